@@ -1,0 +1,19 @@
+#pragma once
+// The command line as a DOS program saw it, and the exit statuses the three programs share.
+
+#include <string>
+
+namespace tallyx {
+
+// The text behind the program name with its leading blanks removed. The shell has split it
+// into words; they are joined again with one blank each, so that an unquoted path with a
+// blank in it reaches the program as the sysop typed it.
+std::string commandTail(int argc, char** argv);
+
+enum ExitStatus : int {
+  kExitDone = 0,       // a complete run
+  kExitHelp = 1,       // the command line was not accepted: the help screen was shown
+  kExitFileError = 2,  // a file operation failed: the error report was written
+};
+
+}  // namespace tallyx

@@ -1,0 +1,75 @@
+#include "disk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tallyx {
+namespace {
+
+template <class Call>
+auto retryOnSignal(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+}  // namespace
+
+int PosixDisk::open(const std::string& path, int flags, mode_t mode) {
+  return retryOnSignal([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
+}
+
+ssize_t PosixDisk::read(int fd, void* buffer, size_t size) {
+  return retryOnSignal([&] { return ::read(fd, buffer, size); });
+}
+
+ssize_t PosixDisk::pread(int fd, void* buffer, size_t size, off_t offset) {
+  return retryOnSignal([&] { return ::pread(fd, buffer, size, offset); });
+}
+
+ssize_t PosixDisk::write(int fd, const void* buffer, size_t size) {
+  return retryOnSignal([&] { return ::write(fd, buffer, size); });
+}
+
+ssize_t PosixDisk::pwrite(int fd, const void* buffer, size_t size, off_t offset) {
+  return retryOnSignal([&] { return ::pwrite(fd, buffer, size, offset); });
+}
+
+int PosixDisk::fsync(int fd) { return retryOnSignal([&] { return ::fsync(fd); }); }
+
+// A close interrupted by a signal has still released the descriptor on Linux: never retry.
+int PosixDisk::close(int fd) { return ::close(fd); }
+
+int PosixDisk::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str());
+}
+
+bool PosixDisk::exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> PosixDisk::list(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+Disk& systemDisk() {
+  static PosixDisk disk;
+  return disk;
+}
+
+}  // namespace tallyx

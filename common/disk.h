@@ -1,0 +1,47 @@
+#pragma once
+// Every file operation of the three programs goes through a Disk, so that tests can make
+// any one of them fail. The calls mirror POSIX: -1 and errno on failure.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace tallyx {
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  virtual int open(const std::string& path, int flags, mode_t mode) = 0;
+  virtual ssize_t read(int fd, void* buffer, size_t size) = 0;
+  virtual ssize_t pread(int fd, void* buffer, size_t size, off_t offset) = 0;
+  virtual ssize_t write(int fd, const void* buffer, size_t size) = 0;
+  virtual ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) = 0;
+  virtual int fsync(int fd) = 0;
+  virtual int close(int fd) = 0;
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Whether a name exists (without following a last symbolic link's target).
+  virtual bool exists(const std::string& path) = 0;
+  // The names in a directory; empty when it cannot be read.
+  virtual std::vector<std::string> list(const std::string& directory) = 0;
+};
+
+// The machine's own file system.
+class PosixDisk : public Disk {
+ public:
+  int open(const std::string& path, int flags, mode_t mode) override;
+  ssize_t read(int fd, void* buffer, size_t size) override;
+  ssize_t pread(int fd, void* buffer, size_t size, off_t offset) override;
+  ssize_t write(int fd, const void* buffer, size_t size) override;
+  ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) override;
+  int fsync(int fd) override;
+  int close(int fd) override;
+  int rename(const std::string& from, const std::string& to) override;
+  bool exists(const std::string& path) override;
+  std::vector<std::string> list(const std::string& directory) override;
+};
+
+// The disk the programs use unless a test has put another in its place.
+Disk& systemDisk();
+
+}  // namespace tallyx

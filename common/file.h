@@ -1,0 +1,67 @@
+#pragma once
+// An open file whose every failure is a FileError: no program traps file errors, each
+// ends at once with a report that names the file, the operation and the system's code.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "disk.h"
+
+namespace tallyx {
+
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::string path, std::string operation, int code);
+  const std::string& path() const { return path_; }
+  const std::string& operation() const { return operation_; }
+  int code() const { return code_; }
+
+ private:
+  std::string path_;
+  std::string operation_;
+  int code_;
+};
+
+// The one line of the error report, e.g.
+// "TALLYX: cannot write Tallyx.dat: error 28 (No space left on device)".
+std::string errorReport(std::string_view program, const FileError& error);
+
+class File {
+ public:
+  enum class Mode {
+    Read,       // existing file, from its start
+    Append,     // created when missing, written at its end
+    ReadWrite,  // created when missing, read and written in place
+    Replace,    // created when missing, emptied when present
+  };
+
+  // Finds `path` as DOS would (any case) and opens it.
+  File(Disk& disk, std::string path, Mode mode);
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Up to `size` bytes from the current position; 0 at the end of the file.
+  std::size_t read(char* buffer, std::size_t size);
+  // Up to `size` bytes from `offset`, fewer only at the end of the file.
+  std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size);
+  // All of `bytes`, or a FileError: a short write is never taken for success.
+  void write(std::string_view bytes);
+  void writeAt(std::uint64_t offset, std::string_view bytes);
+  // The written bytes on the disk itself, not only in a cache.
+  void sync();
+  void close();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  [[noreturn]] void fail(const char* operation, int code) const;
+
+  Disk& disk_;
+  std::string path_;  // as the program passed it: what the sysop will recognise
+  int fd_ = -1;
+};
+
+}  // namespace tallyx

@@ -1,0 +1,106 @@
+#include "terminal_view.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "cp437.h"
+
+namespace tallyx {
+namespace {
+
+// PC colour numbers are blue-green-red ordered; ANSI's are red-green-blue.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void writeAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a closed terminal: nothing to show the screen on
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+int lastDrawnRow(const Screen& screen) {
+  for (int row = Screen::kRows; row > 0; --row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      if (cell.ch != ' ' || cell.bg != kBlack) return row;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int sgrForeground(int pcColour) {
+  const int c = pcColour & 15;
+  return (c < 8 ? 30 : 90) + kAnsiOfPc[c & 7];
+}
+
+int sgrBackground(int pcColour) { return 40 + kAnsiOfPc[pcColour & 7]; }
+
+TerminalView::TerminalView(Sink sink) : sink_(sink ? std::move(sink) : Sink(writeAll)) {}
+
+void TerminalView::moveCursor(std::string& out, int row, int column) {
+  if (row == cursorRow_ && column == cursorColumn_) return;
+  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void TerminalView::selectColours(std::string& out, const Cell& cell) {
+  if (cell.fg == fg_ && cell.bg == bg_) return;
+  out += "\x1b[0;" + std::to_string(sgrForeground(cell.fg)) + ";" +
+         std::to_string(sgrBackground(cell.bg)) + "m";
+  fg_ = cell.fg;
+  bg_ = cell.bg;
+}
+
+std::string TerminalView::render(const Screen& screen) {
+  std::string out;
+  if (!shown_) {
+    // Nothing is known of the terminal: start from a cleared one and send every cell.
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    cursorRow_ = cursorColumn_ = 1;
+    fg_ = bg_ = -1;
+  }
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      if (shown_ && shown_->cell(row, column) == cell) continue;
+      moveCursor(out, row, column);
+      selectColours(out, cell);
+      out += cp437Glyph(cell.ch);
+      // After the last column the terminal's cursor position is its own affair.
+      cursorColumn_ = column == Screen::kColumns ? 0 : column + 1;
+    }
+  }
+  shown_ = screen;
+  moveCursor(out, screen.row(), screen.column());
+  return out;
+}
+
+void TerminalView::present(const Screen& screen) {
+  if (finished_) return;
+  const std::string out = render(screen);
+  if (!out.empty()) sink_(out);
+}
+
+void TerminalView::finish(const Screen& screen) {
+  if (finished_) return;
+  std::string out = render(screen);
+  out += "\x1b[0m";
+  const int below = lastDrawnRow(screen);
+  cursorRow_ = cursorColumn_ = 0;  // always place it: the shell's prompt goes here
+  if (below >= Screen::kRows) {
+    moveCursor(out, Screen::kRows, 1);
+    out += "\r\n";  // the terminal scrolls if it has no row below the screen
+  } else {
+    moveCursor(out, below + 1, 1);
+  }
+  sink_(out);
+  finished_ = true;
+}
+
+}  // namespace tallyx

@@ -1,0 +1,109 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "disk.h"
+#include "dos_names.h"
+#include "file.h"
+#include "temp_dir.h"
+
+namespace tallyx {
+namespace {
+
+using testing::TempDir;
+using testing::readFile;
+using testing::writeFile;
+
+TEST(DosNames, FindsANameWhateverItsCase) {
+  TempDir dir;
+  writeFile("TALLYX.DAT", "x");
+  std::filesystem::create_directories("bbs/Bulletin");
+  writeFile("bbs/Bulletin/bull3.scr", "x");
+  Disk& disk = systemDisk();
+
+  EXPECT_EQ(findAsDos(disk, "Tallyx.dat"), "TALLYX.DAT");
+  EXPECT_EQ(findAsDos(disk, "BBS/BULLETIN/BULL3.SCR"), "bbs/Bulletin/bull3.scr");
+  EXPECT_EQ(findAsDos(disk, "./BBS//bulletin/"), "./bbs//Bulletin/");
+  EXPECT_EQ(findAsDos(disk, (dir.path() / "BBS/BULL4.SCR").string()),
+            (dir.path() / "bbs/BULL4.SCR").string());  // a new file keeps its name as given
+  EXPECT_EQ(findAsDos(disk, "NEW/Sub/TALLYX.DAT"), "NEW/Sub/TALLYX.DAT");
+}
+
+TEST(DosNames, AnExactMatchComesFirst) {
+  TempDir dir;
+  writeFile("TALLYX.DAT", "upper");
+  writeFile("Tallyx.dat", "exact");
+  writeFile("tallyx.DAT", "other");
+  EXPECT_EQ(findAsDos(systemDisk(), "Tallyx.dat"), "Tallyx.dat");
+  EXPECT_EQ(findAsDos(systemDisk(), "tallyx.dat"), "TALLYX.DAT");  // first by byte order
+}
+
+TEST(File, OpensAnExistingFileInAnyCaseAndCreatesNewOnesAsNamed) {
+  TempDir dir;
+  writeFile("ACTIVITY.LOG", "old\r\n");
+  {
+    File log(systemDisk(), "activity.log", File::Mode::Append);
+    log.write("new\r\n");
+    log.close();
+  }
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), "old\r\nnew\r\n");
+  EXPECT_FALSE(std::filesystem::exists("activity.log"));
+
+  File bulletin(systemDisk(), "BULL3.SCR", File::Mode::Replace);
+  bulletin.close();
+  EXPECT_TRUE(std::filesystem::exists("BULL3.SCR"));
+}
+
+TEST(File, AFailedOpenReportsFileOperationAndSystemCode) {
+  TempDir dir;
+  try {
+    File log(systemDisk(), "NO/SUCH/DIR/ACTIVITY.LOG", File::Mode::Append);
+    FAIL() << "opened a file in a directory that does not exist";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), "NO/SUCH/DIR/ACTIVITY.LOG");
+    EXPECT_EQ(error.operation(), "open");
+    EXPECT_EQ(error.code(), ENOENT);
+    EXPECT_EQ(errorReport("TALLYX", error),
+              "TALLYX: cannot open NO/SUCH/DIR/ACTIVITY.LOG: error 2 (No such file or directory)");
+  }
+}
+
+// A disk whose writes take at most `limit` bytes each, and nothing once `capacity` is used.
+class ShortWritingDisk : public PosixDisk {
+ public:
+  size_t limit = 3;
+  size_t capacity = 1000;
+  ssize_t write(int fd, const void* buffer, size_t size) override {
+    size = std::min({size, limit, capacity});
+    if (size == 0) return 0;
+    capacity -= size;
+    return PosixDisk::write(fd, buffer, size);
+  }
+};
+
+TEST(File, PartialWritesAreCompletedAndAWriteOfNothingIsAnError) {
+  TempDir dir;
+  ShortWritingDisk disk;
+  {
+    File file(disk, "out.txt", File::Mode::Replace);
+    file.write("0123456789");
+  }
+  EXPECT_EQ(readFile("out.txt"), "0123456789");
+
+  disk.capacity = 4;
+  File file(disk, "out.txt", File::Mode::Replace);
+  EXPECT_THROW(file.write("0123456789"), FileError);
+}
+
+TEST(File, ReadsOfAWriteOnlyPlaceFail) {
+  TempDir dir;
+  std::filesystem::create_directory("adir");
+  EXPECT_THROW(File(systemDisk(), "adir", File::Mode::ReadWrite), FileError);
+}
+
+}  // namespace
+}  // namespace tallyx

@@ -1,0 +1,138 @@
+#include "screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal_view.h"
+#include "virtual_terminal.h"
+
+namespace tallyx {
+namespace {
+
+TEST(Screen, ClearsInTheCurrentColoursWithBackgroundModuloEight) {
+  Screen screen;
+  screen.setColour(kBrightWhite, 12);
+  screen.clear();
+  EXPECT_EQ(screen.cell(25, 80), (Cell{' ', kBrightWhite, kRed}));
+  EXPECT_EQ(screen.row(), 1);
+  EXPECT_EQ(screen.column(), 1);
+}
+
+TEST(Screen, WritesEveryByteAsAGlyph) {
+  Screen screen;
+  screen.writeAt(3, 5, std::string("\x1b[2J\0\r\n\x07", 8));
+  EXPECT_EQ(screen.textAt(3, 5, 8), std::string("\x1b[2J\0\r\n\x07", 8));
+  EXPECT_EQ(screen.column(), 13);
+  EXPECT_EQ(screen.row(), 3);
+}
+
+TEST(Screen, WrapsAfterColumnEightyOnlyWhenMoreFollows) {
+  Screen screen;
+  screen.writeAt(1, 1, std::string(80, 'a'));
+  screen.lineEnd();
+  screen.write("b");
+  EXPECT_EQ(screen.cell(2, 1).ch, 'b');  // the line end after 80 characters takes no extra row
+
+  screen.writeAt(4, 79, "xyz");
+  EXPECT_EQ(screen.cell(4, 80).ch, 'y');
+  EXPECT_EQ(screen.cell(5, 1).ch, 'z');
+}
+
+TEST(Screen, ScrollsUpPastTheLastRow) {
+  Screen screen;
+  screen.writeAt(1, 1, "first");
+  screen.writeAt(25, 1, "last");
+  screen.setColour(kYellow, kBlue);
+  screen.lineEnd();
+  screen.write("new");
+  EXPECT_EQ(screen.textAt(24, 1, 4), "last");
+  EXPECT_EQ(screen.textAt(25, 1, 3), "new");
+  EXPECT_EQ(screen.textAt(1, 1, 5), "     ");
+  EXPECT_EQ(screen.cell(25, 80), (Cell{' ', kYellow, kBlue}));
+
+  screen.writeAt(25, 80, "!");  // the last cell alone does not scroll
+  EXPECT_EQ(screen.textAt(25, 1, 3), "new");
+}
+
+TEST(TerminalView, MapsPcColoursOnTheSixteenTerminalColours) {
+  const int expectedForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(sgrForeground(c), expectedForeground[c]) << c;
+  EXPECT_EQ(sgrBackground(12), 41);  // 12 counts as 4, red
+  EXPECT_EQ(sgrBackground(0), 40);
+}
+
+TEST(TerminalView, ReplayedOutputShowsEveryCellOfTheScreen) {
+  Screen screen;
+  screen.setColour(kGreen, kBlack);
+  screen.clear();
+  screen.setColour(kYellow, 12);
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  screen.writeAt(3, 1, all);
+  screen.setColour(kBrightWhite, kBlack);
+  screen.writeAt(1, 70, "21:05:09");
+
+  std::string sent;
+  TerminalView view([&](std::string_view bytes) { sent += bytes; });
+  view.present(screen);
+  testing::VirtualTerminal terminal;
+  terminal.feed(sent);
+
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      const std::uint8_t shown = cell.ch == 0 ? ' ' : cell.ch;  // byte 0 shows as a blank
+      ASSERT_EQ(terminal.byteAt(row, column), shown) << row << "," << column;
+      ASSERT_EQ(terminal.cell(row, column).fg, sgrForeground(cell.fg)) << row << "," << column;
+      ASSERT_EQ(terminal.cell(row, column).bg, sgrBackground(cell.bg)) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(terminal.cell(3, 28).fg, 93);  // yellow on red
+  EXPECT_EQ(terminal.cell(3, 28).bg, 41);
+}
+
+TEST(TerminalView, SendsOnlyTheCellsThatChanged) {
+  Screen screen;
+  std::string sent;
+  TerminalView view([&](std::string_view bytes) { sent += bytes; });
+  view.present(screen);
+  testing::VirtualTerminal terminal;
+  terminal.feed(sent);
+
+  sent.clear();
+  view.present(screen);
+  EXPECT_EQ(sent, "");
+
+  screen.setColour(kBrightWhite, kBlack);
+  screen.writeAt(1, 70, "21:05:10");
+  view.present(screen);
+  terminal.feed(sent);
+  sent.clear();
+  screen.writeAt(1, 70, "21:05:11");
+  view.present(screen);
+  EXPECT_EQ(sent, "\x1b[1;77H1");  // one cell, colours already in force
+  terminal.feed(sent);
+  EXPECT_EQ(terminal.byteAt(1, 75), ':');
+  EXPECT_EQ(terminal.byteAt(1, 77), '1');
+}
+
+TEST(TerminalView, FinishResetsAttributesAndLeavesTheCursorBelowTheScreen) {
+  Screen screen;
+  screen.writeAt(1, 1, "Tallyx For Wildcat!");
+  screen.writeAt(3, 1, "more");
+  std::string sent;
+  TerminalView view([&](std::string_view bytes) { sent += bytes; });
+  view.finish(screen);
+  testing::VirtualTerminal terminal;
+  terminal.feed(sent);
+  EXPECT_EQ(terminal.row(), 4);
+  EXPECT_EQ(terminal.column(), 1);
+  EXPECT_EQ(terminal.fg(), 37);
+  EXPECT_EQ(terminal.bg(), 40);
+  EXPECT_TRUE(sent.ends_with("\x1b[0m\x1b[4;1H"));
+  EXPECT_EQ(sent.find("\x1b[?1049"), std::string::npos);  // no alternate screen
+}
+
+}  // namespace
+}  // namespace tallyx
