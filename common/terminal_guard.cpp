@@ -1,0 +1,53 @@
+#include "terminal_guard.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tallyx {
+namespace {
+
+// Written from signal handlers: plain globals and async-signal-safe calls only.
+termios savedSettings{};
+volatile sig_atomic_t haveSavedSettings = 0;
+
+void restoreSettings() {
+  if (haveSavedSettings) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedSettings);
+}
+
+void onSignal(int signal) {
+  restoreSettings();
+  static const char reset[] = "\x1b[0m\r\n";
+  [[maybe_unused]] ssize_t ignored = ::write(STDOUT_FILENO, reset, sizeof reset - 1);
+  // End as the signal would have ended the program, exit status included.
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+}  // namespace
+
+void installTerminalRestore() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+void enterRawMode() {
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
+  haveSavedSettings = 1;
+  termios raw = savedSettings;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+}
+
+void restoreTerminal() { restoreSettings(); }
+
+}  // namespace tallyx
