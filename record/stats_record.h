@@ -36,6 +36,17 @@ void store(FixedText<N>& field, std::string_view value) {
 
 using Counter = std::int32_t;
 
+// No program checks a counter for overflow. Sums are taken modulo 2^32, as the PC's 32-bit
+// registers took them, so that a counter at its limit wraps instead of being undefined.
+inline Counter wrappingAdd(Counter a, Counter b) {
+  return static_cast<Counter>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+inline Counter wrappingSubtract(Counter a, Counter b) {
+  return static_cast<Counter>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+inline void increment(Counter& counter) { counter = wrappingAdd(counter, 1); }
+inline void decrement(Counter& counter) { counter = wrappingAdd(counter, -1); }
+
 // Days in record order: Saturday first.
 enum Weekday { kSaturday, kSunday, kMonday, kTuesday, kWednesday, kThursday, kFriday };
 

@@ -1,0 +1,59 @@
+#pragma once
+// Counts one log line into the statistics record: a log-on by its speed, day and hour, or
+// else every event the line records. Only the presence of the tables' texts matters; no
+// number is read from the line.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classification_tables.h"
+#include "stats_record.h"
+#include "text_matcher.h"
+
+namespace tallyx {
+
+// Which counter group a line can have changed, and so which one the screen shows again.
+enum class LineKind { Logon, Event };
+
+class LineClassifier {
+ public:
+  LineClassifier();
+
+  // A scan to feed one line's bytes into, as read (the matcher folds the case).
+  TextMatcher::Scan newScan() const { return TextMatcher::Scan(matcher_); }
+
+  // Counts the line whose texts the scan found.
+  LineKind count(const TextMatcher::Found& found, StatsRecord& record) const;
+
+  // Both steps for a line held whole.
+  LineKind countLine(std::string_view line, StatsRecord& record) const;
+
+ private:
+  void countUploadProtocols(const TextMatcher::Found& found, StatsRecord& record) const;
+  void countDownloadProtocols(const TextMatcher::Found& found, StatsRecord& record) const;
+  void countBulletins(const TextMatcher::Found& found, StatsRecord& record) const;
+  void countDoors(const TextMatcher::Found& found, StatsRecord& record) const;
+  void countHooks(const TextMatcher::Found& found, StatsRecord& record) const;
+
+  // Every table's texts by their id in the matcher; -1 for a text that cannot match.
+  struct TextIds {
+    std::array<std::array<int, 2>, kSpeedTable.size()> speed{};
+    std::array<int, kDayTable.size()> day{};
+    std::array<int, 24> hour{};
+    std::array<int, kEventTests.size()> event{};
+    std::array<int, kProtocolTests.size()> upload{};
+    std::array<int, kProtocolTests.size()> download{};
+    std::array<int, kBulletinCount> bulletin{};
+    std::array<std::array<int, 2>, kDoorCount> door{};
+    std::array<int, kHookCount> hook{};
+    std::vector<std::string> texts;  // the matcher's texts, by id
+  };
+  static TextIds compileTables();
+
+  TextIds ids_;
+  TextMatcher matcher_;
+};
+
+}  // namespace tallyx

@@ -1,0 +1,16 @@
+#pragma once
+// One run of the reporter over an activity log: find where the last run stopped, count
+// every line behind it into Tallyx.dat, and mark the log so the next run resumes behind it.
+
+#include <string>
+
+#include "console.h"
+#include "disk.h"
+
+namespace tallyx {
+
+// `logPath` is the command tail; an empty one shows the help screen. Returns the exit
+// status; a failed file operation ends the run with a FileError.
+int runReporter(const std::string& logPath, Console& console, Disk& disk);
+
+}  // namespace tallyx

@@ -1,0 +1,233 @@
+#include "reporter_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "command_line.h"
+#include "fake_clock.h"
+#include "file.h"
+#include "stats_file.h"
+#include "stats_record.h"
+#include "temp_dir.h"
+#include "terminal_view.h"
+#include "virtual_terminal.h"
+
+namespace tallyx {
+namespace {
+
+using testing::FakeClock;
+using testing::TempDir;
+using testing::readFile;
+using testing::writeFile;
+
+const std::string kSeparator = std::string(73, '=') + "\r\n";
+
+class ReporterRun : public ::testing::Test {
+ protected:
+  int run(const std::string& logPath) { return runReporter(logPath, console, systemDisk()); }
+  StatsRecord record() {
+    RecordBytes bytes{};
+    const std::string file = readFile("Tallyx.dat");
+    std::copy_n(file.begin(), std::min(file.size(), kRecordSize), bytes.begin());
+    return decode(bytes);
+  }
+  // The text at (row, column), as long as the expected text.
+  static std::string shown(const Screen& s, int row, int column, std::string_view expected) {
+    return s.textAt(row, column, static_cast<int>(expected.size()));
+  }
+  std::string marker() const { return "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n"; }
+
+  TempDir dir;
+  Screen screen;
+  NullDisplay display;
+  FakeClock clock;
+  Console console{screen, display, clock};
+};
+
+TEST_F(ReporterRun, NoArgumentShowsTheHelpScreenAndTouchesNoFile) {
+  EXPECT_EQ(run(""), kExitHelp);
+  const std::pair<int, std::string> lines[] = {
+      {1, "Tallyx For Wildcat! Versions 2.xx AND 3.xx.  "},
+      {3, "Tallyx creates a series of ANSI and ASCII report bulletins covering the "},
+      {6, "Syntax is:  TALLYX C:\\WILDCAT\\ACTIVITY.LOG "},
+      {11, "Upon completion Tallyx will append the specifified activity log with a line "},
+      {15, "start compiling statistics FROM this point. "},
+      {18, "which, depending on the switch settings, will create the actual ANSI and  "},
+      {19, "ASCII bulletins for viewing. "},
+      {20, "        "}};
+  for (const auto& [row, text] : lines) EXPECT_EQ(shown(screen, row, 1, text), text) << row;
+  EXPECT_EQ(screen.cell(19, 1), (Cell{'A', kWhite, kBlack}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(ReporterRun, CountsANewLogAndMarksItsEnd) {
+  writeFile("ACTIVITY.LOG",
+            "Ann Lee on at 2400 BAUD Tue, 21:15\r\nAnn Lee off NORMALLY\r\nUploaded X.ZIP Zmodem\r\n");
+  EXPECT_EQ(run("activity.log"), kExitDone);
+
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), "Ann Lee on at 2400 BAUD Tue, 21:15\r\nAnn Lee off NORMALLY\r\n"
+                                      "Uploaded X.ZIP Zmodem\r\n" + kSeparator + marker() + kSeparator);
+  EXPECT_EQ(std::filesystem::file_size("Tallyx.dat"), kRecordSize);
+  const StatsRecord r = record();
+  EXPECT_EQ(text(r.SetupDate), "12-22-2026");  // first-run stamp
+  EXPECT_EQ(text(r.SetupTime), "21:05");
+  EXPECT_EQ(r.TotalLogons, 1);
+  EXPECT_EQ(r.Logons2400, 1);
+  EXPECT_EQ(r.CallsByDay[kTuesday], 1);
+  EXPECT_EQ(r.CallsByHour[21], 1);
+  EXPECT_EQ(r.LogoffNormal, 1);
+  EXPECT_EQ(r.UploadsTotal, 1);
+  EXPECT_EQ(r.ZmodemUp, 1);
+  // One second after the first pass, then a tenth of a second (2 ticks) before each of 4 lines.
+  EXPECT_EQ(clock.waits, 18 + 4 * 2);
+}
+
+TEST_F(ReporterRun, ASecondRunAtOnceProcessesTheTwoSeparatorsAndCountsNothing) {
+  writeFile("ACTIVITY.LOG", "2400 BAUD\r\n");
+  run("ACTIVITY.LOG");
+  const std::string afterFirst = readFile("ACTIVITY.LOG");
+  const std::string recordAfterFirst = readFile("Tallyx.dat");
+  clock.waits = 0;
+  run("ACTIVITY.LOG");
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), afterFirst + kSeparator + marker() + kSeparator);
+  EXPECT_EQ(readFile("Tallyx.dat"), recordAfterFirst);
+  EXPECT_EQ(clock.waits, 18 + 2 * 2);
+  EXPECT_EQ(screen.textAt(2, 36, 5), "    5");  // lines read, the 3 skipped ones included
+  EXPECT_EQ(screen.textAt(2, 57, 6), "100.00");
+}
+
+TEST_F(ReporterRun, AMissingLogIsCreatedWithTheThreeLines) {
+  EXPECT_EQ(run("NEW.LOG"), kExitDone);
+  EXPECT_EQ(readFile("NEW.LOG"), kSeparator + marker() + kSeparator);
+  EXPECT_EQ(text(record().SetupDate), "12-22-2026");
+  EXPECT_EQ(record().TotalLogons, 0);
+}
+
+TEST_F(ReporterRun, ASetupDateOfTheSetupUtilityIsKept) {
+  StatsRecord preset;
+  store(preset.SetupDate, "01-01-1994");
+  store(preset.SetupTime, "08:00");
+  const RecordBytes bytes = encode(preset);
+  writeFile("Tallyx.dat", std::string(bytes.data(), bytes.size()));
+  run("ACTIVITY.LOG");
+  EXPECT_EQ(text(record().SetupDate), "01-01-1994");
+  EXPECT_EQ(text(record().SetupTime), "08:00");
+}
+
+TEST_F(ReporterRun, TheSeparatorJoinsALastLineWithoutLineEnd) {
+  writeFile("ACTIVITY.LOG", "Ann Lee on at 2400 BAUD");
+  run("ACTIVITY.LOG");
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), "Ann Lee on at 2400 BAUD" + kSeparator + marker() + kSeparator);
+  EXPECT_EQ(record().Logons2400, 1);  // the joined line is still a log-on
+}
+
+TEST_F(ReporterRun, OnlyTheLinesBehindTheLastMarkerCount) {
+  writeFile("ACTIVITY.LOG", "2400 BAUD\r\n" + marker() + kSeparator + "9600 BAUD\r\n" + marker() +
+                                kSeparator + "1200 BAUD\r\n" + marker() + "300 BAUD\r\n");
+  run("ACTIVITY.LOG");
+  const StatsRecord r = record();
+  EXPECT_EQ(r.TotalLogons, 1);
+  EXPECT_EQ(r.Logons300, 1);
+}
+
+TEST_F(ReporterRun, TheProgressScreenShowsTheRunWithItsColours) {
+  StatsRecord preset;
+  preset.LogoffNormal = 999999;  // one more is too wide for its mask: "%" and seven digits
+  preset.BulletinReads[22] = 23;
+  preset.DoorUses[0] = 4;
+  preset.HookUses[7] = 8;
+  const RecordBytes bytes = encode(preset);
+  writeFile("Tallyx.dat", std::string(bytes.data(), bytes.size()));
+  const std::string longLine = "Fri, 11:59 " + std::string(100, 'z') + "\x1b[31m";
+  writeFile("ACTIVITY.LOG", "Ann at 14400 BPS Fri, 11:59\r\nAnn off normally\r\n" + longLine + "\r\n");
+  clock.time = "23:59:58";
+  run("ACTIVITY.LOG");
+
+  // Labels in green on black, the start and current time in bright white.
+  EXPECT_EQ(screen.textAt(1, 44, 6), "Start:");
+  EXPECT_EQ(screen.cell(1, 44), (Cell{'S', kGreen, kBlack}));
+  EXPECT_EQ(screen.textAt(1, 51, 8), "23:59:58");
+  EXPECT_EQ(screen.textAt(1, 70, 8), "23:59:58");
+  EXPECT_EQ(screen.cell(1, 70), (Cell{'2', kBrightWhite, kBlack}));
+  // 4 lines read: the 3 of the log and the separator appended before counting.
+  EXPECT_EQ(screen.textAt(2, 36, 5), "    4");
+  EXPECT_EQ(screen.textAt(2, 57, 6), "100.00");
+  // The last line: the separator, then blanks to column 79, all yellow on red (12 shows as 4).
+  EXPECT_EQ(screen.textAt(3, 1, 80), std::string(73, '=') + std::string(6, ' ') + " ");
+  EXPECT_EQ(screen.cell(3, 79), (Cell{' ', kYellow, kRed}));
+  EXPECT_EQ(screen.cell(3, 80), (Cell{' ', kGreen, kBlack}));
+  // The log-on group: 14400 at column 47, the total at 71, Friday at 67, hour 11 at 67.
+  EXPECT_EQ(screen.textAt(5, 47, 7), "      1");
+  EXPECT_EQ(screen.cell(5, 53), (Cell{'1', kYellow, kRed}));
+  EXPECT_EQ(screen.textAt(5, 71, 7), "      1");
+  EXPECT_EQ(screen.textAt(7, 67, 6), "     1");
+  EXPECT_EQ(screen.textAt(9, 61, 11), "    0     1");
+  // The event group, from the record's running totals.
+  EXPECT_EQ(screen.textAt(14, 11, 7), "%100000");
+  EXPECT_EQ(screen.textAt(14, 18, 6), "     0");  // the next cell writes over the overflow
+  EXPECT_EQ(screen.textAt(24, 30, 5), "   23");   // bulletin 23
+  EXPECT_EQ(screen.textAt(20, 39, 5), "    4");   // door 1
+  EXPECT_EQ(screen.textAt(23, 75, 6), "     8");  // hook 8
+  EXPECT_EQ(screen.textAt(9, 75, 6), "     0");   // hook 1
+}
+
+TEST_F(ReporterRun, TheTitleScreenCountsTheFirstPass) {
+  // Seen through a display that keeps a copy of each screen it is shown.
+  struct Recorder : Display {
+    std::vector<Screen> shown;
+    void present(const Screen& s) override { shown.push_back(s); }
+    void finish(const Screen&) override {}
+  } recorder;
+  Console recorded{screen, recorder, clock};
+  writeFile("ACTIVITY.LOG", "a\r\nb\r\n");
+  runReporter("ACTIVITY.LOG", recorded, systemDisk());
+  ASSERT_FALSE(recorder.shown.empty());
+  const Screen& title = recorder.shown.front();  // presented before the one-second pause
+  EXPECT_EQ(title.textAt(20, 1, 49), "                            Checking Line:      3");
+  EXPECT_EQ(title.cell(20, 29), (Cell{'C', kLightGreen, kBlack}));
+  EXPECT_EQ(title.cell(20, 49), (Cell{'3', kBrightWhite, kRed}));
+  EXPECT_EQ(title.textAt(14, 1, 71), std::string(8, ' ') + std::string(63, '='));
+  const std::string subtitle = "             Activity Log Reporter For Wildcat! Ver. 2.xx And 3.xx ";
+  EXPECT_EQ(shown(title, 15, 1, subtitle), subtitle);
+  EXPECT_EQ(title.cell(15, 14), (Cell{'A', kYellow, kBlack}));
+  EXPECT_EQ(title.textAt(16, 1, 44), "                                 Version 1.0");
+  for (int row = 6; row <= 13; ++row) {
+    EXPECT_EQ(title.textAt(row, 1, 8), std::string(8, ' '));
+    EXPECT_EQ(title.cell(row, 11).fg, kLightCyan);
+  }
+}
+
+TEST_F(ReporterRun, ALogInADirectoryThatDoesNotExistStopsBeforeAnythingIsWritten) {
+  EXPECT_THROW(run("NO/SUCH/ACTIVITY.LOG"), FileError);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(ReporterRun, AnUnreadableRecordStopsTheRunWithTheSeparatorInTheLog) {
+  std::filesystem::create_directory("Tallyx.dat");
+  writeFile("ACTIVITY.LOG", "2400 BAUD\r\n");
+  try {
+    run("ACTIVITY.LOG");
+    FAIL() << "the run went on without its record";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), "Tallyx.dat");
+    EXPECT_EQ(error.operation(), "open");
+  }
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), "2400 BAUD\r\n" + kSeparator);  // no finish marker
+}
+
+TEST_F(ReporterRun, LogTextReachesTheTerminalOnlyAsGlyphs) {
+  std::string sent;
+  TerminalView view([&](std::string_view bytes) { sent += bytes; });
+  Console shown{screen, view, clock};
+  writeFile("ACTIVITY.LOG", std::string("\x1b]0;owned\x07\x1b[2J\x1b[31mred\x08\x00\x0c\x9b" "1m\r\n", 30));
+  runReporter("ACTIVITY.LOG", shown, systemDisk());
+  view.finish(screen);
+  testing::VirtualTerminal terminal;  // fails on any control byte or sequence of the log's
+  terminal.feed(sent);
+  // The log's line was on row 3 while the separator behind it waited its turn.
+  EXPECT_NE(sent.find("←]0;owned•←[2J←[31mred◘ ♀¢1m"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tallyx
