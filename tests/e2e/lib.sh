@@ -1,5 +1,5 @@
 # Shared by the end-to-end scripts: a scratch directory, checks, and a real terminal.
-set -euo pipefail
+set -uo pipefail
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tallyx-e2e-XXXXXX")
 tmux_socket="tallyx-e2e-$$"
@@ -54,3 +54,21 @@ tmux_wait_for() {  # waits until the pane shows a text, at most $2 seconds
   done
   return 1
 }
+
+# Runs a command line in the terminal and keeps the pane as the program left it (no shell
+# prompt, no message of tmux's); its exit status lands in $scratch/tmux.status.
+tmux_run() {  # tmux_run "command line"
+  rm -f "$scratch/tmux.status"
+  tmux_start sh -c "$1; echo \$? > '$scratch/tmux.status'; exec sleep 600"
+}
+tmux_wait_status() {  # waits at most $1 seconds for the program to end; prints its status
+  local limit=$(( $1 * 10 ))
+  for _ in $(seq "$limit"); do
+    if [ -s "$scratch/tmux.status" ]; then cat "$scratch/tmux.status"; return 0; fi
+    sleep 0.1
+  done
+  echo timeout
+  return 1
+}
+# Row n (from 1) of the pane, with its colours as SGR sequences.
+tmux_row() { tmux_capture -e | sed -n "${1}p"; }
