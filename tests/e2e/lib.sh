@@ -33,7 +33,7 @@ fixed_clock() {
 
 # A real terminal of 80 x 25 running a command; keys typed with tmux send-keys.
 tmux_start() {  # tmux_start command...
-  tmux -L "$tmux_socket" -f /dev/null new-session -d -x 80 -y 25 -s e2e "$@"
+  tmux -u -L "$tmux_socket" -f /dev/null new-session -d -x 80 -y 25 -s e2e "$@"
   tmux -L "$tmux_socket" set-option -t e2e remain-on-exit on >/dev/null
 }
 tmux_cmd() { tmux -L "$tmux_socket" "$@"; }

@@ -16,7 +16,6 @@ check_eq "row 5: the 14400 and total counters" \
 check_eq "row 7: Friday" "Times Called    Quantity:      0       0       0       0       0       1       0" "$(row 7)"
 check_eq "row 14: one normal log-off" \
   "Quantity:      1      0        0       0       0       0       0       0   MsH2" "$(row 14)"
-check_eq "the title of the window is the terminal's own" "e2e" "$(tmux_cmd display-message -p -t e2e '#{pane_title}' | sed 's/.*/e2e/')"
 check_eq "the log's escape sequences were shown, not obeyed" "" "$(tmux_cmd display-message -p -t e2e '#{pane_title}' | grep pwned)"
 
 # Colours: labels green on black, counters yellow on red, the clock bright white.
