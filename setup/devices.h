@@ -1,0 +1,25 @@
+#pragma once
+// What the setup utility works with: the screen, its display and the clock, the keyboard
+// and the speaker. Tests put scripted keys and a silent speaker in place.
+
+#include "console.h"
+#include "keyboard.h"
+#include "speaker.h"
+
+namespace tallyx {
+
+struct Devices {
+  Console& console;
+  Keyboard& keyboard;
+  Speaker& speaker;
+
+  Screen& screen() { return console.screen; }
+
+  // The sysop sees the screen as it stands before every key is awaited.
+  Key awaitKey() {
+    console.display.present(console.screen);
+    return keyboard.read();
+  }
+};
+
+}  // namespace tallyx

@@ -1,0 +1,18 @@
+#pragma once
+// The menu-hook screen (F4): the names of the eight batch files hung on the board's menus.
+// Unlike the bulletin and door names, these are edited in the record itself.
+
+#include "devices.h"
+#include "screen_switch.h"
+#include "working_copy.h"
+
+namespace tallyx {
+
+// The row of hook `index` (from 0, in the record's hook order).
+int hookRow(int index);
+
+void drawHookScreen(const WorkingCopy& copy, Screen& screen);
+
+Destination runHookScreen(WorkingCopy& copy, Devices& devices);
+
+}  // namespace tallyx

@@ -1,0 +1,82 @@
+#include "setup_run.h"
+
+#include <string>
+
+#include "banner.h"
+#include "command_line.h"
+#include "hook_screen.h"
+#include "main_screen.h"
+#include "name_screens.h"
+#include "reset_menu.h"
+#include "screen_layout.h"
+#include "stats_file.h"
+#include "working_copy.h"
+
+namespace tallyx {
+namespace {
+
+constexpr int kFirstBannerRow = 2;
+constexpr std::string_view kBannerIndent = "        ";
+constexpr int kRuleRow = 10;
+constexpr int kRuleLength = 63;
+constexpr ScreenLine kTitleLines[] = {
+    {11, kYellow, "                                Setup Utility"},
+    {12, kYellow, "                                 Version 1.0"},
+};
+constexpr double kTitleSeconds = 1.0;
+
+constexpr int kThanksRow = 12;
+constexpr int kThanksColumn = 27;
+constexpr std::string_view kThanks = "Thank You For Using Tallyx";
+
+Destination runScreen(Destination screen, WorkingCopy& copy, Devices& devices) {
+  switch (screen) {
+    case Destination::MainScreen: return runMainScreen(copy, devices);
+    case Destination::BulletinScreen: return runNameScreen(kBulletinScreen, copy, devices);
+    case Destination::DoorScreen: return runNameScreen(kDoorScreen, copy, devices);
+    case Destination::HookScreen: return runHookScreen(copy, devices);
+    case Destination::ResetMenu: return runResetMenu(copy, devices);
+    case Destination::End: break;
+  }
+  return Destination::End;
+}
+
+void showThanks(Screen& screen) {
+  screen.clear();
+  screen.setColour(kBrightWhite, kBlack);
+  screen.writeAt(kThanksRow, kThanksColumn, kThanks);
+}
+
+}  // namespace
+
+void drawTitleScreen(Screen& screen) {
+  clearToBlack(screen);
+  screen.setColour(kLightCyan, kBlack);
+  int row = kFirstBannerRow;
+  for (const std::string& line : titleBanner()) {
+    screen.writeAt(row++, 1, std::string(kBannerIndent) + line);
+  }
+  screen.setColour(kLightGreen, kBlack);
+  screen.writeAt(kRuleRow, 1, std::string(kBannerIndent) + std::string(kRuleLength, '='));
+  drawLines(screen, kTitleLines);
+}
+
+int runSetup(Devices& devices, Disk& disk) {
+  Screen& screen = devices.screen();
+  drawTitleScreen(screen);
+  StatsFile file(disk);
+  WorkingCopy copy = workingCopyOf(file.read());
+  devices.console.pause(kTitleSeconds);
+  try {
+    Destination screenShown = Destination::MainScreen;
+    while (screenShown != Destination::End) screenShown = runScreen(screenShown, copy, devices);
+  } catch (const InputEnded&) {
+    return kExitInterrupted;
+  }
+  file.write(recordToWrite(copy));
+  file.close();
+  showThanks(screen);
+  return kExitDone;
+}
+
+}  // namespace tallyx

@@ -1,0 +1,20 @@
+#include "working_copy.h"
+
+namespace tallyx {
+
+WorkingCopy workingCopyOf(const StatsRecord& record) {
+  WorkingCopy copy;
+  copy.record = record;
+  copy.bulletinNames = record.BulletinNames;
+  copy.doorNames = record.DoorNames;
+  return copy;
+}
+
+StatsRecord recordToWrite(const WorkingCopy& copy) {
+  StatsRecord record = copy.record;
+  record.BulletinNames = copy.bulletinNames;
+  record.DoorNames = copy.doorNames;
+  return record;
+}
+
+}  // namespace tallyx
