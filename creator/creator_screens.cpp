@@ -1,0 +1,72 @@
+#include "creator_screens.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "banner.h"
+
+namespace tallyx {
+namespace {
+
+constexpr std::array<std::string_view, 18> kHelpLines = {
+    "Tallyx For Wildcat! Versions 2.xx AND 3.xx.",
+    "",
+    "",
+    "  TLYXANSI.EXE creates the appropriate ANSI or ASCII bulletin from",
+    "             the information compiled using TALLYX.EXE.  The command",
+    "             line format:",
+    "",
+    "             TLYX-RPT A/C:\\WILDCAT\\BULLETIN\\BULL3.SCR",
+    "",
+    "             where the switch A/ directs the program to format an ANSI",
+    "             file while the switch B/ directs the program to format the",
+    "             file as an ASCII file",
+    "",
+    "             where C:\\WILDCAT\\BULLETIN\\BULL3.SCR is the path and file",
+    "             name of your bulletin.",
+    "",
+    "",
+    "  See TALLYX.DOC program documentation for additional information.",
+};
+
+constexpr int kBannerRow = 6;
+constexpr int kBannerIndent = 8;
+
+void writeLine(Screen& screen, std::string_view text) {
+  screen.write(text);
+  screen.lineEnd();
+}
+
+}  // namespace
+
+void showHelpScreen(Screen& screen) {
+  screen.clear();
+  for (const std::string_view line : kHelpLines) writeLine(screen, line);
+}
+
+void showWorkingScreen(Screen& screen, const CreatorCommand& command) {
+  screen.setColour(kLightCyan, kBlack);
+  screen.clear();
+  screen.moveTo(kBannerRow, 1);
+  for (const std::string& row : titleBanner()) {
+    writeLine(screen, std::string(kBannerIndent, ' ') + row);
+  }
+  screen.setColour(kLightGreen, kBlack);
+  writeLine(screen, std::string(kBannerIndent, ' ') + std::string(63, '='));
+  screen.setColour(kYellow, kBlack);
+  writeLine(screen, "         Activity Log Bulletin Creator For Wildcat! Ver. 2.xx And 3.xx");
+  writeLine(screen, "                                 Version 1.0");
+  screen.setColour(kBrightWhite, kBlack);
+  writeLine(screen, "");
+  const char* creating = command.mode == RenderMode::Ansi ? "  Creating ANSI Bulletin: "
+                                                          : "  Creating ASCII Bulletin: ";
+  writeLine(screen, creating + command.path);
+}
+
+void showClosingLines(Screen& screen) {
+  writeLine(screen, "");
+  writeLine(screen, "                             Finished... Thank You");
+}
+
+}  // namespace tallyx

@@ -1,0 +1,24 @@
+#include "door_reports.h"
+
+#include "entry_reports.h"
+
+namespace tallyx {
+
+void writeDoorReports(const StatsRecord& record, const DayCounts& days, BulletinWriter& out) {
+  static constexpr EntryReportTexts kTexts{
+      "Door Activity Report ",
+      "    For A Period Covering: ",
+      "Number Of Doors Available: ",
+      "Door Name              # Plays   %   ",
+      "Average Daily Door Activity Report ",
+      "         For A Period Covering: ",
+      "     Number Of Doors Available: ",
+      "Door                   Daily Use  Door                   Daily Use",
+  };
+  writeEntryReports(kTexts,
+                    {record.HighestDoor, record.DoorUses, record.DoorNames,
+                     stampOf(record.DoorSetupDate, record.DoorSetupTime), days.door},
+                    out);
+}
+
+}  // namespace tallyx

@@ -1,0 +1,36 @@
+#include "run_flow.h"
+
+#include "bulletin_file.h"
+#include "command.h"
+#include "command_line.h"
+#include "creator_screens.h"
+#include "period.h"
+#include "report_sequence.h"
+#include "stats_file.h"
+
+namespace tallyx {
+
+int runCreator(std::string_view commandTail, Console& console, Disk& disk) {
+  const std::optional<CreatorCommand> command = parseCommand(commandTail);
+  if (!command) {
+    showHelpScreen(console.screen);
+    return kExitHelp;
+  }
+  showWorkingScreen(console.screen, *command);
+  console.display.present(console.screen);
+
+  StatsFile stats(disk);
+  const StatsRecord record = stats.read();
+  const DayCounts days = dayCounts(record, console.clock.dateText());
+
+  BulletinFile bulletin(disk, command->path);
+  BulletinWriter writer(command->mode, bulletin, console.clock);
+  writeBulletin(record, days, writer);
+  bulletin.close();
+  stats.close();
+
+  showClosingLines(console.screen);
+  return kExitDone;
+}
+
+}  // namespace tallyx

@@ -1,0 +1,15 @@
+#pragma once
+// One run of the bulletin creator, from the command tail to the closing lines.
+
+#include <string_view>
+
+#include "console.h"
+#include "disk.h"
+
+namespace tallyx {
+
+// The exit status: done, or help when the command line was not accepted. A failing file
+// operation ends the run with a FileError; Tallyx.dat is read and never written.
+int runCreator(std::string_view commandTail, Console& console, Disk& disk);
+
+}  // namespace tallyx

@@ -1,0 +1,16 @@
+#pragma once
+// Files moved by callers in the general period, by protocol: one report for downloads and
+// one for uploads, made by the same procedure.
+
+#include "period.h"
+#include "rendering.h"
+#include "stats_record.h"
+
+namespace tallyx {
+
+enum class Direction { Download, Upload };
+
+void writeTransferReport(Direction direction, const StatsRecord& record, const DayCounts& days,
+                         BulletinWriter& out);
+
+}  // namespace tallyx

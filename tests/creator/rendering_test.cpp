@@ -1,0 +1,128 @@
+#include "rendering.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "bulletin_lines.h"
+#include "mask.h"
+
+namespace tallyx {
+namespace {
+
+using namespace testing;
+
+TEST(ColourSwitches, AreBrightOnBlackInAnsiAndEmptyInAscii) {
+  const ColourSwitches ansi(RenderMode::Ansi);
+  EXPECT_EQ(ansi(Ink::LightGreen), "\x1b[1;32;40m");
+  EXPECT_EQ(ansi(Ink::LightCyan), "\x1b[1;36;40m");
+  EXPECT_EQ(ansi(Ink::LightRed), "\x1b[1;31;40m");
+  EXPECT_EQ(ansi(Ink::LightMagenta), "\x1b[1;35;40m");
+  EXPECT_EQ(ansi(Ink::Yellow), "\x1b[1;33;40m");
+  EXPECT_EQ(ansi(Ink::White), "\x1b[1;37;40m");
+  const ColourSwitches ascii(RenderMode::Ascii);
+  for (const Ink ink : {Ink::LightGreen, Ink::LightCyan, Ink::LightRed, Ink::LightMagenta,
+                        Ink::Yellow, Ink::White}) {
+    EXPECT_EQ(ascii(ink), "");
+  }
+}
+
+class Blocks : public BothModes {};
+
+TEST_P(Blocks, SeparatorBlankLineAndHeading) {
+  FakeClock clock;
+  clock.date = "03-01-2000";
+  clock.time = "07:08:09";
+  LineCollector sink;
+  BulletinWriter out(GetParam(), sink, clock);
+  out.separator();
+  out.blankLine(Ink::White);
+  out.heading("Log-Off Report ", PeriodStamp{"02-28-2000", "23:59"});
+  clock.time = "07:09:00";  // the current time is read for each line that shows it
+  out.heading("X ", PeriodStamp{"a", "b"});
+  expectLines(sink.lines,
+              {
+                  "{r}===========================================================================",
+                  "{w}",
+                  "{y}Log-Off Report {g}From: {w}02-28-2000  23:59",
+                  "{g}                 To: {w}03-01-2000  07:08",
+                  "{y}X {g}From: {w}a  b",
+                  "{g}    To: {w}03-01-2000  07:09",
+              },
+              GetParam());
+}
+
+TEST_P(Blocks, BarGraphTitleScaleAndRows) {
+  BarGraph graph{"Pre ", 2, 50, {{"One: ", "1 ", 1}, {"Two: ", "2 ", 2}, {"Three: ", "", 3}, {"Four:", "4", 4}, {"None:", "0", 0}}};
+  expectLines(render(GetParam(), [&](BulletinWriter& out) { out.barGraph(graph); }),
+              {
+                  "{y}                 Graphic Representation (Relative To Most Used)",
+                  "{c}Pre \xC3\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xB4",
+                  // W = 50 over 1, 2, 3, 4: 12.5 goes to 12, 37.5 to 38.
+                  "{g}One: {w}1 {m}" + bar(12),
+                  "{g}Two: {w}2 {m}" + bar(25),
+                  "{g}Three: {w}{m}" + bar(38),
+                  "{g}Four:{w}4{m}" + bar(50),
+                  "{g}None:{w}0{m}",
+              },
+              GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Blocks, ::testing::Values(RenderMode::Ansi, RenderMode::Ascii));
+
+TEST(ScaleRule, HasOnePlusFiveTimesTheGroupsCharacters) {
+  EXPECT_EQ(scaleRule(1), "\xC3\xC4\xC4\xC4\xC4\xB4");
+  EXPECT_EQ(scaleRule(11).size(), 56u);
+  EXPECT_EQ(scaleRule(8).size(), 41u);
+}
+
+struct BarCase {
+  std::vector<std::int64_t> counts;
+  int width;
+  std::vector<int> lengths;
+};
+
+class BarLengths : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(BarLengths, TheLargestCountGetsTheWidth) {
+  EXPECT_EQ(barLengths(GetParam().counts, GetParam().width), GetParam().lengths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, BarLengths,
+    ::testing::Values(
+        BarCase{{1, 2, 3, 4}, 50, {12, 25, 38, 50}},
+        BarCase{{0, 0, 0}, 43, {0, 0, 0}},  // the maximum becomes 1: no bars
+        BarCase{{1, 3, 10}, 45, {4, 14, 45}},  // 4.5 to the even 4, 13.5 to the even 14
+        BarCase{{5, 0, 1}, 35, {35, 0, 7}},
+        BarCase{{-3, 2}, 50, {0, 50}},  // a negative count has no bar
+        BarCase{{-3, -1}, 50, {0, 0}},
+        // Single precision: 3 × (50 / 6) makes 25 - 2^-20, which is 25 as a float.
+        BarCase{{1, 2, 3, 6}, 50, {8, 17, 25, 50}},
+        BarCase{{INT32_MAX, INT32_MIN, 1}, 35, {35, 0, 0}},
+        BarCase{{INT32_MAX, INT32_MAX / 2}, 50, {50, 25}}));
+
+struct MaskCase {
+  const char* mask;
+  double value;
+  const char* expected;
+};
+
+class BulletinMasks : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(BulletinMasks, FormatAsTheReportsQuoteThem) {
+  EXPECT_EQ(formatMask(GetParam().mask, GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, BulletinMasks,
+    ::testing::Values(MaskCase{"###.##", 100, "100.00"}, MaskCase{"###.##", 999.996, "%1000.00"},
+                      MaskCase{"###.##", 0, "  0.00"}, MaskCase{"##### Days", 10, "   10 Days"},
+                      MaskCase{"##### Days", 740308, "%740308 Days"},
+                      MaskCase{"###.##% ", 12.5, " 12.50% "}, MaskCase{" ###.## ", 66.5, "  66.50 "},
+                      MaskCase{"###.###", 1.6, "  1.600"}, MaskCase{"##", 3, " 3"},
+                      MaskCase{"##", 100, "%100"}, MaskCase{"   ###.#", 6.25, "     6.3"},
+                      MaskCase{"####.##", 0.05, "   0.05"}));
+
+}  // namespace
+}  // namespace tallyx
