@@ -30,6 +30,9 @@ class LineClassifier {
   // Both steps for a line held whole.
   LineKind countLine(std::string_view line, StatsRecord& record) const;
 
+  // Every distinct text of the tables, each once.
+  const std::vector<std::string>& texts() const { return ids_.texts; }
+
  private:
   void countUploadProtocols(const TextMatcher::Found& found, StatsRecord& record) const;
   void countDownloadProtocols(const TextMatcher::Found& found, StatsRecord& record) const;

@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "file.h"
 #include "line_classifier.h"
+#include "line_counter.h"
 #include "log_reader.h"
 #include "progress_screen.h"
 #include "resume_marker.h"
@@ -47,24 +48,16 @@ void stampFirstRun(StatsRecord& record, Clock& clock) {
 void countLines(LogReader& reader, const ResumePoint& resume, std::int32_t linesRead,
                 StatsRecord& record, Console& console) {
   const LineClassifier classifier;
-  TextMatcher::Scan scan = classifier.newScan();
-  std::string lineStart;
+  LineCounter counter(classifier, kShownLineLength);
   while (!reader.atEnd()) {
     console.pause(0.1);
     showClock(console.screen, console.clock.timeText());
-    scan.reset();
-    lineStart.clear();
-    reader.nextLine([&](std::string_view piece) {
-      if (lineStart.size() < kShownLineLength) {
-        lineStart += piece.substr(0, kShownLineLength - lineStart.size());
-      }
-      scan.feed(piece);
-    });
+    const LineKind kind = *counter.countNextLine(reader, record);
     ++linesRead;
     const double completion =
         100.0 * (linesRead - resume.lastMarkerLine) / static_cast<double>(resume.linesToProcess());
-    showLineProgress(console.screen, linesRead, completion, lineStart);
-    showCounters(console.screen, classifier.count(scan.found(), record), record);
+    showLineProgress(console.screen, linesRead, completion, counter.lineStart());
+    showCounters(console.screen, kind, record);
   }
 }
 

@@ -1,0 +1,82 @@
+// tallyx-classify: counts an activity log through the reporter's own reading and
+// classification code, without its screens and pauses, and prints the counters that
+// changed and how fast it went. Every line of the log is counted, as for a log without a
+// finish marker.
+//
+//   tallyx-classify LOG          counters on standard output, throughput on standard error
+//   tallyx-classify --texts      every text the classification looks for, one a line
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "counter_listing.h"
+#include "disk.h"
+#include "file.h"
+#include "line_classifier.h"
+#include "line_counter.h"
+#include "log_reader.h"
+#include "stats_record.h"
+
+using namespace tallyx;
+
+namespace {
+
+struct Totals {
+  long long lines = 0;
+  long long bytes = 0;
+};
+
+// The byte count comes from a second look at the file, so the timed loop is exactly the
+// reporter's.
+long long fileSize(const std::string& path) {
+  File file(systemDisk(), path, File::Mode::Read);
+  long long size = 0;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = file.read(buffer, sizeof buffer)) > 0;) size += static_cast<long long>(n);
+  return size;
+}
+
+Totals classify(const std::string& path, StatsRecord& record) {
+  File file(systemDisk(), path, File::Mode::Read);
+  LogReader reader(file);
+  const LineClassifier classifier;
+  LineCounter counter(classifier, 79);
+  Totals totals;
+  while (counter.countNextLine(reader, record)) ++totals.lines;
+  file.close();
+  return totals;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--texts") {
+    const LineClassifier classifier;
+    for (const std::string& text : classifier.texts()) std::printf("%s\n", text.c_str());
+    return 0;
+  }
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tallyx-classify LOG | --texts\n");
+    return 1;
+  }
+  const std::string path = argv[1];
+  try {
+    StatsRecord record;
+    const auto start = std::chrono::steady_clock::now();
+    Totals totals = classify(path, record);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    totals.bytes = fileSize(path);
+
+    for (const auto& [name, value] : namedCounters(record)) {
+      if (value != 0) std::printf("%s %d\n", name.c_str(), value);
+    }
+    std::fprintf(stderr, "lines %lld bytes %lld seconds %.3f MB/s %.1f lines/s %.0f\n", totals.lines,
+                 totals.bytes, seconds, seconds > 0 ? totals.bytes / seconds / 1e6 : 0.0,
+                 seconds > 0 ? totals.lines / seconds : 0.0);
+  } catch (const FileError& error) {
+    std::fprintf(stderr, "%s\n", errorReport("tallyx-classify", error).c_str());
+    return 2;
+  }
+  return 0;
+}
