@@ -1,0 +1,261 @@
+// The bulletin and door name screens.
+
+#include "name_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "command_line.h"
+#include "session_rig.h"
+
+namespace tallyx {
+namespace {
+
+using namespace testing;
+using namespace testing::keys;
+
+std::string numbered(const char* prefix, int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%s%02d", prefix, n);
+  return name;
+}
+
+StatsRecord namedRecord() {
+  StatsRecord record = patternRecord();
+  for (int n = 1; n <= kBulletinCount; ++n) store(record.BulletinNames[n - 1], numbered("B", n));
+  for (int n = 1; n <= kDoorCount; ++n) store(record.DoorNames[n - 1], numbered("D", n));
+  record.HighestBulletin = 7;
+  record.HighestDoor = 21;
+  return record;
+}
+
+struct Place {
+  int row;
+  int column;
+};
+
+// The two screens as the sysop sees them.
+struct NameScreenCase {
+  const char* name;
+  std::vector<Key> toScreen;
+  std::vector<std::pair<int, std::string>> lines;  // row and text, from column 1
+  std::vector<std::pair<int, int>> colours;         // row and the colour of its text
+  std::vector<std::pair<Place, std::string>> keyNames;
+  Place highest;
+  std::string highestShown;
+  std::vector<std::pair<int, Place>> names;  // name number and its place
+  int largest;
+  int lastName;
+  Place lastNamePlace;
+  std::int16_t StatsRecord::*highestField;
+};
+
+void PrintTo(const NameScreenCase& c, std::ostream* os) { *os << c.name; }
+
+const NameScreenCase kBulletins{
+    "Bulletins",
+    kToBulletins,
+    {{1, "                            Bulletin Setup Utility"},
+     {2, ""},
+     {3, "                     Highest Bulletin Used: \xFE\xFE (39 Maximum)"},
+     {4, ""},
+     {5, " 1B01                     14B14                     27B27"},
+     {17, "13B13                     26B26                     39B39"},
+     {18, ""},
+     {19, "                              F1=Return To Main Menu"},
+     {20, "                             F3=Configure Doors Report"},
+     {21, "                     F4=Configure DOS Hooks (Wildcat! 3.xx ONLY)"},
+     {22, "                                 ESC=Quit To Dos"},
+     {23, ""},
+     {24, ""},
+     {25, ""}},
+    {{1, kLightCyan}, {3, kLightGreen}, {5, kLightGreen}, {17, kLightGreen}, {19, kLightMagenta},
+     {20, kLightMagenta}, {21, kLightMagenta}, {22, kLightMagenta}},
+    {{{19, 31}, "F1"}, {{20, 30}, "F3"}, {{21, 22}, "F4"}, {{22, 34}, "ESC"}},
+    {3, 45},
+    " 7",
+    {{1, {5, 3}}, {13, {17, 3}}, {14, {5, 29}}, {26, {17, 29}}, {27, {5, 55}}, {39, {17, 55}}},
+    39,
+    39,
+    {17, 55},
+    &StatsRecord::HighestBulletin,
+};
+
+const NameScreenCase kDoors{
+    "Doors",
+    kToDoors,
+    {{1, "                             Door Setup Utility"},
+     {2, "                        Highest Door Used: 21 (48 Maximum)"},
+     {3, ""},
+     {4, " 1D01                     17D17                     33D33"},
+     {19, "16D16                     32D32                     48D48"},
+     {20, ""},
+     {21, "                              F1=Return To Main Menu"},
+     {22, "                          F2=Configure Bulletins Report"},
+     {23, "                     F4=Configure DOS Hooks (Wildcat! 3.xx ONLY)"},
+     {24, "                                 ESC=Quit To Dos"},
+     {25, ""}},
+    {{1, kLightCyan}, {2, kLightGreen}, {4, kLightGreen}, {19, kLightGreen}, {21, kLightMagenta},
+     {22, kLightMagenta}, {23, kLightMagenta}, {24, kLightMagenta}},
+    {{{21, 31}, "F1"}, {{22, 27}, "F2"}, {{23, 22}, "F4"}, {{24, 34}, "ESC"}},
+    {2, 44},
+    "21",
+    {{1, {4, 3}}, {16, {19, 3}}, {17, {4, 29}}, {32, {19, 29}}, {33, {4, 55}}, {48, {19, 55}}},
+    48,
+    48,
+    {19, 55},
+    &StatsRecord::HighestDoor,
+};
+
+class NameScreens : public ::testing::TestWithParam<NameScreenCase> {
+ protected:
+  SessionRig session;
+  void SetUp() override { session.prepare(namedRecord()); }
+  void runOnScreen(const std::vector<Key>& keys) { session.run(GetParam().toScreen + keys); }
+  void saveWith(const std::vector<Key>& keys) { runOnScreen(keys + std::vector<Key>{kEscape, kF10}); }
+  bool onHighest() const { return session.focusAt(GetParam().highest.row, GetParam().highest.column); }
+};
+
+TEST_P(NameScreens, ShowTheirTextsNumbersNamesAndKeys) {
+  const NameScreenCase& c = GetParam();
+  runOnScreen({});
+  const Screen& screen = session.screen();
+  for (const auto& [row, line] : c.lines) {
+    // The highest number, which has the focus, is checked below.
+    EXPECT_EQ(rowText(screen, row), padded(line).replace(c.highest.column - 1, row == c.highest.row ? 2 : 0,
+                                                         row == c.highest.row ? c.highestShown : ""))
+        << c.name << " row " << row;
+  }
+  for (const auto& [row, colour] : c.colours) {
+    EXPECT_TRUE(coloured(screen, row, 1, 2, colour)) << c.name << " row " << row;
+  }
+  for (const auto& [place, key] : c.keyNames) {
+    EXPECT_EQ(rowText(screen, place.row, place.column, static_cast<int>(key.size())), key);
+    EXPECT_TRUE(coloured(screen, place.row, place.column, static_cast<int>(key.size()), kYellow));
+  }
+  EXPECT_TRUE(onHighest());
+  EXPECT_EQ(rowText(screen, c.highest.row, c.highest.column, 2), c.highestShown);
+  for (const auto& [number, place] : c.names) {
+    EXPECT_EQ(rowText(screen, place.row, place.column, kNameWidth), padded(numbered(c.name[0] == 'B' ? "B" : "D", number), kNameWidth))
+        << "name " << number;
+    EXPECT_TRUE(coloured(screen, place.row, place.column, kNameWidth, kYellow)) << "name " << number;
+  }
+}
+
+TEST_P(NameScreens, EveryNumberLineShowsThreeNumbers) {
+  const NameScreenCase& c = GetParam();
+  runOnScreen({});
+  const int perColumn = c.largest / 3;
+  const int firstRow = c.names.front().second.row;
+  for (int line = 1; line <= perColumn; ++line) {
+    for (int column = 0; column < 3; ++column) {
+      char number[12];
+      std::snprintf(number, sizeof number, "%2d", column * perColumn + line);
+      EXPECT_EQ(rowText(session.screen(), firstRow + line - 1, 1 + 26 * column, 2), number);
+    }
+  }
+}
+
+TEST_P(NameScreens, HighestNumberAboveTheLargestBeepsAndIsEditedAgain) {
+  const NameScreenCase& c = GetParam();
+  runOnScreen(script({std::to_string(c.largest + 1).c_str(), kEnter}));
+  EXPECT_EQ(session.rig.speaker.beeps, 1);
+  EXPECT_TRUE(onHighest());
+  EXPECT_EQ(rowText(session.screen(), c.highest.row, c.highest.column, 2), std::to_string(c.largest + 1));
+}
+
+TEST_P(NameScreens, NoKeyLeavesATooLargeHighestNumber) {
+  const NameScreenCase& c = GetParam();
+  runOnScreen(script({"99", kF1, kEscape, kUp}));
+  EXPECT_EQ(session.rig.speaker.beeps, 3);
+  EXPECT_EQ(session.title().substr(0, 30), c.lines.front().second.substr(0, 30));
+  EXPECT_TRUE(onHighest());
+}
+
+TEST_P(NameScreens, HighestNumberUpToTheLargestIsStored) {
+  const NameScreenCase& c = GetParam();
+  for (const int value : {c.largest, 0}) {
+    const std::vector<Key> typed = c.toScreen + script({std::to_string(value).c_str(), kEnter});
+    SessionRig run;
+    run.prepare(namedRecord());
+    run.run(typed);
+    EXPECT_EQ(run.rig.speaker.beeps, 0);
+    EXPECT_TRUE(run.focusAt(c.names.front().second.row, 3)) << value;  // on name 1
+    SessionRig save;
+    save.prepare(namedRecord());
+    save.run(typed + std::vector<Key>{kEscape, kF10});
+    EXPECT_EQ(save.stored().*c.highestField, value);
+  }
+}
+
+TEST_P(NameScreens, FocusRunsDownEachColumnAndWraps) {
+  const NameScreenCase& c = GetParam();
+  const int perColumn = c.largest / 3;
+  // From the highest number, Enter perColumn + 1 times lands on the top of column two.
+  runOnScreen(repeat(kEnter, perColumn + 1));
+  EXPECT_TRUE(session.focusAt(c.names.front().second.row, 29));
+  SessionRig up;
+  up.prepare(namedRecord());
+  up.run(c.toScreen + std::vector<Key>{kUp});
+  EXPECT_TRUE(up.focusAt(c.lastNamePlace.row, c.lastNamePlace.column));
+  SessionRig wrap;
+  wrap.prepare(namedRecord());
+  wrap.run(c.toScreen + std::vector<Key>{kUp, kEnter});
+  EXPECT_TRUE(wrap.focusAt(c.highest.row, c.highest.column));
+}
+
+TEST_P(NameScreens, EnterKeepsEachNameAndTypingReplacesOne) {
+  const NameScreenCase& c = GetParam();
+  // Through every name with Enter, then a new last name.
+  saveWith(repeat(kEnter, c.lastName) + script({"Last one", kEnter}));
+  const StatsRecord stored = session.stored();
+  const StatsRecord before = namedRecord();
+  const bool bulletins = c.name[0] == 'B';
+  for (int n = 1; n < c.lastName; ++n) {
+    EXPECT_EQ(bulletins ? stored.BulletinNames[n - 1] : stored.DoorNames[n - 1],
+              bulletins ? before.BulletinNames[n - 1] : before.DoorNames[n - 1])
+        << n;
+  }
+  const auto& last = bulletins ? stored.BulletinNames[c.lastName - 1] : stored.DoorNames[c.lastName - 1];
+  EXPECT_EQ(text(last), padded("Last one", kNameWidth));
+}
+
+TEST_P(NameScreens, OwnKeyRedrawsTheScreenWithTheNewValues) {
+  const NameScreenCase& c = GetParam();
+  const Key ownKey = c.name[0] == 'B' ? kF2 : kF3;
+  runOnScreen(script({"5", kEnter, "First", ownKey}));
+  const Screen& screen = session.screen();
+  EXPECT_TRUE(onHighest());
+  EXPECT_EQ(rowText(screen, c.highest.row, c.highest.column, 2), " 5");
+  const Place first = c.names.front().second;
+  EXPECT_EQ(rowText(screen, first.row, first.column, kNameWidth), padded("First", kNameWidth));
+  EXPECT_TRUE(coloured(screen, first.row, first.column, kNameWidth, kYellow));
+}
+
+INSTANTIATE_TEST_SUITE_P(BulletinsAndDoors, NameScreens, ::testing::Values(kBulletins, kDoors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NameScreens, HighestBulletinDoesNotLimitTheNames) {
+  SessionRig session;
+  session.prepare(namedRecord());
+  session.run(script({kF2, "3", kUp, "Thirty-nine", kEnter, kEscape, kF10}));
+  const StatsRecord stored = session.stored();
+  EXPECT_EQ(stored.HighestBulletin, 3);
+  EXPECT_EQ(text(stored.BulletinNames[38]), padded("Thirty-nine", kNameWidth));
+}
+
+TEST(NameScreens, NamesBeyondTheScreensAndTheReservedBytesPassThrough) {
+  SessionRig session;
+  const StatsRecord before = patternRecord();
+  session.prepare(before);
+  session.run(script({kF2, kEnter, "Bulletin one", kF3, kUp, "Door 48", kEscape, kF10}));
+  ASSERT_EQ(session.status, kExitDone);
+  StatsRecord expected = before;
+  store(expected.BulletinNames[0], "Bulletin one");
+  store(expected.DoorNames[47], "Door 48");
+  EXPECT_EQ(session.fileBytes(), bytesOf(expected));
+}
+
+}  // namespace
+}  // namespace tallyx
