@@ -30,11 +30,6 @@ StatsRecord namedRecord() {
   return record;
 }
 
-struct Place {
-  int row;
-  int column;
-};
-
 // The two screens as the sysop sees them.
 struct NameScreenCase {
   const char* name;

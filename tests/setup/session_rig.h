@@ -66,6 +66,11 @@ inline const std::string kDoorTitle = "                             Door Setup U
 inline const std::string kHookTitle = "                      Menu Hooks (Valid For Wildcat! 3.xx Only)";
 inline const std::string kResetTitle = "                          Tallyx Reset Menu";
 
+struct Place {
+  int row;
+  int column;
+};
+
 inline std::string padded(std::string text, std::size_t width = 80) {
   text.resize(width, ' ');
   return text;

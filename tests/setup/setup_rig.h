@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -45,6 +46,7 @@ inline constexpr Key kF10 = Key::extended(68);
 struct KeyItem {
   std::vector<Key> keys;
   KeyItem(Key key) : keys{key} {}
+  KeyItem(std::vector<Key> some) : keys(std::move(some)) {}
   KeyItem(const char* text) : KeyItem(std::string_view(text)) {}
   KeyItem(std::string_view text) {
     for (const char c : text) keys.push_back(Key::plain(static_cast<std::uint8_t>(c)));

@@ -1,0 +1,166 @@
+// The menu-hook screen, and the keys that switch between all the screens.
+
+#include "hook_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "command_line.h"
+#include "session_rig.h"
+
+namespace tallyx {
+namespace {
+
+using namespace testing;
+using namespace testing::keys;
+
+const char* const kHookNames[kHookCount] = {"Main one", "Main two", "Message one", "Message two",
+                                            "File one", "File two", "Sysop one", "Sysop two"};
+
+StatsRecord hookRecord() {
+  StatsRecord record = patternRecord();
+  for (int i = 0; i < kHookCount; ++i) store(record.HookNames[i], kHookNames[i]);
+  return record;
+}
+
+TEST(HookScreen, ShowsItsTextsKeysAndNames) {
+  SessionRig session;
+  session.prepare(hookRecord());
+  session.run(kToHooks);
+  const Screen& screen = session.screen();
+  const struct {
+    int row;
+    int colour;
+    std::string label;
+  } lines[] = {
+      {1, kLightCyan, "                      Menu Hooks (Valid For Wildcat! 3.xx Only)"},
+      {3, kLightGreen, "                    Main Menu Hook #1:"},
+      {4, kLightGreen, "                    Main Menu Hook #2:"},
+      {6, kLightGreen, "                 Message Menu Hook #1:"},
+      {7, kLightGreen, "                 Message Menu Hook #2:"},
+      {9, kLightGreen, "                    File Menu Hook #1:"},
+      {10, kLightGreen, "                    File Menu Hook #2:"},
+      {12, kLightGreen, "                  SysOps Menu Hook #1:"},
+      {13, kLightGreen, "                  SysOps Menu Hook #2:"},
+      {19, kLightMagenta, "                              F1=Return To Main Menu"},
+      {20, kLightMagenta, "                           F2=Configure Bulletins Report"},
+      {21, kLightMagenta, "                             F3=Configure Doors Report"},
+      {22, kLightMagenta, "                                 ESC=Quit To Dos"},
+  };
+  for (const auto& line : lines) {
+    EXPECT_EQ(rowText(screen, line.row, 1, static_cast<int>(line.label.size())), line.label) << line.row;
+    EXPECT_TRUE(coloured(screen, line.row, 1, 20, line.colour)) << line.row;
+  }
+  for (const int row : {2, 5, 8, 11, 14, 15, 16, 17, 18, 23, 24, 25}) EXPECT_EQ(rowText(screen, row), padded(""));
+  const int rows[kHookCount] = {3, 4, 6, 7, 9, 10, 12, 13};
+  for (int i = 0; i < kHookCount; ++i) {
+    EXPECT_EQ(rowText(screen, rows[i], 39, 25), " " + padded(kHookNames[i], kNameWidth) + " ");
+    if (i > 0) {
+      EXPECT_TRUE(coloured(screen, rows[i], 40, kNameWidth, kYellow)) << i;
+    }
+  }
+  EXPECT_TRUE(session.focusAt(3, 40));
+  const struct {
+    int row, column;
+    std::string key;
+  } keyNames[] = {{19, 31, "F1"}, {20, 28, "F2"}, {21, 30, "F3"}, {22, 34, "ESC"}};
+  for (const auto& k : keyNames) {
+    EXPECT_TRUE(coloured(screen, k.row, k.column, static_cast<int>(k.key.size()), kYellow)) << k.key;
+    EXPECT_EQ(rowText(screen, k.row, k.column, static_cast<int>(k.key.size())), k.key);
+  }
+}
+
+TEST(HookScreen, FocusRunsThroughTheEightNamesAndWraps) {
+  const struct {
+    std::vector<Key> keys;
+    int row;
+  } table[] = {{{}, 3}, {{kDown}, 4}, {{kDown, kEnter}, 6}, {repeat(kEnter, 7), 13},
+               {repeat(kEnter, 8), 3}, {{kUp}, 13}, {{kUp, kUp}, 12}};
+  for (const auto& entry : table) {
+    SessionRig session;
+    session.prepare(hookRecord());
+    session.run(kToHooks + entry.keys);
+    EXPECT_TRUE(session.focusAt(entry.row, 40)) << "expected row " << entry.row;
+  }
+}
+
+TEST(HookScreen, NamesAreStoredAndSaved) {
+  SessionRig session;
+  const StatsRecord before = hookRecord();
+  session.prepare(before);
+  // File Menu Hook #2 gets a name, SysOps Menu Hook #1 a single blank.
+  session.run(kToHooks + repeat(kDown, 5) + script({"Door game", kDown, " ", kEscape, kF10}));
+  StatsRecord expected = before;
+  store(expected.HookNames[5], "Door game");
+  store(expected.HookNames[6], "");
+  EXPECT_EQ(session.fileBytes(), bytesOf(expected));
+  EXPECT_EQ(text(session.stored().HookNames[6]), std::string(kNameWidth, ' '));
+}
+
+TEST(HookScreen, OwnKeyRedrawsWithTheNamesJustEntered) {
+  SessionRig session;
+  session.prepare(hookRecord());
+  session.run(kToHooks + script({"New main", kF4}));
+  EXPECT_EQ(rowText(session.screen(), 3, 40, kNameWidth), padded("New main", kNameWidth));
+  EXPECT_TRUE(session.focusAt(3, 40));
+  EXPECT_EQ(session.title(), padded(kHookTitle));
+}
+
+// Each screen's own first field: where the focus is after a switch.
+struct ScreenId {
+  std::string title;
+  int row;
+  int column;
+};
+const ScreenId kMain{kMainTitle, 9, 28};
+const ScreenId kBulletins{kBulletinTitle, 3, 45};
+const ScreenId kDoors{kDoorTitle, 2, 44};
+const ScreenId kHooks{kHookTitle, 3, 40};
+const ScreenId kReset{kResetTitle, 3, 29};
+
+TEST(ScreenSwitch, FunctionKeysAndEscapeFromEveryEditorScreen) {
+  const struct {
+    const char* from;
+    std::vector<Key> toScreen;
+  } screens[] = {{"main", kToMain}, {"bulletins", kToBulletins}, {"doors", kToDoors}, {"hooks", kToHooks}};
+  const struct {
+    Key key;
+    const ScreenId* target;
+  } switches[] = {{kF1, &kMain}, {kF2, &kBulletins}, {kF3, &kDoors}, {kF4, &kHooks}, {kEscape, &kReset}};
+  for (const auto& from : screens) {
+    for (const auto& to : switches) {
+      SessionRig session;
+      session.prepare(hookRecord());
+      // Move off the first field first, so that landing on it again means something.
+      session.run(from.toScreen + std::vector<Key>{kDown, to.key});
+      EXPECT_EQ(session.title(), padded(to.target->title)) << from.from << " " << int(to.key.scanCode);
+      EXPECT_TRUE(session.focusAt(to.target->row, to.target->column)) << from.from << " " << int(to.key.scanCode);
+      EXPECT_EQ(session.rig.speaker.tones, 0);
+    }
+  }
+}
+
+TEST(ScreenSwitch, OtherKeysEndNoField) {
+  SessionRig session;
+  session.prepare(hookRecord());
+  session.run({kF5, kF10, kPageUp, kHome, kLeft, kDelete});
+  EXPECT_EQ(session.rig.speaker.tones, 6);
+  EXPECT_EQ(session.title(), padded(kMainTitle));
+  EXPECT_TRUE(session.focusAt(9, 28));
+}
+
+TEST(ScreenSwitch, ResetMenuF1GoesBackWithEveryEditKept) {
+  SessionRig session;
+  session.prepare(hookRecord());
+  session.run(script({"Kept board", kF4, "Kept hook", kEscape, kF1}));
+  EXPECT_EQ(session.title(), padded(kMainTitle));
+  EXPECT_EQ(rowText(session.screen(), 9, 28, 10), "Kept board");
+  EXPECT_EQ(session.disk.writes, 0);
+  SessionRig save;
+  save.prepare(hookRecord());
+  save.run(script({"Kept board", kF4, "Kept hook", kEscape, kF1, kEscape, kF10}));
+  EXPECT_EQ(text(save.stored().BbsName), padded("Kept board", 40));
+  EXPECT_EQ(text(save.stored().HookNames[0]), padded("Kept hook", kNameWidth));
+}
+
+}  // namespace
+}  // namespace tallyx
