@@ -1,0 +1,81 @@
+# `cmake --install` into a fresh prefix, then the installed tree as a sysop uses it: the
+# manual pages through man, the nightly event script on the sample log with the installed
+# programs, and the setup utility in a real terminal.
+source "$E2E_LIB"
+
+prefix="$scratch/prefix"
+cmake --install "$BUILD_DIR" --prefix "$prefix" > install.out 2>&1 || { cat install.out >&2; fail "cmake --install failed"; finish; }
+
+programs=(TALLYX TLYX-RPT TLYX-SET)
+for program in "${programs[@]}"; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+  [ -f "$prefix/share/man/man1/$program.1" ] || fail "share/man/man1/$program.1 is not installed"
+done
+[ -x "$prefix/share/doc/tallyx/examples/tallyx-nightly" ] || fail "the nightly event example is not installed"
+check_eq "nothing else is installed" \
+  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET share/doc/tallyx/examples/tallyx-nightly share/man/man1/TALLYX.1 share/man/man1/TLYX-RPT.1 share/man/man1/TLYX-SET.1" \
+  "$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+
+# The manual pages: found by man under the prefix, formatted without a warning.
+export MANPATH="$prefix/share/man"
+for program in "${programs[@]}"; do
+  page="$prefix/share/man/man1/$program.1"
+  check_eq "man finds the page of $program" "$page" "$(man -w "$program" 2>&1)"
+  check_eq "groff's warnings on the page of $program" "" "$(groff -ww -man -z "$page" 2>&1)"
+  MANWIDTH=80 man --warnings -l "$page" > "$program.txt" 2> "$program.warnings"
+  check_eq "man's warnings on the page of $program" "" "$(cat "$program.warnings")"
+  grep -q "^NAME" "$program.txt" || fail "the page of $program has no NAME section"
+  grep -qE "^ +$program - " "$program.txt" || fail "the page of $program does not name it"
+  for section in SYNOPSIS DESCRIPTION FILES "EXIT STATUS" TERMINAL EXAMPLES "SEE ALSO"; do
+    grep -q "^$section" "$program.txt" || fail "the page of $program has no $section section"
+  done
+  grep -q "Tallyx.dat" "$program.txt" || fail "the page of $program does not name Tallyx.dat"
+done
+
+# The nightly event, as the example script runs it, with the installed programs on the PATH.
+mkdir -p board/bulletin stats
+cp "$SAMPLE_DIR/ACTIVITY.LOG" board/
+export PATH="$prefix/bin:$PATH"
+TALLYX_DIR="$scratch/stats" TALLYX_LOG="$scratch/board/ACTIVITY.LOG" \
+  TALLYX_ANSI="$scratch/board/bulletin/BULL3.SCR" TALLYX_ASCII="$scratch/board/bulletin/BULL3.TXT" \
+  fixed_clock "2026-12-22 21:05:00" "$prefix/share/doc/tallyx/examples/tallyx-nightly" > nightly.out 2> nightly.err
+check_eq "exit status of the nightly event" 0 $?
+check_eq "the nightly event is silent" "" "$(cat nightly.out nightly.err)"
+(cd stats && "$RECORD_DUMP") > record.txt
+check_eq "the installed TALLYX counted the sample as worked out by hand" \
+  "$(sort "$E2E_DIR/sample_counts.txt")" \
+  "$(grep -v '"' record.txt | grep -v -E '^Highest' | awk '$2 != 0' | sort)"
+grep -q "^+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05" board/ACTIVITY.LOG || fail "no finish marker in the log"
+for bulletin in BULL3.SCR BULL3.TXT; do
+  [ -s "board/bulletin/$bulletin" ] || fail "the nightly event wrote no $bulletin"
+done
+grep -q $'\033\\[' board/bulletin/BULL3.SCR || fail "the ANSI bulletin has no colour sequences"
+grep -q $'\033' board/bulletin/BULL3.TXT && fail "the ASCII bulletin has escape sequences"
+check_eq "both bulletins carry the same text" \
+  "$(LC_ALL=C sed 's/\x1b\[[0-9;]*[A-Za-z]//g' board/bulletin/BULL3.SCR | od -c)" "$(od -c < board/bulletin/BULL3.TXT)"
+
+# A failing program stops the event with its status and says so.
+TALLYX_DIR="$scratch/stats" TALLYX_LOG="$scratch/no/such/ACTIVITY.LOG" \
+  "$prefix/share/doc/tallyx/examples/tallyx-nightly" > /dev/null 2> failed.err
+check_eq "exit status of a nightly event whose log cannot be opened" 2 $?
+check_eq "what it reports" \
+  "TALLYX: cannot open $scratch/no/such/ACTIVITY.LOG: error 2 (No such file or directory)
+tallyx-nightly: TALLYX ended with status 2" "$(cat failed.err)"
+
+# The help screens of the installed programs, with the shared exit status.
+"$prefix/bin/TALLYX" > /dev/null; check_eq "exit status of the installed TALLYX's help screen" 1 $?
+"$prefix/bin/TLYX-RPT" > /dev/null; check_eq "exit status of the installed TLYX-RPT's help screen" 1 $?
+
+# The installed setup utility in a real terminal: in, out through the reset menu, saved.
+mkdir setup && cd setup
+tmux_run "faketime -f '@1994-12-16 17:55:00' '$prefix/bin/TLYX-SET'"
+tmux_wait_for "Setup Utility Main Menu" 30 || fail "the installed TLYX-SET shows no main screen"
+tmux_cmd send-keys -t e2e Escape
+tmux_wait_for "Tallyx Reset Menu" 10 || fail "Escape does not open the reset menu"
+tmux_cmd send-keys -t e2e F10
+check_eq "exit status of the installed TLYX-SET" 0 "$(tmux_wait_status 30)"
+tmux_capture | grep -qF "Thank You For Using Tallyx" || fail "no closing line"
+check_eq "TLYX-SET saved the record" 3057 "$(stat -c %s Tallyx.dat)"
+cd ..
+
+finish

@@ -1,0 +1,46 @@
+# The Debian package that CPack makes from this build: its control fields, its files, and
+# the programs in it run from the unpacked tree.
+source "$E2E_LIB"
+
+cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$scratch/package" > cpack.out 2>&1 \
+  || { cat cpack.out >&2; fail "cpack failed"; finish; }
+architecture=$(dpkg --print-architecture)
+deb="$scratch/package/tallyx_1.0_$architecture.deb"
+[ -f "$deb" ] || { fail "no package $deb: $(ls "$scratch/package")"; finish; }
+
+check_eq "package name" tallyx "$(dpkg-deb -f "$deb" Package)"
+check_eq "version" 1.0 "$(dpkg-deb -f "$deb" Version)"
+check_eq "architecture" "$architecture" "$(dpkg-deb -f "$deb" Architecture)"
+check_eq "section" utils "$(dpkg-deb -f "$deb" Section)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libstdc++6; do
+  [[ "$depends" == *"$library "* ]] || fail "Depends lacks $library: $depends"
+done
+dpkg-deb -f "$deb" Description | grep -q "Wildcat! BBS activity log" || fail "no description"
+
+check_eq "the files of the package" \
+  "./usr/bin/TALLYX ./usr/bin/TLYX-RPT ./usr/bin/TLYX-SET ./usr/share/doc/tallyx/examples/tallyx-nightly ./usr/share/man/man1/TALLYX.1 ./usr/share/man/man1/TLYX-RPT.1 ./usr/share/man/man1/TLYX-SET.1" \
+  "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+dpkg-deb -c "$deb" | awk '$6 ~ /\/bin\/|nightly/ && $1 != "-rwxr-xr-x" { print }' > modes.txt
+check_eq "programs and the script are executable" "" "$(cat modes.txt)"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $2 != "root/root" { print }' > owners.txt
+check_eq "every file belongs to root" "" "$(cat owners.txt)"
+
+dpkg-deb -x "$deb" root
+for program in TALLYX TLYX-RPT TLYX-SET; do
+  file -b "root/usr/bin/$program" | grep -q ", stripped" || fail "$program is not stripped: $(file -b "root/usr/bin/$program")"
+done
+check_eq "the packed page is the source's" "$(cat "$SOURCE_DIR/man/TALLYX.1")" "$(cat root/usr/share/man/man1/TALLYX.1)"
+
+# The packed programs run: TALLYX counts the sample, TLYX-RPT writes a bulletin from it.
+mkdir run && cd run
+cp "$SAMPLE_DIR/ACTIVITY.LOG" .
+fixed_clock "2026-12-22 21:05:00" ../root/usr/bin/TALLYX ACTIVITY.LOG > /dev/null
+check_eq "exit status of the packed TALLYX" 0 $?
+check_eq "the packed TALLYX counted 27 log-ons" "TotalLogons 27" "$("$RECORD_DUMP" | grep '^TotalLogons ')"
+fixed_clock "2026-12-22 21:06:00" ../root/usr/bin/TLYX-RPT B/BULL3.TXT > /dev/null
+check_eq "exit status of the packed TLYX-RPT" 0 $?
+[ -s BULL3.TXT ] || fail "the packed TLYX-RPT wrote no bulletin"
+cd ..
+
+finish
