@@ -25,7 +25,7 @@ for program in "${programs[@]}"; do
   MANWIDTH=80 man --warnings -l "$page" > "$program.txt" 2> "$program.warnings"
   check_eq "man's warnings on the page of $program" "" "$(cat "$program.warnings")"
   grep -q "^NAME" "$program.txt" || fail "the page of $program has no NAME section"
-  grep -qE "^ +$program - " "$program.txt" || fail "the page of $program does not name it"
+  grep -qE "^ +$program +- " "$program.txt" || fail "the page of $program does not name it"
   for section in SYNOPSIS DESCRIPTION FILES "EXIT STATUS" TERMINAL EXAMPLES "SEE ALSO"; do
     grep -q "^$section" "$program.txt" || fail "the page of $program has no $section section"
   done

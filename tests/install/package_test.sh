@@ -21,7 +21,7 @@ dpkg-deb -f "$deb" Description | grep -q "Wildcat! BBS activity log" || fail "no
 check_eq "the files of the package" \
   "./usr/bin/TALLYX ./usr/bin/TLYX-RPT ./usr/bin/TLYX-SET ./usr/share/doc/tallyx/examples/tallyx-nightly ./usr/share/man/man1/TALLYX.1 ./usr/share/man/man1/TLYX-RPT.1 ./usr/share/man/man1/TLYX-SET.1" \
   "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
-dpkg-deb -c "$deb" | awk '$6 ~ /\/bin\/|nightly/ && $1 != "-rwxr-xr-x" { print }' > modes.txt
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $6 ~ /\/bin\/|nightly/ && $1 != "-rwxr-xr-x" { print }' > modes.txt
 check_eq "programs and the script are executable" "" "$(cat modes.txt)"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $2 != "root/root" { print }' > owners.txt
 check_eq "every file belongs to root" "" "$(cat owners.txt)"
