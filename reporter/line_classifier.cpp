@@ -38,6 +38,15 @@ LineClassifier::TextIds LineClassifier::compileTables() {
   for (int n = 1; n <= kBulletinCount; ++n) ids.bulletin[n - 1] = id(bulletinReadText(n));
   for (int n = 1; n <= kDoorCount; ++n) ids.door[n - 1] = {id(doorBatchText(n)), id(doorNumberText(n))};
   for (int k = 0; k < kHookCount; ++k) ids.hook[k] = id(kHookTexts[k]);
+  auto mark = [](TextMatcher::Found& set, int textId) {
+    if (textId >= 0) set.set(static_cast<std::size_t>(textId));
+  };
+  for (const int textId : ids.bulletin) mark(ids.bulletinTexts, textId);
+  for (const auto& pair : ids.door) {
+    mark(ids.doorTexts, pair[0]);
+    mark(ids.doorTexts, pair[1]);
+  }
+  for (const int textId : ids.hook) mark(ids.hookTexts, textId);
   return ids;
 }
 
@@ -114,18 +123,21 @@ void LineClassifier::countDownloadProtocols(const TextMatcher::Found& found, Sta
 }
 
 void LineClassifier::countBulletins(const TextMatcher::Found& found, StatsRecord& record) const {
+  if ((found & ids_.bulletinTexts).none()) return;
   for (int n = 0; n < kBulletinCount; ++n) {
     if (has(found, ids_.bulletin[n])) increment(record.BulletinReads[n]);
   }
 }
 
 void LineClassifier::countDoors(const TextMatcher::Found& found, StatsRecord& record) const {
+  if ((found & ids_.doorTexts).none()) return;
   for (int n = 0; n < kDoorCount; ++n) {
     if (has(found, ids_.door[n][0]) || has(found, ids_.door[n][1])) increment(record.DoorUses[n]);
   }
 }
 
 void LineClassifier::countHooks(const TextMatcher::Found& found, StatsRecord& record) const {
+  if ((found & ids_.hookTexts).none()) return;
   for (int k = 0; k < kHookCount; ++k) {
     if (has(found, ids_.hook[k])) increment(record.HookUses[k]);
   }

@@ -52,6 +52,9 @@ class LineClassifier {
     std::array<std::array<int, 2>, kDoorCount> door{};
     std::array<int, kHookCount> hook{};
     std::vector<std::string> texts;  // the matcher's texts, by id
+    // The numbered texts of each gated test, so that a line holding none of them costs one
+    // test instead of a walk through the whole table.
+    TextMatcher::Found bulletinTexts, doorTexts, hookTexts;
   };
   static TextIds compileTables();
 
