@@ -14,22 +14,27 @@ put original.dat 2822 '06-15-1997'
 keys() { tmux_cmd send-keys -t e2e "$@"; }
 
 # One session a signal: edits made and a reset answered, then the signal. The pane's shell
-# records the terminal settings before and after, and how the program ended.
+# records the terminal settings before and after, the program's process id, and how it ended.
+cat > run.sh <<'SCRIPT'
+ulimit -c 0
+stty -g > stty.before
+sh -c 'echo $$ > pid; exec "$0"' "$1"
+echo $? > status
+stty -g > stty.after
+sleep 600
+SCRIPT
 for signal in INT TERM HUP SEGV; do
-  rm -f Tallyx.dat stty.before stty.after status
+  rm -f Tallyx.dat stty.before stty.after status pid
   cp original.dat Tallyx.dat
-  tmux_start sh -c 'ulimit -c 0; stty -g > stty.before; "$0"; echo $? > status; stty -g > stty.after; sleep 600' "$TLYX_SET"
+  tmux_start sh run.sh "$TLYX_SET"
   tmux_wait_for "Setup Utility Main Menu" 10 || fail "$signal: the main screen never showed"
   keys -l 'Changed board'; keys F4
   tmux_wait_for "Menu Hooks" 10 || fail "$signal: the hook screen never showed"
   keys -l 'Changed hook'; keys Escape
   tmux_wait_for "Tallyx Reset Menu" 10 || fail "$signal: the reset menu never showed"
-  keys Up -l y
+  keys Up; keys -l y
   sleep 0.3
-  shell=$(tmux_cmd display-message -p -t e2e '#{pane_pid}')
-  program=$(pgrep -P "$shell" | head -1)
-  [ -n "$program" ] || fail "$signal: no program to interrupt"
-  kill -"$signal" "$program"
+  kill -"$signal" "$(cat pid)"
   for _ in $(seq 100); do [ -s stty.after ] && break; sleep 0.1; done
   check_eq "$signal: exit status" "$((128 + $(kill -l "$signal")))" "$(cat status 2>/dev/null)"
   check_eq "$signal: terminal settings" "$(cat stty.before 2>/dev/null)" "$(cat stty.after 2>/dev/null)"
