@@ -43,10 +43,13 @@ void enterRawMode() {
   haveSavedSettings = 1;
   termios raw = savedSettings;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  // Ctrl-C still interrupts: the sysop's way out without saving, as Ctrl-Break was on the PC.
+  // Ctrl-Z would stop the program with the terminal still raw, so it is switched off.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
 }
 

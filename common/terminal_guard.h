@@ -8,8 +8,9 @@ namespace tallyx {
 // Installs the signal handlers; the program then ends as the signal would have ended it.
 void installTerminalRestore();
 
-// Standard input in raw mode (no echo, no line editing, no signals from keys): the keys of
-// the setup utility arrive one by one. Does nothing when standard input is no terminal.
+// Standard input in raw mode (no echo, no line editing, no suspending): the keys of the
+// setup utility arrive one by one, and Ctrl-C still ends the program without saving. Does
+// nothing when standard input is no terminal.
 void enterRawMode();
 
 // The saved settings back and the colours reset; safe to call more than once.

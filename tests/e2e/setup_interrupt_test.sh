@@ -17,6 +17,7 @@ keys() { tmux_cmd send-keys -t e2e "$@"; }
 # records the terminal settings before and after, the program's process id, and how it ended.
 cat > run.sh <<'SCRIPT'
 ulimit -c 0
+trap : INT  # a Ctrl-C typed in the pane is for the program; this shell goes on to record it
 stty -g > stty.before
 sh -c 'echo $$ > pid; exec "$0"' "$1"
 echo $? > status
@@ -41,6 +42,20 @@ for signal in INT TERM HUP SEGV; do
   cmp -s original.dat Tallyx.dat || fail "$signal: Tallyx.dat was changed"
   tmux_cmd kill-server 2>/dev/null || true
 done
+
+# Ctrl-C typed at the keyboard is the sysop's way out without saving, as on the PC.
+rm -f Tallyx.dat stty.before stty.after status pid
+cp original.dat Tallyx.dat
+tmux_start sh run.sh "$TLYX_SET"
+tmux_wait_for "Setup Utility Main Menu" 10 || fail "Ctrl-C: the main screen never showed"
+keys -l 'Changed board'; keys Escape
+tmux_wait_for "Tallyx Reset Menu" 10 || fail "Ctrl-C: the reset menu never showed"
+keys C-c
+for _ in $(seq 100); do [ -s stty.after ] && break; sleep 0.1; done
+check_eq "Ctrl-C: exit status" 130 "$(cat status 2>/dev/null)"
+check_eq "Ctrl-C: terminal settings" "$(cat stty.before 2>/dev/null)" "$(cat stty.after 2>/dev/null)"
+cmp -s original.dat Tallyx.dat || fail "Ctrl-C: Tallyx.dat was changed"
+tmux_cmd kill-server 2>/dev/null || true
 
 # Keys from a pipe: the same decoding, and the end of the input ends the program unsaved.
 cp original.dat Tallyx.dat
