@@ -50,6 +50,12 @@ int PosixDisk::rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }
 
+int PosixDisk::lstat(const std::string& path, struct stat& info) { return ::lstat(path.c_str(), &info); }
+
+int PosixDisk::chmod(const std::string& path, mode_t mode) {
+  return retryOnSignal([&] { return ::chmod(path.c_str(), mode); });
+}
+
 bool PosixDisk::exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;

@@ -2,6 +2,7 @@
 // Every file operation of the three programs goes through a Disk, so that tests can make
 // any one of them fail. The calls mirror POSIX: -1 and errno on failure.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -20,6 +21,10 @@ class Disk {
   virtual int fsync(int fd) = 0;
   virtual int close(int fd) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // What a name is (not following a last symbolic link), and setting a file's permissions:
+  // for replacing a file whole while keeping what it was.
+  virtual int lstat(const std::string& path, struct stat& info) = 0;
+  virtual int chmod(const std::string& path, mode_t mode) = 0;
   // Whether a name exists (without following a last symbolic link's target).
   virtual bool exists(const std::string& path) = 0;
   // The names in a directory; empty when it cannot be read.
@@ -37,6 +42,8 @@ class PosixDisk : public Disk {
   int fsync(int fd) override;
   int close(int fd) override;
   int rename(const std::string& from, const std::string& to) override;
+  int lstat(const std::string& path, struct stat& info) override;
+  int chmod(const std::string& path, mode_t mode) override;
   bool exists(const std::string& path) override;
   std::vector<std::string> list(const std::string& directory) override;
 };

@@ -3,6 +3,7 @@
 // current directory of whichever program runs; a missing file is created empty.
 
 #include <memory>
+#include <string>
 
 #include "disk.h"
 #include "file.h"
@@ -19,13 +20,18 @@ class StatsFile {
 
   // Record 1; a file shorter than a record reads as its bytes followed by zero bytes.
   StatsRecord read();
-  // All 3057 bytes at position 0, flushed to the disk before this returns. Bytes after the
-  // record are left as they are.
+  // All 3057 bytes at position 0, on the disk itself before this returns; bytes after the
+  // record are kept as they are. Whatever fails, and whenever the machine stops, the file
+  // holds either its previous or its complete new contents (see stats_file.cpp).
   void write(const StatsRecord& record);
   void close();
 
  private:
-  File file_;
+  void writeInPlace(const RecordBytes& bytes);
+  void replaceWhole(const RecordBytes& bytes, const std::string& name, mode_t mode);
+
+  Disk& disk_;
+  std::unique_ptr<File> file_;
 };
 
 }  // namespace tallyx

@@ -1,0 +1,18 @@
+#include "fault_injection.h"
+#include "run_flow.h"
+
+namespace tallyx::faults {
+namespace {
+
+TEST(FaultInjection, TheCreatorRun) {
+  injectEveryFailure({"TLYX-RPT",
+                      [] {
+                        writeFile("Tallyx.dat", recordWithTail());
+                        writeFile("BULL3.SCR", "last night's bulletin\r\n");
+                      },
+                      [](Console& console, Disk& disk) { return runCreator("A/BULL3.SCR", console, disk); },
+                      {{"Tallyx.dat", Rule::Unchanged}, {"BULL3.SCR", Rule::OldOrPartNew}}});
+}
+
+}  // namespace
+}  // namespace tallyx::faults

@@ -1,0 +1,223 @@
+#pragma once
+// Each program's whole run with a failure injected at every file operation in turn: full
+// disk, failing disk, write-protected disk, and writes torn half-way. Whatever fails, the
+// run must end at once with the error report and its code, the activity log must keep every
+// byte it had, and Tallyx.dat must hold its previous or its complete new contents.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "console.h"
+#include "display.h"
+#include "fake_clock.h"
+#include "faulty_disk.h"
+#include "keyboard.h"
+#include "program.h"
+#include "speaker.h"
+#include "stats_record.h"
+#include "temp_dir.h"
+
+namespace tallyx::faults {
+
+using testing::FaultyDisk;
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+// What a file must look like after a failed run, given its bytes before the run and after
+// the same run without a failure.
+enum class Rule {
+  Unchanged,     // never written by this program
+  OldOrNew,      // replaced whole or not at all
+  Appended,      // its old bytes, then a first part of what the run appends
+  OldOrPartNew,  // as before, or a first part of what the run writes
+};
+
+struct WatchedFile {
+  std::string name;
+  Rule rule;
+};
+
+struct ProgramFlow {
+  std::string program;
+  std::function<void()> prepare;               // the files in the run's directory
+  std::function<int(Console&, Disk&)> run;     // the body that runProgram runs
+  std::vector<WatchedFile> files;
+  // How the files must agree with one another after a failure (before, complete, now); none
+  // when they are independent.
+  std::function<bool(const std::vector<std::string>&, const std::vector<std::string>&,
+                     const std::vector<std::string>&)>
+      consistent = {};
+};
+
+// The keys of a setup session that edits the board's name and saves with F10.
+class KeysThenEnd : public Keyboard {
+ public:
+  explicit KeysThenEnd(std::string keys) {
+    for (const char c : keys) keys_.push_back(Key::plain(static_cast<std::uint8_t>(c)));
+    keys_.push_back(Key::plain(kEscapeCharacter));
+    keys_.push_back(Key::extended(scan_code::kF10));
+  }
+  Key read() override {
+    if (keys_.empty()) throw InputEnded();
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+
+ private:
+  std::deque<Key> keys_;
+};
+
+class SilentSpeaker : public Speaker {
+ public:
+  void refusalTone() override {}
+  void beep() override {}
+};
+
+inline std::string recordWithTail() {
+  StatsRecord record;
+  store(record.SetupDate, "03-12-1994");
+  store(record.SetupTime, "08:00");
+  store(record.BbsName, "The Old Board");
+  store(record.BulletinSetupDate, "03-12-1994");
+  store(record.DoorSetupDate, "03-12-1994");
+  store(record.HookSetupDate, "03-12-1994");
+  record.HighestBulletin = 3;
+  record.HighestDoor = 2;
+  record.TotalLogons = 7;
+  record.Logons2400 = 7;
+  record.Reserved = {'r', 'e', 's', 'e', 'r', 'v', 'e', 'd'};
+  const RecordBytes bytes = encode(record);
+  return std::string(bytes.data(), bytes.size()) + "bytes behind the record stay";
+}
+
+inline const std::string kLog =
+    "18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n"
+    "18:13 BULLETIN #3 READ\r\n"
+    "+++++ Tallyx Finish Event Date: 12-15-1994 Time: 23:00\r\n"
+    "18:19 DOWNLOADED QWK0412.ZIP USING ZMODEM\r\n"
+    "18:31 TOM BAKER LOGGED OFF NORMALLY\r\n"
+    "19:05 * DOOR #: 2 STARPORT TRADER\r\n"
+    "19:30 * MENU HOOK (SYSOP2.BAT)\r\n";  // a counter near the end of the record
+
+struct Outcome {
+  int status = -1;
+  std::string report;
+  std::vector<std::string> files;  // in the order of the flow's watched files
+};
+
+inline Outcome runOnce(const ProgramFlow& flow, Disk& disk) {
+  Screen screen;
+  NullDisplay display;
+  testing::FakeClock clock;
+  Console console{screen, display, clock};
+  ::testing::internal::CaptureStderr();
+  Outcome outcome;
+  outcome.status = runProgram(flow.program, console, [&] { return flow.run(console, disk); });
+  outcome.report = ::testing::internal::GetCapturedStderr();
+  for (const WatchedFile& file : flow.files) outcome.files.push_back(readFile(file.name));
+  return outcome;
+}
+
+inline bool startsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+inline bool follows(Rule rule, const std::string& before, const std::string& complete, const std::string& now) {
+  switch (rule) {
+    case Rule::Unchanged: return now == before;
+    case Rule::OldOrNew: return now == before || now == complete;
+    case Rule::Appended: return startsWith(now, before) && startsWith(complete, now);
+    case Rule::OldOrPartNew: return now == before || startsWith(complete, now);
+  }
+  return false;
+}
+
+struct Tally {
+  int tried = 0;
+  int survived = 0;
+};
+
+// Runs the flow once without a failure, then once for each operation of that run failing in
+// each way, and checks every outcome.
+inline void injectEveryFailure(const ProgramFlow& flow) {
+
+  // The run without a failure: what each file holds before and after, and its operations.
+  std::vector<std::string> before;
+  Outcome complete;
+  std::vector<std::string> operations;
+  {
+    TempDir dir;
+    flow.prepare();
+    for (const WatchedFile& file : flow.files) before.push_back(readFile(file.name));
+    FaultyDisk disk;
+    complete = runOnce(flow, disk);
+    operations = disk.history();
+  }
+  ASSERT_EQ(complete.status, kExitDone) << complete.report;
+  ASSERT_GT(operations.size(), 5u);
+
+  Tally tally;
+  for (std::size_t n = 1; n <= operations.size(); ++n) {
+    const bool isWrite = startsWith(operations[n - 1], "write ") || startsWith(operations[n - 1], "pwrite ");
+    for (const int code : {ENOSPC, EIO, EACCES}) {
+      for (const bool torn : {false, true}) {
+        if (torn && !isWrite) continue;
+        ++tally.tried;
+        TempDir dir;
+        flow.prepare();
+        FaultyDisk disk;
+        disk.failAt(static_cast<int>(n), code, torn);
+        const Outcome outcome = runOnce(flow, disk);
+
+        std::string trace = flow.program + ": operation " + std::to_string(n) + " of " +
+                            std::to_string(operations.size()) + " fails with " + std::strerror(code) +
+                            (torn ? " after half its bytes" : "") + "\n";
+        for (const std::string& step : disk.history()) trace += "  " + step + "\n";
+        SCOPED_TRACE(trace);
+
+        bool ok = true;
+        if (outcome.status == kExitDone) {
+          // Only a failure that loses nothing may go unreported: the run then did it all.
+          ok = outcome.files == complete.files && outcome.report.empty();
+          EXPECT_TRUE(ok) << "a run that went on must have done everything";
+        } else {
+          const std::string code_text = "error " + std::to_string(code) + " (" + std::strerror(code) + ")\n";
+          const bool reported = outcome.status == kExitFileError &&
+                                startsWith(outcome.report, flow.program + ": cannot ") &&
+                                outcome.report.size() > code_text.size() &&
+                                outcome.report.ends_with(code_text);
+          EXPECT_TRUE(reported) << "status " << outcome.status << ", report: " << outcome.report;
+          ok = reported;
+        }
+        for (std::size_t f = 0; f < flow.files.size(); ++f) {
+          const bool kept = follows(flow.files[f].rule, before[f], complete.files[f], outcome.files[f]);
+          EXPECT_TRUE(kept) << flow.files[f].name << " holds " << outcome.files[f].size() << " bytes";
+          ok = ok && kept;
+        }
+        if (flow.consistent) {
+          const bool agree = flow.consistent(before, complete.files, outcome.files);
+          EXPECT_TRUE(agree) << "the files do not agree with one another";
+          ok = ok && agree;
+        }
+        if (ok) ++tally.survived;
+      }
+    }
+  }
+  std::printf("%s: %zu operations, %d injection points tried, %d survived\n", flow.program.c_str(),
+              operations.size(), tally.tried, tally.survived);
+  ::testing::Test::RecordProperty("injection_points_tried", tally.tried);
+  ::testing::Test::RecordProperty("injection_points_survived", tally.survived);
+  EXPECT_EQ(tally.survived, tally.tried);
+}
+
+}  // namespace tallyx::faults
