@@ -51,10 +51,34 @@ void TerminalView::moveCursor(std::string& out, int row, int column) {
 
 void TerminalView::selectColours(std::string& out, const Cell& cell) {
   if (cell.fg == fg_ && cell.bg == bg_) return;
-  out += "\x1b[0;" + std::to_string(sgrForeground(cell.fg)) + ";" +
-         std::to_string(sgrBackground(cell.bg)) + "m";
+  if (fg_ < 0 || bg_ < 0) {
+    out += "\x1b[0;" + std::to_string(sgrForeground(cell.fg)) + ";" +
+           std::to_string(sgrBackground(cell.bg)) + "m";
+  } else if (cell.bg == bg_) {  // only what changed
+    out += "\x1b[" + std::to_string(sgrForeground(cell.fg)) + "m";
+  } else if (cell.fg == fg_) {
+    out += "\x1b[" + std::to_string(sgrBackground(cell.bg)) + "m";
+  } else {
+    out += "\x1b[" + std::to_string(sgrForeground(cell.fg)) + ";" + std::to_string(sgrBackground(cell.bg)) + "m";
+  }
   fg_ = cell.fg;
   bg_ = cell.bg;
+}
+
+// A short stretch of unchanged cells in the colours already in force is cheaper to send
+// again than to jump over: on a slow link every byte counts.
+void TerminalView::skipOrResend(std::string& out, const Screen& screen, int row, int column) {
+  if (!shown_ || row != cursorRow_ || cursorColumn_ < 1 || cursorColumn_ >= column) return;
+  const std::size_t jump = 4 + std::to_string(row).size() + std::to_string(column).size();
+  std::string again;
+  for (int c = cursorColumn_; c < column; ++c) {
+    const Cell& unchanged = screen.cell(row, c);
+    if (unchanged.fg != fg_ || unchanged.bg != bg_) return;
+    again += cp437Glyph(unchanged.ch);
+    if (again.size() >= jump) return;
+  }
+  out += again;
+  cursorColumn_ = column;
 }
 
 std::string TerminalView::render(const Screen& screen) {
@@ -69,6 +93,7 @@ std::string TerminalView::render(const Screen& screen) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
       if (shown_ && shown_->cell(row, column) == cell) continue;
+      skipOrResend(out, screen, row, column);
       moveCursor(out, row, column);
       selectColours(out, cell);
       out += cp437Glyph(cell.ch);

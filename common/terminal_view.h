@@ -28,6 +28,7 @@ class TerminalView : public Display {
 
  private:
   void moveCursor(std::string& out, int row, int column);
+  void skipOrResend(std::string& out, const Screen& screen, int row, int column);
   void selectColours(std::string& out, const Cell& cell);
 
   Sink sink_;

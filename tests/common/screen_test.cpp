@@ -117,6 +117,43 @@ TEST(TerminalView, SendsOnlyTheCellsThatChanged) {
   EXPECT_EQ(terminal.byteAt(1, 77), '1');
 }
 
+// For a slow link: a short unchanged stretch is sent again rather than jumped over, and a
+// colour switch names only the colour that changed.
+TEST(TerminalView, KeepsItsTrafficSmall) {
+  Screen screen;
+  screen.setColour(kWhite, kBlack);
+  screen.writeAt(1, 1, "abcdef");
+  std::string sent;
+  TerminalView view([&](std::string_view bytes) { sent += bytes; });
+  view.present(screen);
+  testing::VirtualTerminal terminal;
+  terminal.feed(sent);
+  const struct {
+    int column;
+    int colour;
+    const char* text;
+    const char* expected;
+  } steps[] = {
+      {1, kWhite, "X", ""},                             // the cursor is moved there below
+      {3, kWhite, "Z", "\x1b[1;1HXbZ"},                  // "b" again: 1 byte, a jump 6
+      {5, kYellow, "E", "d\x1b[93mE"},                   // "d" again, then the foreground alone
+      {30, kYellow, "far", "\x1b[1;30Hfar"},              // too far to send again
+  };
+  for (const auto& step : steps) {
+    screen.setColour(step.colour, kBlack);
+    screen.writeAt(1, step.column, step.text);
+    if (*step.expected == '\0') continue;
+    sent.clear();
+    view.present(screen);
+    EXPECT_EQ(sent, step.expected) << step.text;
+    terminal.feed(sent);
+  }
+  EXPECT_EQ(terminal.byteAt(1, 2), 'b');
+  EXPECT_EQ(terminal.byteAt(1, 3), 'Z');
+  EXPECT_EQ(terminal.cell(1, 5).fg, 93);
+  EXPECT_EQ(terminal.byteAt(1, 32), 'r');
+}
+
 TEST(TerminalView, FinishResetsAttributesAndLeavesTheCursorBelowTheScreen) {
   Screen screen;
   screen.writeAt(1, 1, "Tallyx For Wildcat!");

@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         logonAt("at 2400 BAUD, then 300 BAUD", &StatsRecord::Logons300),
         logonAt("2400 BPS and UPLOADED FOO.ZIP", &StatsRecord::Logons2400)));
 
-LineCase logonOn(const char* line, Weekday day, int hour) {
+// The day as a plain number: "no day" is outside the weekdays' range.
+LineCase logonOn(const char* line, int day, int hour) {
   return {line, kLogon, [day, hour](StatsRecord& r) {
             r.Logons2400 = 1;
             r.TotalLogons = 1;
@@ -68,7 +69,7 @@ LineCase logonOn(const char* line, Weekday day, int hour) {
             if (hour >= 0) r.CallsByHour[hour] = 1;
           }};
 }
-constexpr Weekday kNoDay = static_cast<Weekday>(-1);
+constexpr int kNoDay = -1;
 
 INSTANTIATE_TEST_SUITE_P(
     DayAndHourTables, Classification,

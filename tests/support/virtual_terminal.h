@@ -125,7 +125,8 @@ class VirtualTerminal {
     return end + 1;
   }
 
-  std::array<std::array<TerminalCell, kColumns>, kRows> cells_{};
+  // Each cell by its own default (no "{}": clang 14 crashes building that initializer).
+  std::array<std::array<TerminalCell, kColumns>, kRows> cells_;
   int row_ = 1;
   int column_ = 1;
   bool wrapPending_ = false;
