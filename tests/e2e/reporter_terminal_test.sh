@@ -7,7 +7,9 @@ check_eq "exit status" 0 "$(tmux_wait_status 60)"
 
 text=$(tmux_capture)
 row() { printf '%s\n' "$text" | sed -n "${1}p"; }
-check_eq "row 1" "Tallyx                                     Start: 21:05:00  Current:" "$(row 1 | cut -c1-68)"
+# The start time follows the first pass and its one-second pause: a slow machine may be a
+# second later.
+row 1 | cut -c1-68 | grep -qE '^Tallyx {37}Start: 21:05:0[01]  Current:$' || fail "row 1: $(row 1)"
 row 1 | cut -c70- | grep -qE '^21:05:[0-9]{2}$' || fail "row 1: no current time in column 70: $(row 1)"
 check_eq "row 2" "Log-On Profiles   Processing Line:     4   Completion%: 100.00" "$(row 2)"
 check_eq "row 3: the last line, the separator" "$(printf '=%.0s' $(seq 73))" "$(row 3)"

@@ -27,6 +27,11 @@ class FaultyDisk : public Disk {
     code_ = code;
     torn_ = torn;
   }
+  // The first operation whose description (as in history()) starts with `what` fails.
+  void failWhen(std::string what, int code) {
+    failWhen_ = std::move(what);
+    code_ = code;
+  }
   int operations() const { return count_; }
   // What each operation was, e.g. "open Tallyx.dat", in order: for a failing test's message.
   const std::vector<std::string>& history() const { return history_; }
@@ -84,7 +89,9 @@ class FaultyDisk : public Disk {
  private:
   bool fails(const std::string& what) {
     history_.push_back(what);
-    if (++count_ != failAt_) return false;
+    const bool chosen = !failWhen_.empty() && what.compare(0, failWhen_.size(), failWhen_) == 0;
+    if (++count_ != failAt_ && !chosen) return false;
+    failWhen_.clear();
     history_.back() += " <- fails";
     failed_ = true;
     errno = code_;
@@ -105,6 +112,7 @@ class FaultyDisk : public Disk {
   int failAt_ = 0;
   int code_ = EIO;
   bool torn_ = false;
+  std::string failWhen_;
   bool failed_ = false;
   std::map<int, std::string> paths_;
   std::vector<std::string> history_;
