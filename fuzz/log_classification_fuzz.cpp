@@ -30,7 +30,7 @@ Counted countAll(std::string_view log, std::size_t readSize, const LineClassifie
   LogReader reader(file);
   LineCounter counter(classifier, 79);
   Counted counted;
-  while (counter.countNextLine(reader, counted.record)) counted.lineStarts.push_back(counter.lineStart());
+  while (counter.countNextLine(reader, counted.record)) counted.lineStarts.emplace_back(counter.lineStart());
   return counted;
 }
 

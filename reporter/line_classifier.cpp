@@ -1,6 +1,7 @@
 #include "line_classifier.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -41,12 +42,29 @@ LineClassifier::TextIds LineClassifier::compileTables() {
   auto mark = [](TextMatcher::Found& set, int textId) {
     if (textId >= 0) set.set(static_cast<std::size_t>(textId));
   };
-  for (const int textId : ids.bulletin) mark(ids.bulletinTexts, textId);
-  for (const auto& pair : ids.door) {
-    mark(ids.doorTexts, pair[0]);
-    mark(ids.doorTexts, pair[1]);
+  auto number = [&](TextMatcher::Found& set, std::array<std::int8_t, TextMatcher::kMaxTexts>& of, int textId,
+                    int index) {
+    mark(set, textId);
+    if (textId >= 0) of[static_cast<std::size_t>(textId)] = static_cast<std::int8_t>(index);
+  };
+  ids.bulletinOf.fill(-1);
+  ids.doorOf.fill(-1);
+  ids.hookOf.fill(-1);
+  for (const auto& pair : ids.speed) {
+    mark(ids.speedTexts, pair[0]);
+    mark(ids.speedTexts, pair[1]);
   }
-  for (const int textId : ids.hook) mark(ids.hookTexts, textId);
+  static_assert(kEventTests.size() <= 32);
+  for (std::size_t i = 0; i < kEventTests.size(); ++i) {
+    mark(ids.eventTexts, ids.event[i]);
+    if (ids.event[i] >= 0) ids.eventsOf[static_cast<std::size_t>(ids.event[i])] |= std::uint32_t{1} << i;
+  }
+  for (int n = 0; n < kBulletinCount; ++n) number(ids.bulletinTexts, ids.bulletinOf, ids.bulletin[n], n);
+  for (int n = 0; n < kDoorCount; ++n) {
+    number(ids.doorTexts, ids.doorOf, ids.door[n][0], n);
+    number(ids.doorTexts, ids.doorOf, ids.door[n][1], n);
+  }
+  for (int k = 0; k < kHookCount; ++k) number(ids.hookTexts, ids.hookOf, ids.hook[k], k);
   return ids;
 }
 
@@ -54,7 +72,8 @@ LineClassifier::LineClassifier() : ids_(compileTables()), matcher_(ids_.texts) {
 
 LineKind LineClassifier::count(const TextMatcher::Found& found, StatsRecord& record) const {
   bool logon = false;
-  for (std::size_t i = 0; i < kSpeedTable.size() && !logon; ++i) {
+  const bool speedFound = (found & ids_.speedTexts).any();
+  for (std::size_t i = 0; speedFound && i < kSpeedTable.size() && !logon; ++i) {
     if (has(found, ids_.speed[i][0]) || has(found, ids_.speed[i][1])) {
       increment(record.*kSpeedTable[i].counter);
       logon = true;
@@ -77,9 +96,11 @@ LineKind LineClassifier::count(const TextMatcher::Found& found, StatsRecord& rec
     return LineKind::Logon;
   }
 
-  for (std::size_t i = 0; i < kEventTests.size(); ++i) {
-    if (!has(found, ids_.event[i])) continue;
-    const EventRow& test = kEventTests[i];
+  // The rows whose text was found, then those rows in table order.
+  std::uint32_t rows = 0;
+  (found & ids_.eventTexts).forEach([&](std::size_t id) { rows |= ids_.eventsOf[id]; });
+  for (; rows != 0; rows &= rows - 1) {
+    const EventRow& test = kEventTests[static_cast<std::size_t>(std::countr_zero(rows))];
     if (test.raised) increment(record.*test.raised);
     if (test.lowered) decrement(record.*test.lowered);
     switch (test.then) {
@@ -122,25 +143,24 @@ void LineClassifier::countDownloadProtocols(const TextMatcher::Found& found, Sta
       r.DownloadsTotal, {r.XmodemDown, r.ZmodemDown, r.YmodemDown, r.KermitDown, r.AsciiDown});
 }
 
+// Each bulletin, door and hook has its own texts; only those found are visited.
 void LineClassifier::countBulletins(const TextMatcher::Found& found, StatsRecord& record) const {
-  if ((found & ids_.bulletinTexts).none()) return;
-  for (int n = 0; n < kBulletinCount; ++n) {
-    if (has(found, ids_.bulletin[n])) increment(record.BulletinReads[n]);
-  }
+  (found & ids_.bulletinTexts).forEach([&](std::size_t id) { increment(record.BulletinReads[ids_.bulletinOf[id]]); });
 }
 
 void LineClassifier::countDoors(const TextMatcher::Found& found, StatsRecord& record) const {
-  if ((found & ids_.doorTexts).none()) return;
-  for (int n = 0; n < kDoorCount; ++n) {
-    if (has(found, ids_.door[n][0]) || has(found, ids_.door[n][1])) increment(record.DoorUses[n]);
-  }
+  static_assert(kDoorCount <= 64);
+  std::uint64_t counted = 0;  // a door named by both of its texts counts once
+  (found & ids_.doorTexts).forEach([&](std::size_t id) {
+    const auto door = static_cast<unsigned>(ids_.doorOf[id]);
+    if ((counted >> door) & 1) return;
+    counted |= std::uint64_t{1} << door;
+    increment(record.DoorUses[door]);
+  });
 }
 
 void LineClassifier::countHooks(const TextMatcher::Found& found, StatsRecord& record) const {
-  if ((found & ids_.hookTexts).none()) return;
-  for (int k = 0; k < kHookCount; ++k) {
-    if (has(found, ids_.hook[k])) increment(record.HookUses[k]);
-  }
+  (found & ids_.hookTexts).forEach([&](std::size_t id) { increment(record.HookUses[ids_.hookOf[id]]); });
 }
 
 }  // namespace tallyx

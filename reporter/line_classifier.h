@@ -30,8 +30,9 @@ class LineClassifier {
   // Both steps for a line held whole.
   LineKind countLine(std::string_view line, StatsRecord& record) const;
 
-  // Every distinct text of the tables, each once.
+  // Every distinct text of the tables, each once, by its id in the matcher.
   const std::vector<std::string>& texts() const { return ids_.texts; }
+  const TextMatcher& matcher() const { return matcher_; }
 
  private:
   void countUploadProtocols(const TextMatcher::Found& found, StatsRecord& record) const;
@@ -52,9 +53,12 @@ class LineClassifier {
     std::array<std::array<int, 2>, kDoorCount> door{};
     std::array<int, kHookCount> hook{};
     std::vector<std::string> texts;  // the matcher's texts, by id
-    // The numbered texts of each gated test, so that a line holding none of them costs one
-    // test instead of a walk through the whole table.
-    TextMatcher::Found bulletinTexts, doorTexts, hookTexts;
+    // The texts of each table as a set, so that a line holding none of them costs one test
+    // instead of a walk through the table; and for the numbered texts, whose number each is
+    // (-1 for a text of no bulletin, door or hook), so that only the texts found are visited.
+    TextMatcher::Found speedTexts, eventTexts, bulletinTexts, doorTexts, hookTexts;
+    std::array<std::int8_t, TextMatcher::kMaxTexts> bulletinOf{}, doorOf{}, hookOf{};
+    std::array<std::uint32_t, TextMatcher::kMaxTexts> eventsOf{};  // the event rows of a text, as bits
   };
   static TextIds compileTables();
 

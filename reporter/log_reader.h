@@ -2,7 +2,8 @@
 // The activity log, line by line, as a stream: a line runs up to its carriage return, a line
 // feed right behind the carriage return is skipped, and a line feed alone ends no line. A
 // last line without a carriage return is still a line. However long a line is, it is handed
-// over in pieces and never held whole.
+// over in pieces and never held whole. The lines that lie whole in the buffer can also be
+// taken all at once.
 
 #include <array>
 #include <cstring>
@@ -47,6 +48,20 @@ class LogReader {
       position_ = end_;
     }
     return true;  // the last line had no line end
+  }
+
+  // The lines that lie whole in the buffer from the next line on: up to and including the
+  // buffer's last carriage return. Empty when the next line runs past the buffer (or is the last, without a line end);
+  // nextLine() reads that one. The bytes stay valid until the reader is used again.
+  std::string_view completeLines() {
+    if (atEnd()) return {};
+    const std::string_view rest(buffer_.data() + position_, end_ - position_);
+    return rest.substr(0, rest.rfind('\r') + 1);  // npos + 1 is 0: no complete line
+  }
+  // Goes past `size` bytes of what completeLines() gave, which end with a carriage return.
+  void skip(std::size_t size) {
+    position_ += size;
+    skipLineFeed_ = size > 0;
   }
 
  private:

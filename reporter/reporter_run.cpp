@@ -49,7 +49,7 @@ void countLines(LogReader& reader, const ResumePoint& resume, std::int32_t lines
                 StatsRecord& record, Console& console) {
   const LineClassifier classifier;
   LineCounter counter(classifier, kShownLineLength);
-  while (!reader.atEnd()) {
+  while (!counter.atEnd(reader)) {
     console.pause(0.1);
     showClock(console.screen, console.clock.timeText());
     const LineKind kind = *counter.countNextLine(reader, record);

@@ -1,6 +1,8 @@
 #include "text_matcher.h"
 
+#include <algorithm>
 #include <deque>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -29,15 +31,19 @@ struct Trie {
   }
 };
 
+[[noreturn]] void refuse(const char* why) { throw std::logic_error(std::string("text matcher: ") + why); }
+
 }  // namespace
 
 TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
-  if (texts.size() > kMaxTexts) throw std::logic_error("too many texts for the matcher");
+  if (texts.size() > kMaxTexts) refuse("too many texts");
 
-  // Character classes: one per distinct byte of the texts; a byte and its capital share one.
-  unsigned classes = 1;
+  // Character classes: one per distinct byte of the texts; a byte and its capital share one;
+  // the carriage return has the last.
+  std::uint32_t classes = 1;
   for (const std::string& text : texts) {
     for (const char c : text) {
+      if (c == '\r') refuse("a text holds a carriage return");
       const auto byte = static_cast<std::uint8_t>(c);
       if (classOf_[byte] == 0) classOf_[byte] = static_cast<std::uint8_t>(classes++);
     }
@@ -46,8 +52,9 @@ TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
     const std::uint8_t upper = cp437Upper(static_cast<std::uint8_t>(b));
     if (upper != b && classOf_[b] == 0) classOf_[b] = classOf_[upper];
   }
-  while ((1u << classBits_) < classes) ++classBits_;
-  const std::uint32_t width = 1u << classBits_;
+  const std::uint32_t lineEndClass = classes++;
+  classOf_[static_cast<std::uint8_t>('\r')] = static_cast<std::uint8_t>(lineEndClass);
+  classes_ = classes;
 
   Trie trie;
   for (std::size_t id = 0; id < texts.size(); ++id) {
@@ -56,12 +63,12 @@ TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
 
   // Breadth first, each state's missing transitions and outputs come from its failure state.
   const std::size_t states = trie.children.size();
-  next_.assign(states * width, 0);
+  std::vector<std::uint32_t> next(states * classes, 0);
   std::vector<std::uint32_t> failure(states, 0);
   std::vector<std::vector<std::uint8_t>> outputs = trie.ends;
   std::deque<std::uint32_t> queue;
   for (const auto& [cls, child] : trie.children[0]) {
-    next_[cls] = child;
+    next[cls] = child;
     queue.push_back(child);
   }
   while (!queue.empty()) {
@@ -69,21 +76,91 @@ TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
     queue.pop_front();
     const auto& inherited = outputs[failure[state]];
     outputs[state].insert(outputs[state].end(), inherited.begin(), inherited.end());
-    for (std::uint32_t cls = 0; cls < width; ++cls) {
-      next_[state * width + cls] = next_[failure[state] * width + cls];
+    for (std::uint32_t cls = 0; cls < classes; ++cls) {
+      next[state * classes + cls] = next[failure[state] * classes + cls];
     }
     for (const auto& [cls, child] : trie.children[state]) {
-      failure[child] = next_[failure[state] * width + cls];
-      next_[state * width + cls] = child;
+      failure[child] = next[failure[state] * classes + cls];
+      next[state * classes + cls] = child;
       queue.push_back(child);
     }
   }
-  firstOutput_.reserve(states + 1);
-  for (const auto& ids : outputs) {
+
+  // Rows: the start state first, the states where a text ends after the others, and the
+  // line-end state last.
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t s = 0; s < states; ++s) if (outputs[s].empty()) order.push_back(s);
+  const std::size_t withoutOutput = order.size();
+  for (std::uint32_t s = 0; s < states; ++s) if (!outputs[s].empty()) order.push_back(s);
+  if ((states + 1) * classes > std::numeric_limits<Row>::max()) refuse("too many texts");
+  std::vector<Row> rowOf(states);
+  for (std::size_t i = 0; i < states; ++i) rowOf[order[i]] = static_cast<Row>(i * classes);
+  firstRowWithOutput_ = static_cast<Row>(withoutOutput * classes);
+  lineEndRow_ = static_cast<Row>(states * classes);
+
+  next_.resize((states + 1) * classes);
+  for (std::uint32_t s = 0; s < states; ++s) {
+    for (std::uint32_t cls = 0; cls < classes; ++cls) {
+      next_[rowOf[s] + cls] = cls == lineEndClass ? lineEndRow_ : rowOf[next[s * classes + cls]];
+    }
+  }
+  std::copy_n(next_.begin(), classes, next_.begin() + lineEndRow_);  // left as the start state
+  for (std::size_t i = withoutOutput; i < states; ++i) {
     firstOutput_.push_back(static_cast<std::uint32_t>(outputs_.size()));
-    outputs_.insert(outputs_.end(), ids.begin(), ids.end());
+    outputs_.insert(outputs_.end(), outputs[order[i]].begin(), outputs[order[i]].end());
   }
   firstOutput_.push_back(static_cast<std::uint32_t>(outputs_.size()));
+}
+
+// One of the stretches scanned side by side: its next byte, its state, and the line whose
+// texts it is collecting.
+struct TextMatcher::Stream {
+  const std::uint8_t* next;
+  const std::uint8_t* end;
+  std::uint32_t row = 0;
+  Found* line;  // found[] of the line being scanned
+
+  void settle(const TextMatcher& m) {
+    if (row == m.lineEndRow_) {
+      ++line;
+    } else {
+      m.markOutputs(row, *line);
+    }
+  }
+};
+
+void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t count, Found* found) const {
+  if (count == 0) return;
+  for (std::size_t n = 0; n < count; ++n) found[n].reset();
+  constexpr std::size_t kStreams = 4;
+  Stream streams[kStreams];
+  std::size_t shortest = std::numeric_limits<std::size_t>::max();
+  for (std::size_t k = 0; k < kStreams; ++k) {
+    const std::size_t first = count * k / kStreams;
+    const std::size_t last = count * (k + 1) / kStreams;  // one past
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(base);
+    streams[k].next = bytes + lines[first].begin;
+    streams[k].end = first < last ? bytes + lines[last - 1].end + 1 : streams[k].next;
+    streams[k].line = found + first;
+    shortest = std::min(shortest, static_cast<std::size_t>(streams[k].end - streams[k].next));
+  }
+
+  const Row* const next = next_.data();
+  const std::uint8_t* const classOf = classOf_;
+  const std::uint32_t firstWithOutput = firstRowWithOutput_;
+  auto step = [&](Stream& s) {
+    s.row = next[s.row + classOf[*s.next++]];
+    if (s.row >= firstWithOutput) [[unlikely]] s.settle(*this);
+  };
+  for (std::size_t i = 0; i < shortest; ++i) {
+    step(streams[0]);
+    step(streams[1]);
+    step(streams[2]);
+    step(streams[3]);
+  }
+  for (Stream& s : streams) {
+    while (s.next < s.end) step(s);
+  }
 }
 
 }  // namespace tallyx

@@ -2,9 +2,15 @@
 // Finds which of a fixed set of texts occur anywhere in a line, in one pass over its bytes
 // (an Aho-Corasick automaton). The line's upper-case copy is never made: the automaton
 // reads each byte through the same case folding, so the texts, all in capitals, match
-// whatever the case of the log. A line is fed in pieces and costs no memory of its own.
+// whatever the case of the log.
+//
+// A line can be fed in pieces and costs no memory of its own. Lines that lie whole in a
+// buffer can also be scanned many at a time: the automaton then follows four stretches of
+// them side by side, so that the processor waits for one step's table load while it makes
+// the other three.
 
-#include <bitset>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,12 +18,40 @@
 
 namespace tallyx {
 
+// A set of texts by their ids, 0 to 255.
+class TextSet {
+ public:
+  void set(std::size_t id) { words_[id >> 6] |= std::uint64_t{1} << (id & 63); }
+  bool test(std::size_t id) const { return (words_[id >> 6] >> (id & 63)) & 1; }
+  void reset() { words_ = {}; }
+  bool any() const { return (words_[0] | words_[1] | words_[2] | words_[3]) != 0; }
+  bool none() const { return !any(); }
+  TextSet operator&(const TextSet& other) const {
+    TextSet both;
+    for (std::size_t w = 0; w < words_.size(); ++w) both.words_[w] = words_[w] & other.words_[w];
+    return both;
+  }
+  bool operator==(const TextSet&) const = default;
+  // Calls `visit(id)` for each id in the set, the lowest first.
+  template <class Visit>
+  void forEach(Visit&& visit) const {
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+      for (std::uint64_t bits = words_[w]; bits != 0; bits &= bits - 1) {
+        visit(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+      }
+    }
+  }
+
+ private:
+  std::array<std::uint64_t, 4> words_{};
+};
+
 class TextMatcher {
  public:
   static constexpr std::size_t kMaxTexts = 256;
-  using Found = std::bitset<kMaxTexts>;
+  using Found = TextSet;
 
-  // The texts, identified by their index in this list.
+  // The texts, identified by their index in this list. No text may hold a carriage return.
   explicit TextMatcher(const std::vector<std::string>& texts);
 
   // The matching state of one line.
@@ -26,38 +60,61 @@ class TextMatcher {
     explicit Scan(const TextMatcher& matcher) : matcher_(&matcher) {}
     void feed(std::string_view piece) {
       const TextMatcher& m = *matcher_;
-      std::uint32_t state = state_;
+      const Row* const next = m.next_.data();
+      const std::uint8_t* const classOf = m.classOf_;
+      const std::uint32_t firstWithOutput = m.firstRowWithOutput_;
+      std::uint32_t row = row_;
       for (const char c : piece) {
-        state = m.next_[(state << m.classBits_) | m.classOf_[static_cast<std::uint8_t>(c)]];
-        if (m.firstOutput_[state] != m.firstOutput_[state + 1]) mark(state);
+        row = next[row + classOf[static_cast<std::uint8_t>(c)]];
+        if (row >= firstWithOutput) [[unlikely]] m.markOutputs(row, found_);
       }
-      state_ = state;
+      row_ = row;
     }
     // The texts seen since the last reset.
     const Found& found() const { return found_; }
     void reset() {
-      state_ = 0;
+      row_ = 0;
       found_.reset();
     }
 
    private:
-    void mark(std::uint32_t state) {
-      const TextMatcher& m = *matcher_;
-      for (std::uint32_t i = m.firstOutput_[state]; i < m.firstOutput_[state + 1]; ++i) {
-        found_.set(m.outputs_[i]);
-      }
-    }
     const TextMatcher* matcher_;
-    std::uint32_t state_ = 0;
+    std::uint32_t row_ = 0;
     Found found_;
   };
 
+  // Where a line lies in a buffer: [begin, end), its carriage return at end.
+  struct LineSpan {
+    std::uint32_t begin;
+    std::uint32_t end;
+  };
+  // The texts of each of the `count` lines, which follow one another in `base`, each ended
+  // by its carriage return (a line feed behind it is no part of the next line): found[n] for
+  // lines[n].
+  void scanLines(const char* base, const LineSpan* lines, std::size_t count, Found* found) const;
+
  private:
-  std::uint8_t classOf_[256] = {};       // byte -> character class; 0 for bytes in no text
-  unsigned classBits_ = 0;               // each state has 1 << classBits_ transitions
-  std::vector<std::uint32_t> next_;      // state << classBits_ | class -> next state
-  std::vector<std::uint32_t> firstOutput_;  // outputs_ of state s: [first[s], first[s+1])
-  std::vector<std::uint8_t> outputs_;    // the texts that end in each state
+  // A state is known by its row: its number times the number of classes, so that a step is
+  // one addition and one load. The states in which some text ends come last, and after them
+  // the line-end state, reached by a carriage return from any state and left as from the
+  // start state; one comparison tells whether a step needs a second look. 16 bits hold
+  // every row of the tables' texts; a larger set of texts is refused.
+  using Row = std::uint16_t;
+  struct Stream;
+
+  void markOutputs(std::uint32_t row, Found& found) const {
+    if (row == lineEndRow_) return;
+    const std::uint32_t k = (row - firstRowWithOutput_) / classes_;
+    for (std::uint32_t i = firstOutput_[k]; i < firstOutput_[k + 1]; ++i) found.set(outputs_[i]);
+  }
+
+  std::uint8_t classOf_[256] = {};          // byte -> character class; 0 for bytes in no text
+  std::uint32_t classes_ = 0;
+  std::vector<Row> next_;                   // row + class -> next row
+  Row firstRowWithOutput_ = 0;
+  Row lineEndRow_ = 0;
+  std::vector<std::uint32_t> firstOutput_;  // outputs of the k-th state with output:
+  std::vector<std::uint8_t> outputs_;       //   outputs_[firstOutput_[k] .. firstOutput_[k+1])
 };
 
 }  // namespace tallyx
