@@ -1,5 +1,7 @@
 #include "stats_file.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 #include "dos_names.h"
@@ -59,21 +61,30 @@ void StatsFile::replaceWhole(const RecordBytes& bytes, const std::string& name, 
   for (std::size_t n; (n = file_->readAt(offset, chunk, sizeof chunk)) > 0; offset += n) {
     replacement.write(std::string_view(chunk, n));
   }
-  errno = 0;
-  if (disk_.chmod(temporary, mode) != 0) throw FileError(temporary, "set the permissions of", errno ? errno : EIO);
+  // A disk that keeps no permissions (a DOS partition) refuses this; the file then has what
+  // that disk gives every file, as the old one had.
+  disk_.chmod(temporary, mode);
   replacement.sync();
   replacement.close();
 
   errno = 0;
   if (disk_.rename(temporary, name) != 0) throw FileError(kStatsFileName, "replace", errno ? errno : EIO);
-  // The rename itself on the disk: the directory's entry is what changed.
-  File directory(disk_, ".", File::Mode::Read);
-  directory.sync();
-  directory.close();
+  flushDirectory();
 
   // Later reads and the close go to the file that now has the name.
   file_->close();
   file_ = std::make_unique<File>(disk_, name, File::Mode::ReadWrite);
+}
+
+// The rename itself on the disk, against a machine switched off: the directory's entry is
+// what changed. Some file systems cannot flush a directory; the new contents are in place
+// all the same, and a run must not stop for that (a report here would keep TALLYX from
+// marking a log whose counts are saved).
+void StatsFile::flushDirectory() {
+  const int fd = disk_.open(".", O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return;
+  disk_.fsync(fd);
+  disk_.close(fd);
 }
 
 void StatsFile::close() { file_->close(); }

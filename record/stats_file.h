@@ -29,6 +29,7 @@ class StatsFile {
  private:
   void writeInPlace(const RecordBytes& bytes);
   void replaceWhole(const RecordBytes& bytes, const std::string& name, mode_t mode);
+  void flushDirectory();
 
   Disk& disk_;
   std::unique_ptr<File> file_;

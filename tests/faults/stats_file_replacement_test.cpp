@@ -114,5 +114,22 @@ TEST_F(StatsFileReplacement, WritesInPlaceWhereNoFileMayBeCreatedBesideIt) {
   EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
 }
 
+// A DOS partition keeps no permissions, and some file systems cannot flush a directory:
+// neither stops the write, whose new contents are in place all the same.
+TEST_F(StatsFileReplacement, NeitherPermissionsNorTheDirectoryFlushCanStopTheWrite) {
+  writeFile("Tallyx.dat", old + tail);
+  const std::pair<const char*, int> refusals[] = {
+      {"chmod Tallyx.dat.new", EPERM}, {"open .", EACCES}, {"fsync .", EINVAL}};
+  Counter logons = 2;
+  for (const auto& [operation, code] : refusals) {
+    FaultyDisk disk;
+    disk.failWhen(operation, code);
+    save(disk, counted(logons));
+    EXPECT_TRUE(disk.failed()) << operation;
+    EXPECT_EQ(readFile("Tallyx.dat"), recordBytes(counted(logons)) + tail) << operation;
+    ++logons;
+  }
+}
+
 }  // namespace
 }  // namespace tallyx
