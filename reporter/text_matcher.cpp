@@ -55,6 +55,7 @@ TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
   const std::uint32_t lineEndClass = classes++;
   classOf_[static_cast<std::uint8_t>('\r')] = static_cast<std::uint8_t>(lineEndClass);
   classes_ = classes;
+  stateOfRow_ = ((std::uint64_t{1} << 32) + classes - 1) / classes;
 
   Trie trie;
   for (std::size_t id = 0; id < texts.size(); ++id) {

@@ -104,12 +104,14 @@ class TextMatcher {
 
   void markOutputs(std::uint32_t row, Found& found) const {
     if (row == lineEndRow_) return;
-    const std::uint32_t k = (row - firstRowWithOutput_) / classes_;
+    // (row - first) / classes_, by a multiplication: exact for 16-bit rows.
+    const auto k = static_cast<std::uint32_t>((std::uint64_t{row - firstRowWithOutput_} * stateOfRow_) >> 32);
     for (std::uint32_t i = firstOutput_[k]; i < firstOutput_[k + 1]; ++i) found.set(outputs_[i]);
   }
 
   std::uint8_t classOf_[256] = {};          // byte -> character class; 0 for bytes in no text
   std::uint32_t classes_ = 0;
+  std::uint64_t stateOfRow_ = 0;            // 2^32 / classes_, rounded up
   std::vector<Row> next_;                   // row + class -> next row
   Row firstRowWithOutput_ = 0;
   Row lineEndRow_ = 0;

@@ -27,7 +27,6 @@
 namespace tallyx::faults {
 
 using testing::FaultyDisk;
-
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
