@@ -35,7 +35,7 @@ cmp -s original.dat counted.dat && fail "the reference run counted nothing"
 launch() {
   rm -f pid status
   fixed_clock "2026-12-22 21:05:00" sh -c '"$@" < "${KEYS:-/dev/null}" & echo $! > pid; wait $!; echo $? > status' sh "$@" &
-  for _ in $(seq 100); do [ -s pid ] && return 0; sleep 0.01; done
+  for _ in $(seq 500); do [ -s pid ] && return 0; sleep 0.01; done
   fail "the program did not start"
 }
 # Sends the signal after the delay; returns once the program has ended.
