@@ -44,7 +44,8 @@ TerminalView::TerminalView(Sink sink) : sink_(sink ? std::move(sink) : Sink(writ
 
 void TerminalView::moveCursor(std::string& out, int row, int column) {
   if (row == cursorRow_ && column == cursorColumn_) return;
-  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  // The column is 1 when the sequence names none.
+  out += "\x1b[" + std::to_string(row) + (column == 1 ? "" : ";" + std::to_string(column)) + "H";
   cursorRow_ = row;
   cursorColumn_ = column;
 }

@@ -135,7 +135,7 @@ TEST(TerminalView, KeepsItsTrafficSmall) {
     const char* expected;
   } steps[] = {
       {1, kWhite, "X", ""},                             // the cursor is moved there below
-      {3, kWhite, "Z", "\x1b[1;1HXbZ"},                  // "b" again: 1 byte, a jump 6
+      {3, kWhite, "Z", "\x1b[1HXbZ"},                    // "b" again: 1 byte, a jump 6
       {5, kYellow, "E", "d\x1b[93mE"},                   // "d" again, then the foreground alone
       {30, kYellow, "far", "\x1b[1;30Hfar"},              // too far to send again
   };
@@ -167,7 +167,7 @@ TEST(TerminalView, FinishResetsAttributesAndLeavesTheCursorBelowTheScreen) {
   EXPECT_EQ(terminal.column(), 1);
   EXPECT_EQ(terminal.fg(), 37);
   EXPECT_EQ(terminal.bg(), 40);
-  EXPECT_TRUE(sent.ends_with("\x1b[0m\x1b[4;1H"));
+  EXPECT_TRUE(sent.ends_with("\x1b[0m\x1b[4H"));  // row 4, column 1
   EXPECT_EQ(sent.find("\x1b[?1049"), std::string::npos);  // no alternate screen
 }
 
