@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
 
 #include "cp437.h"
 
@@ -42,25 +43,42 @@ int sgrBackground(int pcColour) { return 40 + kAnsiOfPc[pcColour & 7]; }
 
 TerminalView::TerminalView(Sink sink) : sink_(sink ? std::move(sink) : Sink(writeAll)) {}
 
+// One control sequence: CSI, the numbers separated by ";", the final byte.
+static void appendSequence(std::string& out, std::initializer_list<int> numbers, char final) {
+  out += "\x1b[";
+  const char* separator = "";
+  for (int number : numbers) {
+    out += separator;
+    out += std::to_string(number);
+    separator = ";";
+  }
+  out += final;
+}
+
 void TerminalView::moveCursor(std::string& out, int row, int column) {
   if (row == cursorRow_ && column == cursorColumn_) return;
   // The column is 1 when the sequence names none.
-  out += "\x1b[" + std::to_string(row) + (column == 1 ? "" : ";" + std::to_string(column)) + "H";
+  if (column == 1) {
+    appendSequence(out, {row}, 'H');
+  } else {
+    appendSequence(out, {row, column}, 'H');
+  }
   cursorRow_ = row;
   cursorColumn_ = column;
 }
 
 void TerminalView::selectColours(std::string& out, const Cell& cell) {
   if (cell.fg == fg_ && cell.bg == bg_) return;
+  const int foreground = sgrForeground(cell.fg);
+  const int background = sgrBackground(cell.bg);
   if (fg_ < 0 || bg_ < 0) {
-    out += "\x1b[0;" + std::to_string(sgrForeground(cell.fg)) + ";" +
-           std::to_string(sgrBackground(cell.bg)) + "m";
+    appendSequence(out, {0, foreground, background}, 'm');
   } else if (cell.bg == bg_) {  // only what changed
-    out += "\x1b[" + std::to_string(sgrForeground(cell.fg)) + "m";
+    appendSequence(out, {foreground}, 'm');
   } else if (cell.fg == fg_) {
-    out += "\x1b[" + std::to_string(sgrBackground(cell.bg)) + "m";
+    appendSequence(out, {background}, 'm');
   } else {
-    out += "\x1b[" + std::to_string(sgrForeground(cell.fg)) + ";" + std::to_string(sgrBackground(cell.bg)) + "m";
+    appendSequence(out, {foreground, background}, 'm');
   }
   fg_ = cell.fg;
   bg_ = cell.bg;

@@ -72,14 +72,16 @@ PeriodStamp generalPeriod(const StatsRecord& record) {
 }
 
 std::string hourLabel(int hour) {
-  const std::string digits = std::to_string(hour);
-  return (hour < 10 ? "0" + digits : digits) + ":00: ";
+  std::string label = hour < 10 ? "0" : "";
+  label += std::to_string(hour);
+  return label + ":00: ";
 }
 
 std::string hourHeadings(int firstHour) {
   std::string headings = "  ";
   for (int hour = firstHour; hour < firstHour + kHoursPerLine; ++hour) {
-    headings += " " + hourLabel(hour).substr(0, 5);
+    headings += ' ';
+    headings += hourLabel(hour).substr(0, 5);
   }
   return headings;
 }
@@ -183,7 +185,7 @@ void writeHourlyReport(const StatsRecord& record, BulletinWriter& out) {
   writeHourTable(record, shares, 0, out);
   writeHourTable(record, shares, kHoursPerLine, out);
   out.blankLine(Ink::White);
-  BarGraph graph{"Times" + std::string(17, ' '), 10, 45, {}};
+  BarGraph graph{std::string("Times") + std::string(17, ' '), 10, 45, {}};
   for (int hour = 0; hour < 24; ++hour) {
     graph.rows.push_back({hourLabel(hour),
                           formatMask("###### ", record.CallsByHour[hour]) +
