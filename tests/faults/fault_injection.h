@@ -20,6 +20,7 @@
 #include "faulty_disk.h"
 #include "keyboard.h"
 #include "program.h"
+#include "scripted_devices.h"
 #include "speaker.h"
 #include "stats_record.h"
 #include "temp_dir.h"
@@ -55,31 +56,6 @@ struct ProgramFlow {
   std::function<bool(const std::vector<std::string>&, const std::vector<std::string>&,
                      const std::vector<std::string>&)>
       consistent = {};
-};
-
-// The keys of a setup session that edits the board's name and saves with F10.
-class KeysThenEnd : public Keyboard {
- public:
-  explicit KeysThenEnd(std::string keys) {
-    for (const char c : keys) keys_.push_back(Key::plain(static_cast<std::uint8_t>(c)));
-    keys_.push_back(Key::plain(kEscapeCharacter));
-    keys_.push_back(Key::extended(scan_code::kF10));
-  }
-  Key read() override {
-    if (keys_.empty()) throw InputEnded();
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-
- private:
-  std::deque<Key> keys_;
-};
-
-class SilentSpeaker : public Speaker {
- public:
-  void refusalTone() override {}
-  void beep() override {}
 };
 
 inline std::string recordWithTail() {

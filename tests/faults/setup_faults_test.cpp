@@ -6,8 +6,12 @@ namespace tallyx::faults {
 namespace {
 
 int editAndSave(Console& console, Disk& disk) {
-  KeysThenEnd keyboard("The New Board\r");
-  SilentSpeaker speaker;
+  // Edits the board's name and saves with F10.
+  testing::ScriptedKeyboard keyboard;
+  keyboard.type("The New Board\r");
+  keyboard.add(Key::plain(kEscapeCharacter));
+  keyboard.add(Key::extended(scan_code::kF10));
+  testing::CountingSpeaker speaker;
   Devices devices{console, keyboard, speaker};
   return runSetup(devices, disk);
 }

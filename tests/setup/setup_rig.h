@@ -15,6 +15,7 @@
 #include "fake_clock.h"
 #include "keyboard.h"
 #include "screen.h"
+#include "scripted_devices.h"
 #include "speaker.h"
 
 namespace tallyx::testing {
@@ -61,26 +62,6 @@ inline std::vector<Key> script(std::initializer_list<KeyItem> items) {
 
 // The same key `count` times.
 inline std::vector<Key> repeat(Key key, int count) { return std::vector<Key>(count, key); }
-
-class ScriptedKeyboard : public Keyboard {
- public:
-  std::deque<Key> keys;
-  void add(const std::vector<Key>& more) { keys.insert(keys.end(), more.begin(), more.end()); }
-  Key read() override {
-    if (keys.empty()) throw InputEnded();
-    const Key key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-};
-
-class CountingSpeaker : public Speaker {
- public:
-  int tones = 0;
-  int beeps = 0;
-  void refusalTone() override { ++tones; }
-  void beep() override { ++beeps; }
-};
 
 class RecordingDisplay : public Display {
  public:
