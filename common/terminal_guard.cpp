@@ -30,6 +30,10 @@ void onSignal(int signal) {
 
 void installTerminalRestore() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    // A signal the program was started with ignored stays ignored: `nohup TALLYX ...`
+    // must go on counting after the sysop has logged out.
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

@@ -56,4 +56,16 @@ check_eq "the error names the record" "TALLYX: cannot write Tallyx.dat: error 28
 check_eq "the log has its separator and no marker" "$(printf 'Ann at 2400 BAUD\r\n%s\r\n' "$separator" | od -c)" "$(od -c ACTIVITY.LOG)"
 cd ..
 
+# Started with hang-ups ignored (nohup), a hang-up does not end the run.
+mkdir nohup && cd nohup
+printf 'Ann at 2400 BAUD\r\n' > ACTIVITY.LOG
+( trap '' HUP; exec faketime -f "@2026-12-22 21:05:00" "$TALLYX" ACTIVITY.LOG > /dev/null 2>&1 ) &
+runner=$!
+sleep 0.5
+kill -HUP "$runner" 2>/dev/null
+wait "$runner"; status=$?
+check_eq "an ignored hang-up leaves the run going" 0 "$status"
+grep -q "+++++ Tallyx Finish Event" ACTIVITY.LOG || fail "no finish marker after an ignored hang-up"
+cd ..
+
 finish
