@@ -10,15 +10,16 @@
 #include <cstdio>
 #include <string>
 
-#include "counter_listing.h"
-#include "disk.h"
-#include "file.h"
-#include "line_classifier.h"
-#include "line_counter.h"
-#include "log_reader.h"
-#include "stats_record.h"
+#include "bench/counter_listing.h"
+#include "common/disk.h"
+#include "common/file.h"
+#include "reporter/line_classifier.h"
+#include "reporter/line_counter.h"
+#include "reporter/log_reader.h"
+#include "record/stats_record.h"
 
 using namespace tallyx;
+using namespace tallyx::reporter;
 
 namespace {
 

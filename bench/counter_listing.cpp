@@ -1,4 +1,4 @@
-#include "counter_listing.h"
+#include "bench/counter_listing.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "stats_record.h"
+#include "record/stats_record.h"
 
 namespace tallyx {
 

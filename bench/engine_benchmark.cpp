@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "disk.h"
-#include "file.h"
-#include "line_classifier.h"
-#include "line_counter.h"
-#include "log_reader.h"
+#include "common/disk.h"
+#include "common/file.h"
+#include "reporter/line_classifier.h"
+#include "reporter/line_counter.h"
+#include "reporter/log_reader.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 namespace {
 
 const std::vector<std::string> kLines = {
@@ -93,6 +93,6 @@ void ReadAndCountALogFile(benchmark::State& state) {
 BENCHMARK(ReadAndCountALogFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::reporter
 
 BENCHMARK_MAIN();

@@ -1,4 +1,4 @@
-#include "banner.h"
+#include "common/banner.h"
 
 namespace tallyx {
 

@@ -1,6 +1,6 @@
-#include "command_line.h"
+#include "common/command_line.h"
 
-#include "text.h"
+#include "common/text.h"
 
 namespace tallyx {
 

@@ -2,9 +2,9 @@
 // What a program's logic draws on and waits by: the screen model, the display that shows
 // it, and the clock. Tests put a fake clock and a display that shows nothing in place.
 
-#include "clock.h"
-#include "display.h"
-#include "screen.h"
+#include "common/clock.h"
+#include "common/display.h"
+#include "common/screen.h"
 
 namespace tallyx {
 

@@ -1,4 +1,4 @@
-#include "disk.h"
+#include "common/disk.h"
 
 #include <dirent.h>
 #include <fcntl.h>

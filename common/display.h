@@ -2,7 +2,7 @@
 // Where the screen model becomes visible. Programs call present() before every pause and
 // wait, and finish() once at the end; tests use a display that shows nothing.
 
-#include "screen.h"
+#include "common/screen.h"
 
 namespace tallyx {
 

@@ -1,8 +1,8 @@
-#include "dos_names.h"
+#include "common/dos_names.h"
 
 #include <algorithm>
 
-#include "text.h"
+#include "common/text.h"
 
 namespace tallyx {
 namespace {

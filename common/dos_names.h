@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "disk.h"
+#include "common/disk.h"
 
 namespace tallyx {
 

@@ -1,11 +1,11 @@
-#include "file.h"
+#include "common/file.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "dos_names.h"
+#include "common/dos_names.h"
 
 namespace tallyx {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "disk.h"
+#include "common/disk.h"
 
 namespace tallyx {
 

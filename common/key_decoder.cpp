@@ -1,4 +1,4 @@
-#include "key_decoder.h"
+#include "common/key_decoder.h"
 
 #include <cstdlib>
 #include <utility>

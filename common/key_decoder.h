@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "keyboard.h"
+#include "common/keyboard.h"
 
 namespace tallyx {
 

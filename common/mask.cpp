@@ -1,4 +1,4 @@
-#include "mask.h"
+#include "common/mask.h"
 
 #include <cmath>
 #include <cstdio>

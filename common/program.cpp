@@ -1,11 +1,11 @@
-#include "program.h"
+#include "common/program.h"
 
 #include <cstdio>
 #include <string>
 
-#include "command_line.h"
-#include "file.h"
-#include "terminal_guard.h"
+#include "common/command_line.h"
+#include "common/file.h"
+#include "common/terminal_guard.h"
 
 namespace tallyx {
 

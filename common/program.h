@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "console.h"
+#include "common/console.h"
 
 namespace tallyx {
 

@@ -1,4 +1,4 @@
-#include "speaker.h"
+#include "common/speaker.h"
 
 #include <unistd.h>
 

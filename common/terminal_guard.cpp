@@ -1,4 +1,4 @@
-#include "terminal_guard.h"
+#include "common/terminal_guard.h"
 
 #include <signal.h>
 #include <termios.h>

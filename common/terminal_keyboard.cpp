@@ -1,4 +1,4 @@
-#include "terminal_keyboard.h"
+#include "common/terminal_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "key_decoder.h"
-#include "keyboard.h"
+#include "common/key_decoder.h"
+#include "common/keyboard.h"
 
 namespace tallyx {
 

@@ -1,11 +1,11 @@
-#include "terminal_view.h"
+#include "common/terminal_view.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <initializer_list>
 
-#include "cp437.h"
+#include "common/cp437.h"
 
 namespace tallyx {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "display.h"
+#include "common/display.h"
 
 namespace tallyx {
 

@@ -1,8 +1,8 @@
-#include "text.h"
+#include "common/text.h"
 
 #include <cstdlib>
 
-#include "cp437.h"
+#include "common/cp437.h"
 
 namespace tallyx {
 

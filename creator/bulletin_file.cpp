@@ -1,6 +1,6 @@
-#include "bulletin_file.h"
+#include "creator/bulletin_file.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 BulletinFile::BulletinFile(Disk& disk, std::string path)
     : file_(disk, std::move(path), File::Mode::Replace) {}
@@ -13,4 +13,4 @@ void BulletinFile::writeLine(std::string_view text) {
 
 void BulletinFile::close() { file_.close(); }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "disk.h"
-#include "file.h"
-#include "rendering.h"
+#include "common/disk.h"
+#include "common/file.h"
+#include "creator/rendering.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 class BulletinFile : public LineSink {
  public:
@@ -22,4 +22,4 @@ class BulletinFile : public LineSink {
   File file_;
 };
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -1,8 +1,8 @@
-#include "bulletin_reports.h"
+#include "creator/bulletin_reports.h"
 
-#include "entry_reports.h"
+#include "creator/entry_reports.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 void writeBulletinReports(const StatsRecord& record, const DayCounts& days, BulletinWriter& out) {
   static constexpr EntryReportTexts kTexts{
@@ -21,4 +21,4 @@ void writeBulletinReports(const StatsRecord& record, const DayCounts& days, Bull
                     out);
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -1,14 +1,14 @@
-#include "call_volume_reports.h"
+#include "creator/call_volume_reports.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "banner.h"
-#include "mask.h"
-#include "text.h"
+#include "common/banner.h"
+#include "common/mask.h"
+#include "common/text.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
 constexpr int kBannerIndent = 6;
@@ -195,4 +195,4 @@ void writeHourlyReport(const StatsRecord& record, BulletinWriter& out) {
   out.barGraph(graph);
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -2,11 +2,11 @@
 // The top of the bulletin: the header with the board, its sysop and the general period, and
 // the three reports of call volume, by connection speed, by weekday and by hour.
 
-#include "period.h"
-#include "rendering.h"
-#include "stats_record.h"
+#include "creator/period.h"
+#include "creator/rendering.h"
+#include "record/stats_record.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 void writeHeader(const StatsRecord& record, const DayCounts& days, BulletinWriter& out);
 
@@ -20,4 +20,4 @@ void writeHourlyReport(const StatsRecord& record, BulletinWriter& out);
 // Blanks before a centred header text of `length` characters.
 int centringBlanks(std::size_t length);
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

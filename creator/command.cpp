@@ -1,8 +1,8 @@
-#include "command.h"
+#include "creator/command.h"
 
-#include "text.h"
+#include "common/text.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
 constexpr std::size_t kSwitchLength = 2;
@@ -19,4 +19,4 @@ std::optional<CreatorCommand> parseCommand(std::string_view commandTail) {
   return std::nullopt;
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "rendering.h"
+#include "creator/rendering.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 struct CreatorCommand {
   RenderMode mode;
@@ -18,4 +18,4 @@ struct CreatorCommand {
 // of path; anything else is not a command.
 std::optional<CreatorCommand> parseCommand(std::string_view commandTail);
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

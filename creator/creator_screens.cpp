@@ -1,12 +1,12 @@
-#include "creator_screens.h"
+#include "creator/creator_screens.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "banner.h"
+#include "common/banner.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
 constexpr std::array<std::string_view, 18> kHelpLines = {
@@ -69,4 +69,4 @@ void showClosingLines(Screen& screen) {
   writeLine(screen, "                             Finished... Thank You");
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -2,13 +2,13 @@
 // What the sysop sees of a run: the help screen for a command line that is not accepted,
 // the working screen while the bulletin is written, and the lines that say it is done.
 
-#include "command.h"
-#include "screen.h"
+#include "creator/command.h"
+#include "common/screen.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 void showHelpScreen(Screen& screen);
 void showWorkingScreen(Screen& screen, const CreatorCommand& command);
 void showClosingLines(Screen& screen);
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

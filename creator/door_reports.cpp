@@ -1,8 +1,8 @@
-#include "door_reports.h"
+#include "creator/door_reports.h"
 
-#include "entry_reports.h"
+#include "creator/entry_reports.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 void writeDoorReports(const StatsRecord& record, const DayCounts& days, BulletinWriter& out) {
   static constexpr EntryReportTexts kTexts{
@@ -21,4 +21,4 @@ void writeDoorReports(const StatsRecord& record, const DayCounts& days, Bulletin
                     out);
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -1,13 +1,13 @@
-#include "entry_reports.h"
+#include "creator/entry_reports.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "mask.h"
-#include "period.h"
+#include "common/mask.h"
+#include "creator/period.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
 constexpr int kBarWidth = 35;
@@ -83,4 +83,4 @@ void writeEntryReports(const EntryReportTexts& texts, const EntryList& entries,
   writeAverageReport(texts, entries, listed, out);
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <span>
 
-#include "rendering.h"
-#include "stats_record.h"
+#include "creator/rendering.h"
+#include "record/stats_record.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 struct EntryReportTexts {
   const char* activityTitle;
@@ -34,4 +34,4 @@ struct EntryList {
 void writeEntryReports(const EntryReportTexts& texts, const EntryList& entries,
                        BulletinWriter& out);
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

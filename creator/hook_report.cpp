@@ -1,11 +1,11 @@
-#include "hook_report.h"
+#include "creator/hook_report.h"
 
 #include <algorithm>
 #include <string>
 
-#include "mask.h"
+#include "common/mask.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
 // Any count other than 0 means the hook was used, a negative one included.
@@ -38,4 +38,4 @@ void writeEndBlock(BulletinWriter& out) {
   out.separator();
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

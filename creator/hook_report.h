@@ -1,14 +1,14 @@
 #pragma once
 // The last report, on the eight menu hooks, and the block that closes every bulletin.
 
-#include "period.h"
-#include "rendering.h"
-#include "stats_record.h"
+#include "creator/period.h"
+#include "creator/rendering.h"
+#include "record/stats_record.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 // Nothing when no hook was used at all.
 void writeHookReport(const StatsRecord& record, const DayCounts& days, BulletinWriter& out);
 void writeEndBlock(BulletinWriter& out);
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -1,11 +1,11 @@
-#include "logoff_reports.h"
+#include "creator/logoff_reports.h"
 
 #include <array>
 #include <string>
 
-#include "mask.h"
+#include "common/mask.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
 struct LogoffColumn {
@@ -65,4 +65,4 @@ void writeOtherActivitiesReport(const StatsRecord& record, const DayCounts& days
   out.line(activityLine("     Sysop Paged:", record.SysopPages, days.general, out));
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -1,9 +1,9 @@
-#include "command_line.h"
-#include "console.h"
-#include "disk.h"
-#include "program.h"
-#include "run_flow.h"
-#include "terminal_view.h"
+#include "common/command_line.h"
+#include "common/console.h"
+#include "common/disk.h"
+#include "common/program.h"
+#include "creator/run_flow.h"
+#include "common/terminal_view.h"
 
 int main(int argc, char** argv) {
   tallyx::Screen screen;
@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
   return tallyx::runProgram("TLYX-RPT", console, [&] {
-    return tallyx::runCreator(tallyx::commandTail(argc, argv), console, tallyx::systemDisk());
+    return tallyx::creator::runCreator(tallyx::commandTail(argc, argv), console, tallyx::systemDisk());
   });
 }

@@ -1,10 +1,10 @@
-#include "period.h"
+#include "creator/period.h"
 
 #include <cmath>
 
-#include "text.h"
+#include "common/text.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
 // Characters [position, position + length) of the text, or fewer where it is shorter.
@@ -57,4 +57,4 @@ void guardShares(StatsRecord& record) {
   if (record.TotalLogons < 1) record.TotalLogons = 1;
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "stats_record.h"
+#include "record/stats_record.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 // The day number of a date text "MM-DD-YYYY". For every Gregorian date from 01-01-0001 on it
 // is the date's ordinal plus 336, so two day numbers differ by the days between their dates.
@@ -35,4 +35,4 @@ float percentage(std::int64_t part, std::int64_t whole);
 // TotalLogons raised to 1 when below it, so that no share of log-ons divides by 0.
 void guardShares(StatsRecord& record);
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

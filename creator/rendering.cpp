@@ -1,10 +1,10 @@
-#include "rendering.h"
+#include "creator/rendering.h"
 
 #include <cmath>
 
-#include "text.h"
+#include "common/text.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
 // Bright foreground on black, in the order of Ink.
@@ -102,4 +102,4 @@ PeriodStamp stampOf(const FixedText<10>& date, const FixedText<5>& time) {
   return PeriodStamp{text(date), text(time)};
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "clock.h"
-#include "stats_record.h"
+#include "common/clock.h"
+#include "record/stats_record.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 enum class RenderMode { Ansi, Ascii };
 
@@ -91,4 +91,4 @@ class BulletinWriter {
 // The period stamp of a record's date and time fields, as stored.
 PeriodStamp stampOf(const FixedText<10>& date, const FixedText<5>& time);
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

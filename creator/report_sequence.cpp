@@ -1,13 +1,13 @@
-#include "report_sequence.h"
+#include "creator/report_sequence.h"
 
-#include "bulletin_reports.h"
-#include "call_volume_reports.h"
-#include "door_reports.h"
-#include "hook_report.h"
-#include "logoff_reports.h"
-#include "transfer_reports.h"
+#include "creator/bulletin_reports.h"
+#include "creator/call_volume_reports.h"
+#include "creator/door_reports.h"
+#include "creator/hook_report.h"
+#include "creator/logoff_reports.h"
+#include "creator/transfer_reports.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 void writeBulletin(StatsRecord record, const DayCounts& days, BulletinWriter& out) {
   writeHeader(record, days, out);
@@ -24,4 +24,4 @@ void writeBulletin(StatsRecord record, const DayCounts& days, BulletinWriter& ou
   writeEndBlock(out);
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

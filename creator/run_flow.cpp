@@ -1,14 +1,14 @@
-#include "run_flow.h"
+#include "creator/run_flow.h"
 
-#include "bulletin_file.h"
-#include "command.h"
-#include "command_line.h"
-#include "creator_screens.h"
-#include "period.h"
-#include "report_sequence.h"
-#include "stats_file.h"
+#include "creator/bulletin_file.h"
+#include "creator/command.h"
+#include "common/command_line.h"
+#include "creator/creator_screens.h"
+#include "creator/period.h"
+#include "creator/report_sequence.h"
+#include "record/stats_file.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 int runCreator(std::string_view commandTail, Console& console, Disk& disk) {
   const std::optional<CreatorCommand> command = parseCommand(commandTail);
@@ -33,4 +33,4 @@ int runCreator(std::string_view commandTail, Console& console, Disk& disk) {
   return kExitDone;
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -3,13 +3,13 @@
 
 #include <string_view>
 
-#include "console.h"
-#include "disk.h"
+#include "common/console.h"
+#include "common/disk.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 // The exit status: done, or help when the command line was not accepted. A failing file
 // operation ends the run with a FileError; Tallyx.dat is read and never written.
 int runCreator(std::string_view commandTail, Console& console, Disk& disk);
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -1,11 +1,11 @@
-#include "transfer_reports.h"
+#include "creator/transfer_reports.h"
 
 #include <array>
 #include <string>
 
-#include "mask.h"
+#include "common/mask.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
 constexpr int kProtocols = 7;  // Zmodem to failed: the columns with a percentage and a bar
@@ -80,4 +80,4 @@ void writeTransferReport(Direction direction, const StatsRecord& record, const D
   out.barGraph(graph);
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -2,15 +2,15 @@
 // Files moved by callers in the general period, by protocol: one report for downloads and
 // one for uploads, made by the same procedure.
 
-#include "period.h"
-#include "rendering.h"
-#include "stats_record.h"
+#include "creator/period.h"
+#include "creator/rendering.h"
+#include "record/stats_record.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 
 enum class Direction { Download, Upload };
 
 void writeTransferReport(Direction direction, const StatsRecord& record, const DayCounts& days,
                          BulletinWriter& out);
 
-}  // namespace tallyx
+}  // namespace tallyx::creator

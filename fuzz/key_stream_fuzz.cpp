@@ -7,15 +7,16 @@
 #include <cstring>
 #include <deque>
 
-#include "console.h"
-#include "devices.h"
-#include "display.h"
-#include "edit_field.h"
-#include "key_decoder.h"
-#include "keyboard.h"
-#include "speaker.h"
+#include "common/console.h"
+#include "setup/devices.h"
+#include "common/display.h"
+#include "setup/edit_field.h"
+#include "common/key_decoder.h"
+#include "common/keyboard.h"
+#include "common/speaker.h"
 
 using namespace tallyx;
+using namespace tallyx::setup;
 
 namespace {
 

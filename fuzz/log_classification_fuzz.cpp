@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
-#include "file.h"
-#include "line_classifier.h"
-#include "line_counter.h"
-#include "log_reader.h"
-#include "memory_disk.h"
+#include "common/cp437.h"
+#include "common/file.h"
+#include "reporter/line_classifier.h"
+#include "reporter/line_counter.h"
+#include "reporter/log_reader.h"
+#include "fuzz/memory_disk.h"
 
 using namespace tallyx;
+using namespace tallyx::reporter;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "mask.h"
+#include "common/mask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < sizeof(double)) return 0;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "disk.h"
+#include "common/disk.h"
 
 namespace tallyx::fuzzing {
 

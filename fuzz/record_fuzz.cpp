@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "clock.h"
-#include "period.h"
-#include "rendering.h"
-#include "report_sequence.h"
-#include "stats_record.h"
+#include "common/clock.h"
+#include "creator/period.h"
+#include "creator/rendering.h"
+#include "creator/report_sequence.h"
+#include "record/stats_record.h"
 
 using namespace tallyx;
+using namespace tallyx::creator;
 
 namespace {
 

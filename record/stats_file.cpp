@@ -1,10 +1,10 @@
-#include "stats_file.h"
+#include "record/stats_file.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 
-#include "dos_names.h"
+#include "common/dos_names.h"
 
 namespace tallyx {
 namespace {

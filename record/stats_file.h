@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "disk.h"
-#include "file.h"
-#include "stats_record.h"
+#include "common/disk.h"
+#include "common/file.h"
+#include "record/stats_record.h"
 
 namespace tallyx {
 

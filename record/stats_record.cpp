@@ -1,4 +1,4 @@
-#include "stats_record.h"
+#include "record/stats_record.h"
 
 #include <cstring>
 #include <type_traits>

@@ -1,8 +1,8 @@
-#include "classification_tables.h"
+#include "reporter/classification_tables.h"
 
 #include <cstdio>
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 using R = StatsRecord;
 
@@ -75,4 +75,4 @@ const std::array<std::string_view, kHookCount> kHookTexts = {
     "* MENU HOOK (SYSOP1.BAT)", "* MENU HOOK (SYSOP2.BAT)",
 };
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "stats_record.h"
+#include "record/stats_record.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 using CounterField = Counter StatsRecord::*;
 
@@ -56,4 +56,4 @@ std::string doorNumberText(int door);
 // "* MENU HOOK (MAIN1.BAT)" and the rest, in record order.
 extern const std::array<std::string_view, kHookCount> kHookTexts;
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

@@ -1,11 +1,11 @@
-#include "line_classifier.h"
+#include "reporter/line_classifier.h"
 
 #include <algorithm>
 #include <bit>
 #include <string>
 #include <vector>
 
-namespace tallyx {
+namespace tallyx::reporter {
 namespace {
 
 // Gives each distinct text one id; tables that share a text ("ZMODEM") share its id.
@@ -163,4 +163,4 @@ void LineClassifier::countHooks(const TextMatcher::Found& found, StatsRecord& re
   (found & ids_.hookTexts).forEach([&](std::size_t id) { increment(record.HookUses[ids_.hookOf[id]]); });
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "classification_tables.h"
-#include "stats_record.h"
-#include "text_matcher.h"
+#include "reporter/classification_tables.h"
+#include "record/stats_record.h"
+#include "reporter/text_matcher.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 // Which counter group a line can have changed, and so which one the screen shows again.
 enum class LineKind { Logon, Event };
@@ -66,4 +66,4 @@ class LineClassifier {
   TextMatcher matcher_;
 };
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

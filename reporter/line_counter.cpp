@@ -1,8 +1,8 @@
-#include "line_counter.h"
+#include "reporter/line_counter.h"
 
 #include <cstring>
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 LineCounter::LineCounter(const LineClassifier& classifier, std::size_t keptLength)
     : classifier_(classifier), scan_(classifier.newScan()), keptLength_(keptLength) {
@@ -49,4 +49,4 @@ void LineCounter::streamOneLine(LogReader& reader) {
   lineStart_ = streamedStart_;
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

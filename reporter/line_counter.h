@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "line_classifier.h"
-#include "log_reader.h"
-#include "stats_record.h"
-#include "text_matcher.h"
+#include "reporter/line_classifier.h"
+#include "reporter/log_reader.h"
+#include "record/stats_record.h"
+#include "reporter/text_matcher.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 class LineCounter {
  public:
@@ -57,4 +57,4 @@ class LineCounter {
   std::size_t nextLine_ = 0;
 };
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

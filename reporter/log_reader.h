@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "file.h"
+#include "common/file.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 class LogReader {
  public:
@@ -80,4 +80,4 @@ class LogReader {
   bool skipLineFeed_ = false;  // the last line ended in a carriage return
 };
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

@@ -1,11 +1,11 @@
 // TALLYX: counts the board's activity log into Tallyx.dat behind a live progress screen.
 
-#include "command_line.h"
-#include "console.h"
-#include "disk.h"
-#include "program.h"
-#include "reporter_run.h"
-#include "terminal_view.h"
+#include "common/command_line.h"
+#include "common/console.h"
+#include "common/disk.h"
+#include "common/program.h"
+#include "reporter/reporter_run.h"
+#include "common/terminal_view.h"
 
 int main(int argc, char** argv) {
   tallyx::Screen screen;
@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
   tallyx::Console console{screen, view, clock};
   const std::string logPath = tallyx::commandTail(argc, argv);
   return tallyx::runProgram("TALLYX", console, [&] {
-    return tallyx::runReporter(logPath, console, tallyx::systemDisk());
+    return tallyx::reporter::runReporter(logPath, console, tallyx::systemDisk());
   });
 }

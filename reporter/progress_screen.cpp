@@ -1,12 +1,12 @@
-#include "progress_screen.h"
+#include "reporter/progress_screen.h"
 
 #include <array>
 #include <string>
 
-#include "banner.h"
-#include "mask.h"
+#include "common/banner.h"
+#include "common/mask.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 namespace {
 
 constexpr std::array<std::string_view, 19> kHelpLines = {
@@ -232,4 +232,4 @@ void showCounters(Screen& screen, LineKind kind, const StatsRecord& record) {
   }
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

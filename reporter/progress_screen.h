@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "line_classifier.h"
-#include "screen.h"
-#include "stats_record.h"
+#include "reporter/line_classifier.h"
+#include "common/screen.h"
+#include "record/stats_record.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 // The help screen for a run without an argument.
 void drawReporterHelp(Screen& screen);
@@ -29,4 +29,4 @@ void showCounters(Screen& screen, LineKind kind, const StatsRecord& record);
 
 inline constexpr std::size_t kShownLineLength = 79;
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

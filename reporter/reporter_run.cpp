@@ -1,16 +1,16 @@
-#include "reporter_run.h"
+#include "reporter/reporter_run.h"
 
-#include "command_line.h"
-#include "file.h"
-#include "line_classifier.h"
-#include "line_counter.h"
-#include "log_reader.h"
-#include "progress_screen.h"
-#include "resume_marker.h"
-#include "stats_file.h"
-#include "text.h"
+#include "common/command_line.h"
+#include "common/file.h"
+#include "reporter/line_classifier.h"
+#include "reporter/line_counter.h"
+#include "reporter/log_reader.h"
+#include "reporter/progress_screen.h"
+#include "reporter/resume_marker.h"
+#include "record/stats_file.h"
+#include "common/text.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 namespace {
 
 // The first pass shows its count live, but a log of a million lines must not cost a million
@@ -96,4 +96,4 @@ int runReporter(const std::string& logPath, Console& console, Disk& disk) {
   return kExitDone;
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

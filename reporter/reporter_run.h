@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "console.h"
-#include "disk.h"
+#include "common/console.h"
+#include "common/disk.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 // `logPath` is the command tail; an empty one shows the help screen. Returns the exit
 // status; a failed file operation ends the run with a FileError.
 int runReporter(const std::string& logPath, Console& console, Disk& disk);
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

@@ -1,10 +1,10 @@
-#include "resume_marker.h"
+#include "reporter/resume_marker.h"
 
-#include "file.h"
-#include "log_reader.h"
-#include "text.h"
+#include "common/file.h"
+#include "reporter/log_reader.h"
+#include "common/text.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 std::string separatorLine() { return std::string(73, '='); }
 
@@ -41,4 +41,4 @@ void appendLines(Disk& disk, const std::string& logPath, std::initializer_list<s
   log.close();
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "disk.h"
+#include "common/disk.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 inline constexpr std::string_view kMarkerPrefix = "+++++ Tallyx";
 
@@ -34,4 +34,4 @@ ResumePoint findResumePoint(Disk& disk, const std::string& logPath,
 // Appends the lines, each with CR LF, to the log (created when missing).
 void appendLines(Disk& disk, const std::string& logPath, std::initializer_list<std::string> lines);
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

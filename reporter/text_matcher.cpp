@@ -1,4 +1,4 @@
-#include "text_matcher.h"
+#include "reporter/text_matcher.h"
 
 #include <algorithm>
 #include <deque>
@@ -6,9 +6,9 @@
 #include <map>
 #include <stdexcept>
 
-#include "cp437.h"
+#include "common/cp437.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 namespace {
 
 // The trie of the texts, before it becomes a complete automaton.
@@ -164,4 +164,4 @@ void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t
   }
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tallyx {
+namespace tallyx::reporter {
 
 // A set of texts by their ids, 0 to 255.
 class TextSet {
@@ -119,4 +119,4 @@ class TextMatcher {
   std::vector<std::uint8_t> outputs_;       //   outputs_[firstOutput_[k] .. firstOutput_[k+1])
 };
 
-}  // namespace tallyx
+}  // namespace tallyx::reporter

@@ -2,11 +2,11 @@
 // What the setup utility works with: the screen, its display and the clock, the keyboard
 // and the speaker. Tests put scripted keys and a silent speaker in place.
 
-#include "console.h"
-#include "keyboard.h"
-#include "speaker.h"
+#include "common/console.h"
+#include "common/keyboard.h"
+#include "common/speaker.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 
 struct Devices {
   Console& console;
@@ -22,4 +22,4 @@ struct Devices {
   }
 };
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

@@ -1,4 +1,4 @@
-#include "edit_field.h"
+#include "setup/edit_field.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,11 +7,11 @@
 #include <limits>
 #include <utility>
 
-#include "cp437.h"
-#include "mask.h"
-#include "text.h"
+#include "common/cp437.h"
+#include "common/mask.h"
+#include "common/text.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
 using namespace exit_code;
@@ -316,4 +316,4 @@ FieldResult EditField(const FieldInputs& inputs, Devices& devices) {
   return FieldEditor(inputs, devices).run();
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

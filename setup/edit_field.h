@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "devices.h"
+#include "setup/devices.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 
 // The inputs in their order; every one is a 16-bit number.
 struct FieldInputs {
@@ -73,4 +73,4 @@ std::string numericDisplay(double value, int numericMode, int width);
 
 FieldResult EditField(const FieldInputs& inputs, Devices& devices);
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

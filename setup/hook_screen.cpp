@@ -1,10 +1,10 @@
-#include "hook_screen.h"
+#include "setup/hook_screen.h"
 
 #include <vector>
 
-#include "screen_layout.h"
+#include "setup/screen_layout.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
 constexpr ScreenLine kLines[] = {
@@ -60,4 +60,4 @@ Destination runHookScreen(WorkingCopy& copy, Devices& devices) {
   return runEditorFields(devices, fields);
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

@@ -2,11 +2,11 @@
 // The menu-hook screen (F4): the names of the eight batch files hung on the board's menus.
 // Unlike the bulletin and door names, these are edited in the record itself.
 
-#include "devices.h"
-#include "screen_switch.h"
-#include "working_copy.h"
+#include "setup/devices.h"
+#include "setup/screen_switch.h"
+#include "setup/working_copy.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 
 // The row of hook `index` (from 0, in the record's hook order).
 int hookRow(int index);
@@ -15,4 +15,4 @@ void drawHookScreen(const WorkingCopy& copy, Screen& screen);
 
 Destination runHookScreen(WorkingCopy& copy, Devices& devices);
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

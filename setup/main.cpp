@@ -1,15 +1,15 @@
 // TLYX-SET: the setup utility. It takes no arguments; any given are ignored.
 
-#include "clock.h"
-#include "console.h"
-#include "disk.h"
-#include "program.h"
-#include "screen.h"
-#include "setup_run.h"
-#include "speaker.h"
-#include "terminal_guard.h"
-#include "terminal_keyboard.h"
-#include "terminal_view.h"
+#include "common/clock.h"
+#include "common/console.h"
+#include "common/disk.h"
+#include "common/program.h"
+#include "common/screen.h"
+#include "setup/setup_run.h"
+#include "common/speaker.h"
+#include "common/terminal_guard.h"
+#include "common/terminal_keyboard.h"
+#include "common/terminal_view.h"
 
 int main() {
   tallyx::Screen screen;
@@ -18,9 +18,9 @@ int main() {
   tallyx::Console console{screen, view, clock};
   tallyx::TerminalKeyboard keyboard;
   tallyx::TerminalSpeaker speaker;
-  tallyx::Devices devices{console, keyboard, speaker};
+  tallyx::setup::Devices devices{console, keyboard, speaker};
   return tallyx::runProgram("TLYX-SET", console, [&] {
     tallyx::enterRawMode();
-    return tallyx::runSetup(devices, tallyx::systemDisk());
+    return tallyx::setup::runSetup(devices, tallyx::systemDisk());
   });
 }

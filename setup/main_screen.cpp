@@ -1,8 +1,8 @@
-#include "main_screen.h"
+#include "setup/main_screen.h"
 
-#include "screen_layout.h"
+#include "setup/screen_layout.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
 constexpr ScreenLine kLines[] = {
@@ -61,4 +61,4 @@ Destination runMainScreen(WorkingCopy& copy, Devices& devices) {
   return runEditorFields(devices, fields);
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

@@ -1,13 +1,13 @@
-#include "name_screens.h"
+#include "setup/name_screens.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <vector>
 
-#include "screen_layout.h"
+#include "setup/screen_layout.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
 constexpr int kNumberColumns[3] = {1, 27, 53};
@@ -137,4 +137,4 @@ Destination runNameScreen(const NameScreen& layout, WorkingCopy& copy, Devices& 
   return runEditorFields(devices, fields);
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

@@ -7,11 +7,11 @@
 #include <span>
 #include <string_view>
 
-#include "devices.h"
-#include "screen_switch.h"
-#include "working_copy.h"
+#include "setup/devices.h"
+#include "setup/screen_switch.h"
+#include "setup/working_copy.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 
 struct NameScreen {
   std::int16_t StatsRecord::*highest;  // the highest number in use
@@ -43,4 +43,4 @@ void drawNameScreen(const NameScreen& layout, WorkingCopy& copy, Screen& screen)
 
 Destination runNameScreen(const NameScreen& layout, WorkingCopy& copy, Devices& devices);
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

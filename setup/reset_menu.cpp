@@ -1,14 +1,14 @@
-#include "reset_menu.h"
+#include "setup/reset_menu.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-#include "edit_field.h"
-#include "screen_layout.h"
-#include "text.h"
+#include "setup/edit_field.h"
+#include "setup/screen_layout.h"
+#include "common/text.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
 constexpr ScreenLine kLines[] = {
@@ -247,4 +247,4 @@ Destination runResetMenu(WorkingCopy& copy, Devices& devices) {
   return ResetMenu(copy, devices).run();
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

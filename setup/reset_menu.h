@@ -4,13 +4,13 @@
 
 #include <string_view>
 
-#include "clock.h"
-#include "devices.h"
-#include "screen_switch.h"
-#include "stats_record.h"
-#include "working_copy.h"
+#include "common/clock.h"
+#include "setup/devices.h"
+#include "setup/screen_switch.h"
+#include "record/stats_record.h"
+#include "setup/working_copy.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 
 // A counting period: its start stamp and the counters that count in it.
 struct Period {
@@ -43,4 +43,4 @@ void drawResetMenuTexts(Screen& screen);
 // then ready to be written.
 Destination runResetMenu(WorkingCopy& copy, Devices& devices);
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

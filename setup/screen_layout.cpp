@@ -1,6 +1,6 @@
-#include "screen_layout.h"
+#include "setup/screen_layout.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 
 void clearToBlack(Screen& screen) {
   screen.setColour(kWhite, kBlack);
@@ -19,4 +19,4 @@ void drawOverlays(Screen& screen, int colour, std::span<const Overlay> overlays)
   for (const Overlay& overlay : overlays) screen.writeAt(overlay.row, overlay.column, overlay.text);
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

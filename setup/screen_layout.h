@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-#include "screen.h"
+#include "common/screen.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 
 struct ScreenLine {
   int row;
@@ -31,4 +31,4 @@ void drawLines(Screen& screen, std::span<const ScreenLine> lines);
 // Each text at its place, in `colour` on black.
 void drawOverlays(Screen& screen, int colour, std::span<const Overlay> overlays);
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

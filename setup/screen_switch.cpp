@@ -1,8 +1,8 @@
-#include "screen_switch.h"
+#include "setup/screen_switch.h"
 
 #include <utility>
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
 using namespace exit_code;
@@ -83,4 +83,4 @@ Destination runEditorFields(Devices& devices, const std::vector<EditorField>& fi
   }
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "devices.h"
-#include "edit_field.h"
+#include "setup/devices.h"
+#include "setup/edit_field.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 
 enum class Destination { MainScreen, BulletinScreen, DoorScreen, HookScreen, ResetMenu, End };
 
@@ -44,4 +44,4 @@ struct EditorField {
 // Edits the fields in focus order from the first, until a key asks for a screen.
 Destination runEditorFields(Devices& devices, const std::vector<EditorField>& fields);
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

@@ -1,18 +1,18 @@
-#include "setup_run.h"
+#include "setup/setup_run.h"
 
 #include <string>
 
-#include "banner.h"
-#include "command_line.h"
-#include "hook_screen.h"
-#include "main_screen.h"
-#include "name_screens.h"
-#include "reset_menu.h"
-#include "screen_layout.h"
-#include "stats_file.h"
-#include "working_copy.h"
+#include "common/banner.h"
+#include "common/command_line.h"
+#include "setup/hook_screen.h"
+#include "setup/main_screen.h"
+#include "setup/name_screens.h"
+#include "setup/reset_menu.h"
+#include "setup/screen_layout.h"
+#include "record/stats_file.h"
+#include "setup/working_copy.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
 constexpr int kFirstBannerRow = 2;
@@ -79,4 +79,4 @@ int runSetup(Devices& devices, Disk& disk) {
   return kExitDone;
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

@@ -1,6 +1,6 @@
-#include "working_copy.h"
+#include "setup/working_copy.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 
 WorkingCopy workingCopyOf(const StatsRecord& record) {
   WorkingCopy copy;
@@ -17,4 +17,4 @@ StatsRecord recordToWrite(const WorkingCopy& copy) {
   return record;
 }
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

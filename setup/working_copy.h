@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "stats_record.h"
+#include "record/stats_record.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 
 using NameText = FixedText<kNameWidth>;
 
@@ -21,4 +21,4 @@ WorkingCopy workingCopyOf(const StatsRecord& record);
 // The record with every entry of both name lists copied back, as it is written.
 StatsRecord recordToWrite(const WorkingCopy& copy);
 
-}  // namespace tallyx
+}  // namespace tallyx::setup

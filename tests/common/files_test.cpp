@@ -6,17 +6,17 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "disk.h"
-#include "dos_names.h"
-#include "file.h"
-#include "temp_dir.h"
+#include "common/disk.h"
+#include "common/dos_names.h"
+#include "common/file.h"
+#include "tests/support/temp_dir.h"
 
 namespace tallyx {
 namespace {
 
-using testing::TempDir;
-using testing::readFile;
-using testing::writeFile;
+using testkit::TempDir;
+using testkit::readFile;
+using testkit::writeFile;
 
 TEST(DosNames, FindsANameWhateverItsCase) {
   TempDir dir;

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "key_decoder.h"
-#include "keyboard.h"
-#include "terminal_keyboard.h"
+#include "common/key_decoder.h"
+#include "common/keyboard.h"
+#include "common/terminal_keyboard.h"
 
 namespace tallyx {
 namespace {

@@ -1,4 +1,4 @@
-#include "mask.h"
+#include "common/mask.h"
 
 #include <gtest/gtest.h>
 

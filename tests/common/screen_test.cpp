@@ -1,11 +1,11 @@
-#include "screen.h"
+#include "common/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "terminal_view.h"
-#include "virtual_terminal.h"
+#include "common/terminal_view.h"
+#include "tests/support/virtual_terminal.h"
 
 namespace tallyx {
 namespace {
@@ -76,7 +76,7 @@ TEST(TerminalView, ReplayedOutputShowsEveryCellOfTheScreen) {
   std::string sent;
   TerminalView view([&](std::string_view bytes) { sent += bytes; });
   view.present(screen);
-  testing::VirtualTerminal terminal;
+  testkit::VirtualTerminal terminal;
   terminal.feed(sent);
 
   for (int row = 1; row <= 25; ++row) {
@@ -97,7 +97,7 @@ TEST(TerminalView, SendsOnlyTheCellsThatChanged) {
   std::string sent;
   TerminalView view([&](std::string_view bytes) { sent += bytes; });
   view.present(screen);
-  testing::VirtualTerminal terminal;
+  testkit::VirtualTerminal terminal;
   terminal.feed(sent);
 
   sent.clear();
@@ -126,7 +126,7 @@ TEST(TerminalView, KeepsItsTrafficSmall) {
   std::string sent;
   TerminalView view([&](std::string_view bytes) { sent += bytes; });
   view.present(screen);
-  testing::VirtualTerminal terminal;
+  testkit::VirtualTerminal terminal;
   terminal.feed(sent);
   const struct {
     int column;
@@ -161,7 +161,7 @@ TEST(TerminalView, FinishResetsAttributesAndLeavesTheCursorBelowTheScreen) {
   std::string sent;
   TerminalView view([&](std::string_view bytes) { sent += bytes; });
   view.finish(screen);
-  testing::VirtualTerminal terminal;
+  testkit::VirtualTerminal terminal;
   terminal.feed(sent);
   EXPECT_EQ(terminal.row(), 4);
   EXPECT_EQ(terminal.column(), 1);

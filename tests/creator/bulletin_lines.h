@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_clock.h"
-#include "period.h"
-#include "rendering.h"
-#include "stats_record.h"
+#include "tests/support/fake_clock.h"
+#include "creator/period.h"
+#include "creator/rendering.h"
+#include "record/stats_record.h"
 
-namespace tallyx::testing {
+namespace tallyx::creator::testkit {
+
+using namespace tallyx::testkit;
 
 class LineCollector : public LineSink {
  public:
@@ -155,4 +157,4 @@ inline void expectLines(const std::vector<std::string>& actual,
 
 class BothModes : public ::testing::TestWithParam<RenderMode> {};
 
-}  // namespace tallyx::testing
+}  // namespace tallyx::creator::testkit

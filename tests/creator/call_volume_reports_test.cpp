@@ -1,14 +1,14 @@
-#include "call_volume_reports.h"
+#include "creator/call_volume_reports.h"
 
 #include <gtest/gtest.h>
 
-#include "banner.h"
-#include "bulletin_lines.h"
+#include "common/banner.h"
+#include "tests/creator/bulletin_lines.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
-using namespace testing;
+using namespace testkit;
 
 class CallVolumeReports : public BothModes {};
 
@@ -209,4 +209,4 @@ TEST(Header, BlankNamesLeaveOneBlankAndZeroBytesAreCarried) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::creator

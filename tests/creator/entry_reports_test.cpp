@@ -2,15 +2,15 @@
 
 #include <climits>
 
-#include "bulletin_lines.h"
-#include "bulletin_reports.h"
-#include "door_reports.h"
-#include "text.h"
+#include "tests/creator/bulletin_lines.h"
+#include "creator/bulletin_reports.h"
+#include "creator/door_reports.h"
+#include "common/text.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
-using namespace testing;
+using namespace testkit;
 
 class EntryReports : public BothModes {};
 
@@ -203,4 +203,4 @@ TEST(EntryReports, CountsAtThe32BitLimitsShareAWideTotal) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::creator

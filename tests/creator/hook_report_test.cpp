@@ -1,13 +1,13 @@
-#include "hook_report.h"
+#include "creator/hook_report.h"
 
 #include <gtest/gtest.h>
 
-#include "bulletin_lines.h"
+#include "tests/creator/bulletin_lines.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
-using namespace testing;
+using namespace testkit;
 
 class HookReport : public BothModes {};
 
@@ -73,4 +73,4 @@ TEST(HookReport, AUseCountBeyondFourPlacesPushesTheAverageRight) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -1,13 +1,13 @@
-#include "logoff_reports.h"
+#include "creator/logoff_reports.h"
 
 #include <gtest/gtest.h>
 
-#include "bulletin_lines.h"
+#include "tests/creator/bulletin_lines.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
-using namespace testing;
+using namespace testkit;
 
 class LogoffReports : public BothModes {};
 
@@ -74,4 +74,4 @@ TEST(OtherActivities, APeriodThatStartedTodayAveragesTheCountItself) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -1,11 +1,11 @@
-#include "period.h"
+#include "creator/period.h"
 
 #include <gtest/gtest.h>
 
-#include "mask.h"
-#include "stats_record.h"
+#include "common/mask.h"
+#include "record/stats_record.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
 struct DayCase {
@@ -95,4 +95,4 @@ TEST(ShareGuard, RaisesTotalLogonsBelowOneOnly) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -1,16 +1,16 @@
-#include "rendering.h"
+#include "creator/rendering.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "bulletin_lines.h"
-#include "mask.h"
+#include "tests/creator/bulletin_lines.h"
+#include "common/mask.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
-using namespace testing;
+using namespace testkit;
 
 TEST(ColourSwitches, AreBrightOnBlackInAnsiAndEmptyInAscii) {
   const ColourSwitches ansi(RenderMode::Ansi);
@@ -125,4 +125,4 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"####.##", 0.05, "   0.05"}));
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::creator

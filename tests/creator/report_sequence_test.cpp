@@ -1,15 +1,15 @@
-#include "report_sequence.h"
+#include "creator/report_sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "bulletin_lines.h"
+#include "tests/creator/bulletin_lines.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
-using namespace testing;
+using namespace testkit;
 
 const std::string kRule(75, '=');
 
@@ -123,4 +123,4 @@ TEST(ShareGuard, LaterReportsDivideByTheRaisedTotal) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -1,24 +1,24 @@
-#include "run_flow.h"
+#include "creator/run_flow.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 
-#include "banner.h"
-#include "bulletin_lines.h"
-#include "command.h"
-#include "command_line.h"
-#include "disk.h"
-#include "file.h"
-#include "report_sequence.h"
-#include "temp_dir.h"
-#include "text.h"
+#include "common/banner.h"
+#include "tests/creator/bulletin_lines.h"
+#include "creator/command.h"
+#include "common/command_line.h"
+#include "common/disk.h"
+#include "common/file.h"
+#include "creator/report_sequence.h"
+#include "tests/support/temp_dir.h"
+#include "common/text.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
-using namespace testing;
+using namespace testkit;
 namespace fs = std::filesystem;
 
 struct CommandCase {
@@ -234,4 +234,4 @@ TEST_F(CreatorRun, AFullDiskStopsTheRunAndKeepsWhatWasWritten) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::creator

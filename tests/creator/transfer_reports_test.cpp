@@ -1,13 +1,13 @@
-#include "transfer_reports.h"
+#include "creator/transfer_reports.h"
 
 #include <gtest/gtest.h>
 
-#include "bulletin_lines.h"
+#include "tests/creator/bulletin_lines.h"
 
-namespace tallyx {
+namespace tallyx::creator {
 namespace {
 
-using namespace testing;
+using namespace testkit;
 
 class TransferReports : public BothModes {};
 
@@ -97,4 +97,4 @@ TEST(TransferOverflow, ABigCountPushesItsRowRight) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::creator

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "stats_record.h"
+#include "record/stats_record.h"
 
 using namespace tallyx;
 

@@ -1,5 +1,5 @@
-#include "fault_injection.h"
-#include "run_flow.h"
+#include "tests/faults/fault_injection.h"
+#include "creator/run_flow.h"
 
 namespace tallyx::faults {
 namespace {
@@ -10,7 +10,7 @@ TEST(FaultInjection, TheCreatorRun) {
                         writeFile("Tallyx.dat", recordWithTail());
                         writeFile("BULL3.SCR", "last night's bulletin\r\n");
                       },
-                      [](Console& console, Disk& disk) { return runCreator("A/BULL3.SCR", console, disk); },
+                      [](Console& console, Disk& disk) { return creator::runCreator("A/BULL3.SCR", console, disk); },
                       {{"Tallyx.dat", Rule::Unchanged}, {"BULL3.SCR", Rule::OldOrPartNew}}});
 }
 

@@ -13,24 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "console.h"
-#include "display.h"
-#include "fake_clock.h"
-#include "faulty_disk.h"
-#include "keyboard.h"
-#include "program.h"
-#include "scripted_devices.h"
-#include "speaker.h"
-#include "stats_record.h"
-#include "temp_dir.h"
+#include "common/command_line.h"
+#include "common/console.h"
+#include "common/display.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/faulty_disk.h"
+#include "common/keyboard.h"
+#include "common/program.h"
+#include "tests/support/scripted_devices.h"
+#include "common/speaker.h"
+#include "record/stats_record.h"
+#include "tests/support/temp_dir.h"
 
 namespace tallyx::faults {
 
-using testing::FaultyDisk;
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
+using testkit::FaultyDisk;
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
 
 // What a file must look like after a failed run, given its bytes before the run and after
 // the same run without a failure.
@@ -93,7 +93,7 @@ struct Outcome {
 inline Outcome runOnce(const ProgramFlow& flow, Disk& disk) {
   Screen screen;
   NullDisplay display;
-  testing::FakeClock clock;
+  testkit::FakeClock clock;
   Console console{screen, display, clock};
   ::testing::internal::CaptureStderr();
   Outcome outcome;

@@ -1,5 +1,5 @@
-#include "fault_injection.h"
-#include "reporter_run.h"
+#include "tests/faults/fault_injection.h"
+#include "reporter/reporter_run.h"
 
 namespace tallyx::faults {
 namespace {
@@ -19,7 +19,7 @@ TEST(FaultInjection, TheReporterRun) {
                         writeFile("ACTIVITY.LOG", kLog);
                         writeFile("Tallyx.dat", recordWithTail());
                       },
-                      [](Console& console, Disk& disk) { return runReporter("ACTIVITY.LOG", console, disk); },
+                      [](Console& console, Disk& disk) { return reporter::runReporter("ACTIVITY.LOG", console, disk); },
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                       markedOnlyWhenCounted});
 }
@@ -27,7 +27,7 @@ TEST(FaultInjection, TheReporterRun) {
 // A first run: the record is created, the log is too.
 TEST(FaultInjection, TheReporterRunWithNeitherFile) {
   injectEveryFailure({"TALLYX", [] {},
-                      [](Console& console, Disk& disk) { return runReporter("ACTIVITY.LOG", console, disk); },
+                      [](Console& console, Disk& disk) { return reporter::runReporter("ACTIVITY.LOG", console, disk); },
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                       markedOnlyWhenCounted});
 }

@@ -1,19 +1,19 @@
-#include "devices.h"
-#include "fault_injection.h"
-#include "setup_run.h"
+#include "setup/devices.h"
+#include "tests/faults/fault_injection.h"
+#include "setup/setup_run.h"
 
 namespace tallyx::faults {
 namespace {
 
 int editAndSave(Console& console, Disk& disk) {
   // Edits the board's name and saves with F10.
-  testing::ScriptedKeyboard keyboard;
+  testkit::ScriptedKeyboard keyboard;
   keyboard.type("The New Board\r");
   keyboard.add(Key::plain(kEscapeCharacter));
   keyboard.add(Key::extended(scan_code::kF10));
-  testing::CountingSpeaker speaker;
-  Devices devices{console, keyboard, speaker};
-  return runSetup(devices, disk);
+  testkit::CountingSpeaker speaker;
+  setup::Devices devices{console, keyboard, speaker};
+  return setup::runSetup(devices, disk);
 }
 
 TEST(FaultInjection, TheSetupRun) {

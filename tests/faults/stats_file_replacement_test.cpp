@@ -9,17 +9,17 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "faulty_disk.h"
-#include "stats_file.h"
-#include "temp_dir.h"
+#include "tests/support/faulty_disk.h"
+#include "record/stats_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace tallyx {
 namespace {
 
-using testing::FaultyDisk;
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
+using testkit::FaultyDisk;
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
 
 std::string recordBytes(const StatsRecord& record) {
   const RecordBytes bytes = encode(record);

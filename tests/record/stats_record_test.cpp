@@ -1,19 +1,19 @@
-#include "stats_record.h"
+#include "record/stats_record.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 
-#include "stats_file.h"
-#include "temp_dir.h"
+#include "record/stats_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace tallyx {
 namespace {
 
-using testing::TempDir;
-using testing::readFile;
-using testing::writeFile;
+using testkit::TempDir;
+using testkit::readFile;
+using testkit::writeFile;
 
 void put32(RecordBytes& bytes, std::size_t offset, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);

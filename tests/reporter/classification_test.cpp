@@ -1,10 +1,10 @@
-#include "line_classifier.h"
+#include "reporter/line_classifier.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace tallyx {
+namespace tallyx::reporter {
 namespace {
 
 struct LineCase {
@@ -204,4 +204,4 @@ TEST(Classification, CaseIsFoldedForCp437LettersToo) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::reporter

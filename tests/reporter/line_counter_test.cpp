@@ -1,19 +1,19 @@
-#include "line_counter.h"
+#include "reporter/line_counter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "disk.h"
-#include "file.h"
-#include "temp_dir.h"
+#include "common/disk.h"
+#include "common/file.h"
+#include "tests/support/temp_dir.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 namespace {
 
-using testing::TempDir;
-using testing::writeFile;
+using testkit::TempDir;
+using testkit::writeFile;
 
 struct Counted {
   StatsRecord record;
@@ -75,4 +75,4 @@ TEST(LineCounter, CountsEveryLineAsTheClassifierDoesOnItsOwn) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::reporter

@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "disk.h"
-#include "file.h"
-#include "log_reader.h"
-#include "resume_marker.h"
-#include "temp_dir.h"
+#include "common/disk.h"
+#include "common/file.h"
+#include "reporter/log_reader.h"
+#include "reporter/resume_marker.h"
+#include "tests/support/temp_dir.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 namespace {
 
-using testing::TempDir;
-using testing::writeFile;
+using testkit::TempDir;
+using testkit::writeFile;
 
 std::vector<std::string> linesOf(const std::string& bytes) {
   writeFile("LOG", bytes);
@@ -89,4 +89,4 @@ TEST(ResumeMarker, AppendedLinesAreExact) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::reporter

@@ -1,25 +1,25 @@
-#include "reporter_run.h"
+#include "reporter/reporter_run.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "command_line.h"
-#include "fake_clock.h"
-#include "file.h"
-#include "stats_file.h"
-#include "stats_record.h"
-#include "temp_dir.h"
-#include "terminal_view.h"
-#include "virtual_terminal.h"
+#include "common/command_line.h"
+#include "tests/support/fake_clock.h"
+#include "common/file.h"
+#include "record/stats_file.h"
+#include "record/stats_record.h"
+#include "tests/support/temp_dir.h"
+#include "common/terminal_view.h"
+#include "tests/support/virtual_terminal.h"
 
-namespace tallyx {
+namespace tallyx::reporter {
 namespace {
 
-using testing::FakeClock;
-using testing::TempDir;
-using testing::readFile;
-using testing::writeFile;
+using testkit::FakeClock;
+using testkit::TempDir;
+using testkit::readFile;
+using testkit::writeFile;
 
 const std::string kSeparator = std::string(73, '=') + "\r\n";
 
@@ -223,11 +223,11 @@ TEST_F(ReporterRun, LogTextReachesTheTerminalOnlyAsGlyphs) {
   writeFile("ACTIVITY.LOG", std::string("\x1b]0;owned\x07\x1b[2J\x1b[31mred\x08\x00\x0c\x9b" "1m\r\n", 30));
   runReporter("ACTIVITY.LOG", shown, systemDisk());
   view.finish(screen);
-  testing::VirtualTerminal terminal;  // fails on any control byte or sequence of the log's
+  testkit::VirtualTerminal terminal;  // fails on any control byte or sequence of the log's
   terminal.feed(sent);
   // The log's line was on row 3 while the separator behind it waited its turn.
   EXPECT_NE(sent.find("←]0;owned•←[2J←[31mred◘ ♀¢1m"), std::string::npos);
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::reporter

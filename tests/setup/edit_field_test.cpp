@@ -1,18 +1,18 @@
-#include "edit_field.h"
+#include "setup/edit_field.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "setup_rig.h"
+#include "tests/setup/setup_rig.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
-using namespace testing::keys;
-using testing::DeviceRig;
-using testing::script;
+using namespace testkit::keys;
+using testkit::DeviceRig;
+using testkit::script;
 
 constexpr int kRow = 5;
 constexpr int kColumn = 10;
@@ -190,9 +190,9 @@ TEST(EditField, DrawsInTheEditColourThenTheNormalColourOnItsBackground) {
   rig.keyboard.add(script({"a", kEnter}));
   EditField(inputs, rig.devices);
   ASSERT_EQ(rig.display.presented.size(), 2u);
-  EXPECT_TRUE(testing::coloured(rig.display.presented[0], kRow, kColumn, 5, kBrightWhite, kBlue));
-  EXPECT_TRUE(testing::coloured(rig.display.presented[1], kRow, kColumn, 5, kBrightWhite, kBlue));
-  EXPECT_TRUE(testing::coloured(rig.screen, kRow, kColumn, 5, kYellow, kBlue));
+  EXPECT_TRUE(testkit::coloured(rig.display.presented[0], kRow, kColumn, 5, kBrightWhite, kBlue));
+  EXPECT_TRUE(testkit::coloured(rig.display.presented[1], kRow, kColumn, 5, kBrightWhite, kBlue));
+  EXPECT_TRUE(testkit::coloured(rig.screen, kRow, kColumn, 5, kYellow, kBlue));
   EXPECT_EQ(rig.screen.textAt(kRow, kColumn - 1, 7), " a     ");  // nothing outside the field
 }
 
@@ -202,8 +202,8 @@ TEST(EditField, ColoursZeroMeanWhiteAndBrightWhite) {
   rig.screen.writeAt(kRow, kColumn, "abc");
   rig.keyboard.add(script({kEnter}));
   EditField(inputs, rig.devices);
-  EXPECT_TRUE(testing::coloured(rig.display.presented[0], kRow, kColumn, 3, kBrightWhite));
-  EXPECT_TRUE(testing::coloured(rig.screen, kRow, kColumn, 3, kWhite));
+  EXPECT_TRUE(testkit::coloured(rig.display.presented[0], kRow, kColumn, 3, kBrightWhite));
+  EXPECT_TRUE(testkit::coloured(rig.screen, kRow, kColumn, 3, kWhite));
 }
 
 TEST(EditField, WithoutColoursDrawsInTheCurrentColours) {
@@ -213,8 +213,8 @@ TEST(EditField, WithoutColoursDrawsInTheCurrentColours) {
   rig.screen.setColour(kGreen, kRed);
   rig.keyboard.add(script({"x", kEnter}));
   EditField(inputs, rig.devices);
-  EXPECT_TRUE(testing::coloured(rig.display.presented[1], kRow, kColumn, 3, kGreen, kRed));
-  EXPECT_TRUE(testing::coloured(rig.screen, kRow, kColumn, 3, kGreen, kRed));
+  EXPECT_TRUE(testkit::coloured(rig.display.presented[1], kRow, kColumn, 3, kGreen, kRed));
+  EXPECT_TRUE(testkit::coloured(rig.screen, kRow, kColumn, 3, kGreen, kRed));
   EXPECT_EQ(rig.screen.textAt(kRow, kColumn, 3), "x  ");
 }
 
@@ -274,4 +274,4 @@ TEST(EditField, DisplayPatternsOfTheNumericModes) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::setup

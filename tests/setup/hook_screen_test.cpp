@@ -1,17 +1,17 @@
 // The menu-hook screen, and the keys that switch between all the screens.
 
-#include "hook_screen.h"
+#include "setup/hook_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "command_line.h"
-#include "session_rig.h"
+#include "common/command_line.h"
+#include "tests/setup/session_rig.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
-using namespace testing;
-using namespace testing::keys;
+using namespace testkit;
+using namespace testkit::keys;
 
 const char* const kHookNames[kHookCount] = {"Main one", "Main two", "Message one", "Message two",
                                             "File one", "File two", "Sysop one", "Sysop two"};
@@ -163,4 +163,4 @@ TEST(ScreenSwitch, ResetMenuF1GoesBackWithEveryEditKept) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::setup

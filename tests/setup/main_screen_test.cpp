@@ -1,18 +1,18 @@
 // The run from start to end and the main screen.
 
-#include "main_screen.h"
+#include "setup/main_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "banner.h"
-#include "command_line.h"
-#include "session_rig.h"
+#include "common/banner.h"
+#include "common/command_line.h"
+#include "tests/setup/session_rig.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
-using namespace testing;
-using namespace testing::keys;
+using namespace testkit;
+using namespace testkit::keys;
 
 const std::string kFill = "\xFE";
 
@@ -219,4 +219,4 @@ TEST(SetupRun, BytesAfterTheRecordStayAsTheyWere) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::setup

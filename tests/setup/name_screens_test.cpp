@@ -1,19 +1,19 @@
 // The bulletin and door name screens.
 
-#include "name_screens.h"
+#include "setup/name_screens.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "command_line.h"
-#include "session_rig.h"
+#include "common/command_line.h"
+#include "tests/setup/session_rig.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
-using namespace testing;
-using namespace testing::keys;
+using namespace testkit;
+using namespace testkit::keys;
 
 std::string numbered(const char* prefix, int n) {
   char name[16];
@@ -253,4 +253,4 @@ TEST(NameScreens, NamesBeyondTheScreensAndTheReservedBytesPassThrough) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::setup

@@ -1,17 +1,17 @@
 // The reset menu: the period stamps, the date check, the reset questions and the save.
 
-#include "reset_menu.h"
+#include "setup/reset_menu.h"
 
 #include <gtest/gtest.h>
 
-#include "command_line.h"
-#include "session_rig.h"
+#include "common/command_line.h"
+#include "tests/setup/session_rig.h"
 
-namespace tallyx {
+namespace tallyx::setup {
 namespace {
 
-using namespace testing;
-using namespace testing::keys;
+using namespace testkit;
+using namespace testkit::keys;
 
 const std::string kNow = "12-22-2026";  // the fake clock's date and, below, its time
 const std::string kNowTime = "21:05";
@@ -291,4 +291,4 @@ TEST(ResetGroups, TimesAreStoredUnchecked) {
 }
 
 }  // namespace
-}  // namespace tallyx
+}  // namespace tallyx::setup

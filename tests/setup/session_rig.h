@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "disk.h"
-#include "setup_rig.h"
-#include "setup_run.h"
-#include "stats_record.h"
-#include "temp_dir.h"
+#include "common/disk.h"
+#include "tests/setup/setup_rig.h"
+#include "setup/setup_run.h"
+#include "record/stats_record.h"
+#include "tests/support/temp_dir.h"
 
-namespace tallyx::testing {
+namespace tallyx::setup::testkit {
+
+using namespace tallyx::testkit;
 
 class CountingDisk : public PosixDisk {
  public:
@@ -107,4 +109,4 @@ inline std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b)
   return a;
 }
 
-}  // namespace tallyx::testing
+}  // namespace tallyx::setup::testkit

@@ -9,16 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "console.h"
-#include "devices.h"
-#include "display.h"
-#include "fake_clock.h"
-#include "keyboard.h"
-#include "screen.h"
-#include "scripted_devices.h"
-#include "speaker.h"
+#include "common/console.h"
+#include "setup/devices.h"
+#include "common/display.h"
+#include "tests/support/fake_clock.h"
+#include "common/keyboard.h"
+#include "common/screen.h"
+#include "tests/support/scripted_devices.h"
+#include "common/speaker.h"
 
-namespace tallyx::testing {
+namespace tallyx::setup::testkit {
+
+using namespace tallyx::testkit;
 
 namespace keys {
 inline constexpr Key kEnter = Key::plain(13);
@@ -94,4 +96,4 @@ inline bool coloured(const Screen& screen, int row, int column, int length, int 
   return true;
 }
 
-}  // namespace tallyx::testing
+}  // namespace tallyx::setup::testkit

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "clock.h"
+#include "common/clock.h"
 
-namespace tallyx::testing {
+namespace tallyx::testkit {
 
 class FakeClock : public Clock {
  public:
@@ -25,4 +25,4 @@ class FakeClock : public Clock {
   }
 };
 
-}  // namespace tallyx::testing
+}  // namespace tallyx::testkit

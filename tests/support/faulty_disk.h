@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "disk.h"
+#include "common/disk.h"
 
-namespace tallyx::testing {
+namespace tallyx::testkit {
 
 class FaultyDisk : public Disk {
  public:
@@ -118,4 +118,4 @@ class FaultyDisk : public Disk {
   std::vector<std::string> history_;
 };
 
-}  // namespace tallyx::testing
+}  // namespace tallyx::testkit

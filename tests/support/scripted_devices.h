@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "keyboard.h"
-#include "speaker.h"
+#include "common/keyboard.h"
+#include "common/speaker.h"
 
-namespace tallyx::testing {
+namespace tallyx::testkit {
 
 class ScriptedKeyboard : public Keyboard {
  public:
@@ -36,4 +36,4 @@ class CountingSpeaker : public Speaker {
   void beep() override { ++beeps; }
 };
 
-}  // namespace tallyx::testing
+}  // namespace tallyx::testkit

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-namespace tallyx::testing {
+namespace tallyx::testkit {
 
 class TempDir {
  public:
@@ -44,4 +44,4 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
   out << bytes;
 }
 
-}  // namespace tallyx::testing
+}  // namespace tallyx::testkit

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "cp437.h"
-#include "screen.h"
+#include "common/cp437.h"
+#include "common/screen.h"
 
-namespace tallyx::testing {
+namespace tallyx::testkit {
 
 struct TerminalCell {
   std::string glyph = " ";
@@ -134,4 +134,4 @@ class VirtualTerminal {
   int bg_ = 40;
 };
 
-}  // namespace tallyx::testing
+}  // namespace tallyx::testkit
