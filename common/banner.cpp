@@ -26,4 +26,24 @@ const std::array<std::string, 8>& titleBanner() {
   return rows;
 }
 
+std::array<BannerLine, 9> titleBannerLines(int indent) {
+  const std::string blanks(static_cast<std::size_t>(indent), ' ');
+  std::array<BannerLine, 9> lines;
+  for (std::size_t row = 0; row < titleBanner().size(); ++row) {
+    lines[row] = {kLightCyan, blanks + titleBanner()[row]};
+  }
+  lines.back() = {kLightGreen, blanks + std::string(titleBanner()[0].size(), '=')};
+  return lines;
+}
+
+void drawTitleBanner(Screen& screen, int firstRow) {
+  // The title screens all stand the banner eight columns in; the bulletin has its own.
+  constexpr int kScreenIndent = 8;
+  int row = firstRow;
+  for (const BannerLine& line : titleBannerLines(kScreenIndent)) {
+    screen.setColour(line.colour, kBlack);
+    screen.writeAt(row++, 1, line.text);
+  }
+}
+
 }  // namespace tallyx

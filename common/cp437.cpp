@@ -44,13 +44,6 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
 
 std::string_view cp437Glyph(std::uint8_t byte) { return kGlyphs[byte]; }
 
-std::string cp437ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) out += cp437Glyph(static_cast<std::uint8_t>(c));
-  return out;
-}
-
 std::uint8_t cp437Upper(std::uint8_t byte) {
   if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - 'a' + 'A');
   switch (byte) {

@@ -11,9 +11,6 @@ namespace tallyx {
 // their glyphs (☺, ♥, ⌂ ...) rather than to control characters; byte 0 shows as a blank.
 std::string_view cp437Glyph(std::uint8_t byte);
 
-// A whole CP437 text as UTF-8, glyph by glyph.
-std::string cp437ToUtf8(std::string_view text);
-
 // The capital of a letter: a-z and the CP437 letters ä ö ü é ñ å ç; any other byte unchanged.
 std::uint8_t cp437Upper(std::uint8_t byte);
 

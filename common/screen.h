@@ -63,8 +63,6 @@ class Screen {
 
   int row() const { return row_; }
   int column() const { return column_; }
-  int foreground() const { return foreground_; }
-  int background() const { return background_; }
 
  private:
   void newLine();

@@ -13,14 +13,7 @@ namespace {
 
 constexpr int kBannerIndent = 6;
 
-struct SpeedColumn {
-  const char* label;
-  Counter StatsRecord::*count;
-  const char* quantityMask;
-  const char* shareMask;
-};
-
-constexpr std::array<SpeedColumn, 9> kSpeeds = {{
+constexpr std::array<ShareColumn, 9> kSpeeds = {{
     {"Local Log On: ", &StatsRecord::LogonsLocal, "   ######", "   ###.##"},
     {"    300 Baud: ", &StatsRecord::Logons300, " ######", " ###.##"},
     {"   1200 Baud: ", &StatsRecord::Logons1200, " ######", " ###.##"},
@@ -107,10 +100,9 @@ int centringBlanks(std::size_t length) {
 }
 
 void writeHeader(const StatsRecord& record, const DayCounts& days, BulletinWriter& out) {
-  for (const std::string& row : titleBanner()) {
-    out.line(out.colour(Ink::LightCyan) + std::string(kBannerIndent, ' ') + row);
+  for (const BannerLine& line : titleBannerLines(kBannerIndent)) {
+    out.line(out.colour(line.colour == kLightCyan ? Ink::LightCyan : Ink::LightGreen) + line.text);
   }
-  out.line(out.colour(Ink::LightGreen) + std::string(kBannerIndent, ' ') + std::string(63, '='));
   out.line(out.colour(Ink::LightMagenta) +
            "           Activity Log Reports For Wildcat! Ver. 2.xx And 3.xx");
   out.blankLine(Ink::LightCyan);
@@ -136,13 +128,13 @@ void writeBaudRateReport(StatsRecord& record, const DayCounts& days, BulletinWri
   out.line(out.colour(Ink::LightGreen) +
            "Baud Rates  Local   300   1200   2400   4800   9600   14400  19200  38400");
   std::string quantities = out.colour(Ink::LightGreen) + "Quantity" + out.colour(Ink::White);
-  for (const SpeedColumn& speed : kSpeeds) quantities += formatMask(speed.quantityMask, record.*speed.count);
+  for (const ShareColumn& speed : kSpeeds) quantities += formatMask(speed.quantityMask, record.*speed.count);
   out.line(quantities);
 
   guardShares(record);
   BarGraph graph{std::string(22, ' '), 11, 50, {}};
   std::string percents = out.colour(Ink::LightGreen) + " Percent" + out.colour(Ink::White);
-  for (const SpeedColumn& speed : kSpeeds) {
+  for (const ShareColumn& speed : kSpeeds) {
     const float share = percentage(record.*speed.count, record.TotalLogons);
     percents += formatMask(speed.shareMask, share);
     graph.rows.push_back({speed.label, formatMask("###.##% ", share), record.*speed.count});

@@ -31,7 +31,6 @@ constexpr std::array<std::string_view, 18> kHelpLines = {
 };
 
 constexpr int kBannerRow = 6;
-constexpr int kBannerIndent = 8;
 
 void writeLine(Screen& screen, std::string_view text) {
   screen.write(text);
@@ -48,12 +47,8 @@ void showHelpScreen(Screen& screen) {
 void showWorkingScreen(Screen& screen, const CreatorCommand& command) {
   screen.setColour(kLightCyan, kBlack);
   screen.clear();
-  screen.moveTo(kBannerRow, 1);
-  for (const std::string& row : titleBanner()) {
-    writeLine(screen, std::string(kBannerIndent, ' ') + row);
-  }
-  screen.setColour(kLightGreen, kBlack);
-  writeLine(screen, std::string(kBannerIndent, ' ') + std::string(63, '='));
+  drawTitleBanner(screen, kBannerRow);
+  screen.lineEnd();
   screen.setColour(kYellow, kBlack);
   writeLine(screen, "         Activity Log Bulletin Creator For Wildcat! Ver. 2.xx And 3.xx");
   writeLine(screen, "                                 Version 1.0");

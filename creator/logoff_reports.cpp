@@ -8,15 +8,8 @@
 namespace tallyx::creator {
 namespace {
 
-struct LogoffColumn {
-  const char* label;
-  Counter StatsRecord::*count;
-  const char* quantityMask;
-  const char* shareMask;
-};
-
 // Inactivity before forced, although the record keeps them the other way round.
-constexpr std::array<LogoffColumn, 5> kLogoffs = {{
+constexpr std::array<ShareColumn, 5> kLogoffs = {{
     {"       Normal: ", &StatsRecord::LogoffNormal, "  ######", "  ###.##"},
     {" Drop Carrier: ", &StatsRecord::LogoffDropped, "   ######", "   ###.##"},
     {"Time Exceeded: ", &StatsRecord::LogoffExceeded, "    ######", "    ###.##"},
@@ -44,7 +37,7 @@ void writeLogoffReport(const StatsRecord& record, BulletinWriter& out) {
   BarGraph graph{"Type Log-Off" + std::string(18, ' '), 9, 43, {}};
   std::string quantities = out.colour(Ink::LightGreen) + "  Quantity:" + out.colour(Ink::White);
   std::string percents = out.colour(Ink::LightGreen) + "Percentage:" + out.colour(Ink::White);
-  for (const LogoffColumn& logoff : kLogoffs) {
+  for (const ShareColumn& logoff : kLogoffs) {
     const Counter count = record.*logoff.count;
     const float share = percentage(count, record.TotalLogons);
     quantities += formatMask(logoff.quantityMask, count);

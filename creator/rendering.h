@@ -56,6 +56,15 @@ struct BarGraph {
   std::vector<BarRow> rows;
 };
 
+// One counter of a report that shows it as a quantity and as a share of all log-ons, each in
+// its own mask, and as a labelled bar.
+struct ShareColumn {
+  const char* label;
+  Counter StatsRecord::*count;
+  const char* quantityMask;
+  const char* shareMask;
+};
+
 // Bar lengths over `counts`: the largest count gets `width` characters; a count of 0 or less
 // gets none.
 std::vector<int> barLengths(const std::vector<std::int64_t>& counts, int width);

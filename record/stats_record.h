@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
+
 namespace tallyx {
 
 inline constexpr std::size_t kRecordSize = 3057;
@@ -27,11 +29,11 @@ std::string text(const FixedText<N>& field) {
   return std::string(field.data(), N);
 }
 
-// Stores `value` blank-filled on the right, or cut to N bytes.
+// Stores `value` by the one rule of fixed-width text: blank-filled on the right, or cut.
 template <std::size_t N>
 void store(FixedText<N>& field, std::string_view value) {
-  field.fill(' ');
-  value.copy(field.data(), std::min(value.size(), N));
+  const std::string stored = fixedWidth(value, N);
+  std::copy(stored.begin(), stored.end(), field.begin());
 }
 
 using Counter = std::int32_t;

@@ -185,10 +185,7 @@ void drawReporterHelp(Screen& screen) {
 void drawTitleScreen(Screen& screen) {
   screen.setColour(kLightCyan, kBlack);
   screen.clear();
-  int row = 6;
-  for (const std::string& line : titleBanner()) screen.writeAt(row++, 1, std::string(8, ' ') + line);
-  screen.setColour(kLightGreen, kBlack);
-  screen.writeAt(14, 1, std::string(8, ' ') + std::string(63, '='));
+  drawTitleBanner(screen, 6);
   screen.setColour(kYellow, kBlack);
   screen.writeAt(15, 1, "             Activity Log Reporter For Wildcat! Ver. 2.xx And 3.xx");
   screen.writeAt(16, 1, "                                 Version 1.0");

@@ -25,7 +25,6 @@ class TextSet {
   bool test(std::size_t id) const { return (words_[id >> 6] >> (id & 63)) & 1; }
   void reset() { words_ = {}; }
   bool any() const { return (words_[0] | words_[1] | words_[2] | words_[3]) != 0; }
-  bool none() const { return !any(); }
   TextSet operator&(const TextSet& other) const {
     TextSet both;
     for (std::size_t w = 0; w < words_.size(); ++w) both.words_[w] = words_[w] & other.words_[w];

@@ -36,8 +36,6 @@ constexpr int kNameColumn = 40;
 
 }  // namespace
 
-int hookRow(int index) { return kHookRows[index]; }
-
 void drawHookScreen(const WorkingCopy& copy, Screen& screen) {
   clearToBlack(screen);
   drawLines(screen, kLines);

@@ -8,9 +8,6 @@
 
 namespace tallyx::setup {
 
-// The row of hook `index` (from 0, in the record's hook order).
-int hookRow(int index);
-
 void drawHookScreen(const WorkingCopy& copy, Screen& screen);
 
 Destination runHookScreen(WorkingCopy& copy, Devices& devices);

@@ -16,9 +16,6 @@ namespace tallyx::setup {
 namespace {
 
 constexpr int kFirstBannerRow = 2;
-constexpr std::string_view kBannerIndent = "        ";
-constexpr int kRuleRow = 10;
-constexpr int kRuleLength = 63;
 constexpr ScreenLine kTitleLines[] = {
     {11, kYellow, "                                Setup Utility"},
     {12, kYellow, "                                 Version 1.0"},
@@ -51,13 +48,7 @@ void showThanks(Screen& screen) {
 
 void drawTitleScreen(Screen& screen) {
   clearToBlack(screen);
-  screen.setColour(kLightCyan, kBlack);
-  int row = kFirstBannerRow;
-  for (const std::string& line : titleBanner()) {
-    screen.writeAt(row++, 1, std::string(kBannerIndent) + line);
-  }
-  screen.setColour(kLightGreen, kBlack);
-  screen.writeAt(kRuleRow, 1, std::string(kBannerIndent) + std::string(kRuleLength, '='));
+  drawTitleBanner(screen, kFirstBannerRow);
   drawLines(screen, kTitleLines);
 }
 

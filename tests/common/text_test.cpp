@@ -49,7 +49,11 @@ TEST(Cp437, ShowsControlBytesAsGlyphs) {
   EXPECT_EQ(cp437Glyph(127), "⌂");
   EXPECT_EQ(cp437Glyph(175), "»");
   EXPECT_EQ(cp437Glyph(254), "■");
-  EXPECT_EQ(cp437ToUtf8("\xDA\xC4\xBF\xB3\xC0\xD9\xC3\xC5\xB4"), "┌─┐│└┘├┼┤");
+  std::string boxes;
+  for (const char c : std::string_view("\xDA\xC4\xBF\xB3\xC0\xD9\xC3\xC5\xB4")) {
+    boxes += cp437Glyph(static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(boxes, "┌─┐│└┘├┼┤");
 }
 
 }  // namespace
