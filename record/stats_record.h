@@ -131,10 +131,4 @@ struct ByteRange {
 // Where each field lies, in record order: for checking that the layout covers every byte.
 std::vector<ByteRange> fieldRanges();
 
-// The byte ranges of the four counter groups, each cleared as a whole by the setup utility.
-inline constexpr ByteRange kGeneralCounters{102, 260};   // TotalLogons .. NewsletterReads
-inline constexpr ByteRange kBulletinCounters{377, 160};  // BulletinReads
-inline constexpr ByteRange kDoorCounters{1472, 200};     // DoorUses
-inline constexpr ByteRange kHookCounters{2837, 36};      // HookUses and DosDrops
-
 }  // namespace tallyx

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "record/record_layout.h"
 #include "setup/edit_field.h"
 #include "setup/screen_layout.h"
 #include "common/text.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "record/record_layout.h"
 #include "record/stats_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -99,6 +100,24 @@ TEST(StatsRecord, TheFieldsCoverAllBytesWithoutGapOrOverlap) {
     next = range.offset + range.size;
   }
   EXPECT_EQ(next, kRecordSize);
+}
+
+TEST(StatsRecord, CounterGroupsSpanTheirFieldsBytes) {
+  // First and last byte of each group, inclusive.
+  const struct {
+    ByteRange group;
+    std::size_t first;
+    std::size_t last;
+  } groups[] = {
+      {kGeneralCounters, 102, 361},
+      {kBulletinCounters, 377, 536},
+      {kDoorCounters, 1472, 1671},
+      {kHookCounters, 2837, 2872},
+  };
+  for (const auto& g : groups) {
+    EXPECT_EQ(g.group.offset, g.first);
+    EXPECT_EQ(g.group.offset + g.group.size - 1, g.last);
+  }
 }
 
 TEST(StatsFile, AMissingFileIsCreatedEmptyAndReadsAsZeros) {
