@@ -59,6 +59,17 @@ inline constexpr std::int16_t kF10 = 20;
 inline constexpr std::int16_t kEscape = 21;
 }  // namespace exit_code
 
+// The key-set codes the screens use, by the keys they allow (KeySet1 to KeySet4).
+namespace key_set {
+inline constexpr std::int16_t kNone = 0;
+inline constexpr std::int16_t kF1 = 11;
+inline constexpr std::int16_t kF4 = 14;
+inline constexpr std::int16_t kF10 = 20;
+inline constexpr std::int16_t kEscape = 21;
+inline constexpr std::int16_t kUpDown = 22;
+inline constexpr std::int16_t kF1ToF3 = 36;
+}  // namespace key_set
+
 // Set of exit codes as bits, bit n for exit code n.
 using ExitKeySet = std::uint32_t;
 

@@ -67,40 +67,24 @@ constexpr MenuField kFields[] = {
 };
 constexpr std::size_t kFieldCount = std::size(kFields);
 
-// Key-set codes: F1, Up and Down, F10. Escape is not among them.
-constexpr std::int16_t kMenuKeys[4] = {11, 22, 20, 0};
+// Escape is not among the keys: only F10 leaves the program, and it saves.
+constexpr FieldStyle kMenuStyle{
+    .colour = kLightMagenta,
+    .keySets = {key_set::kF1, key_set::kUpDown, key_set::kF10, key_set::kNone},
+};
 
 FieldInputs inputsFor(const MenuField& field) {
-  FieldInputs inputs;
   switch (field.kind) {
     case FieldKind::Date:
-      inputs.Row = static_cast<std::int16_t>(kFirstStampRow + field.period);
-      inputs.Column = kDateColumn;
-      inputs.Width = 10;
-      break;
+      return textField(kFirstStampRow + field.period, kDateColumn, 10, kMenuStyle);
     case FieldKind::Time:
-      inputs.Row = static_cast<std::int16_t>(kFirstStampRow + field.period);
-      inputs.Column = kTimeColumn;
-      inputs.Width = 5;
-      break;
-    case FieldKind::Question:
-      inputs.Row = static_cast<std::int16_t>(kFirstQuestionRow + field.period);
-      inputs.Column = kAnswerColumn;
-      inputs.Width = 1;
-      inputs.AutoExit = 1;
-      inputs.YesNo = 1;
-      break;
+      return textField(kFirstStampRow + field.period, kTimeColumn, 5, kMenuStyle);
+    case FieldKind::Question: break;
   }
-  inputs.UseColour = 1;
-  inputs.NormalColour = kLightMagenta;
-  inputs.EditColour = kBrightWhite;
-  inputs.Background = kBlack;
-  inputs.FillChar = 254;
-  inputs.KeySet1 = kMenuKeys[0];
-  inputs.KeySet2 = kMenuKeys[1];
-  inputs.KeySet3 = kMenuKeys[2];
-  inputs.KeySet4 = kMenuKeys[3];
-  return inputs;
+  FieldInputs question = textField(kFirstQuestionRow + field.period, kAnswerColumn, 1, kMenuStyle);
+  question.AutoExit = 1;
+  question.YesNo = 1;
+  return question;
 }
 
 bool valueWithin(std::string_view text, int low, int high) {
@@ -159,12 +143,12 @@ class ResetMenu {
           applyResets();
           return Destination::End;
         case exit_code::kUp:
-          focus = focus == 0 ? kFieldCount - 1 : focus - 1;
+          focus = neighbourField(focus, kFieldCount, Move::PreviousField);
           break;
         case exit_code::kDown:
         case exit_code::kAutoExit:
           if (field.kind == FieldKind::Date) clearMessage(devices_.screen());
-          focus = focus + 1 == kFieldCount ? 0 : focus + 1;
+          focus = neighbourField(focus, kFieldCount, Move::NextField);
           break;
         default:
           break;  // no other key can end these fields

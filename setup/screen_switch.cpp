@@ -17,12 +17,13 @@ constexpr std::pair<std::int16_t, Step> kEditorSteps[] = {
     {kDown, {Move::NextField}},
 };
 
-constexpr std::int16_t kNameColour = kYellow;
 constexpr std::int16_t kEditingColour = kBrightWhite;
 constexpr std::int16_t kFieldFill = 254;
 
-// Key-set codes: F1 to F3, F4, Escape, Up and Down.
-constexpr std::int16_t kEditorKeys[4] = {36, 14, 21, 22};
+constexpr FieldStyle kEditorStyle{
+    .colour = kYellow,
+    .keySets = {key_set::kF1ToF3, key_set::kF4, key_set::kEscape, key_set::kUpDown},
+};
 
 // Edits one field; a value above the field's largest is refused until one fits.
 FieldResult editUntilInRange(Devices& devices, const EditorField& field) {
@@ -49,21 +50,25 @@ std::size_t neighbourField(std::size_t field, std::size_t count, Move move) {
   return field;
 }
 
+FieldInputs textField(int row, int column, int width, const FieldStyle& style) {
+  return FieldInputs{
+      .Row = static_cast<std::int16_t>(row),
+      .Column = static_cast<std::int16_t>(column),
+      .Width = static_cast<std::int16_t>(width),
+      .UseColour = 1,
+      .NormalColour = style.colour,
+      .EditColour = kEditingColour,
+      .Background = kBlack,
+      .FillChar = kFieldFill,
+      .KeySet1 = style.keySets[0],
+      .KeySet2 = style.keySets[1],
+      .KeySet3 = style.keySets[2],
+      .KeySet4 = style.keySets[3],
+  };
+}
+
 FieldInputs standardTextField(int row, int column, int width) {
-  FieldInputs inputs;
-  inputs.Row = static_cast<std::int16_t>(row);
-  inputs.Column = static_cast<std::int16_t>(column);
-  inputs.Width = static_cast<std::int16_t>(width);
-  inputs.UseColour = 1;
-  inputs.NormalColour = kNameColour;
-  inputs.EditColour = kEditingColour;
-  inputs.Background = kBlack;
-  inputs.FillChar = kFieldFill;
-  inputs.KeySet1 = kEditorKeys[0];
-  inputs.KeySet2 = kEditorKeys[1];
-  inputs.KeySet3 = kEditorKeys[2];
-  inputs.KeySet4 = kEditorKeys[3];
-  return inputs;
+  return textField(row, column, width, kEditorStyle);
 }
 
 FieldInputs standardNumberField(int row, int column, int width) {

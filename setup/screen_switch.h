@@ -28,8 +28,17 @@ std::optional<Step> editorStep(std::int16_t exitCode);
 // The field that comes after `field` of `count` by `move`, wrapping at both ends.
 std::size_t neighbourField(std::size_t field, std::size_t count, Move move);
 
-// A name field of an editor screen: yellow, bright white while edited, keys F1 to F4,
-// Escape, Up and Down.
+// What sets one screen's text fields apart from another's: the colour of the value and the
+// keys that end an edit. Every field is bright white while edited, on black, with byte 254
+// in its empty positions.
+struct FieldStyle {
+  std::int16_t colour;
+  std::int16_t keySets[4];
+};
+
+FieldInputs textField(int row, int column, int width, const FieldStyle& style);
+
+// A name field of an editor screen: yellow, keys F1 to F4, Escape, Up and Down.
 FieldInputs standardTextField(int row, int column, int width);
 // The same for a whole number.
 FieldInputs standardNumberField(int row, int column, int width);

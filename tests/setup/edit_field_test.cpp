@@ -24,9 +24,19 @@ std::string fill(int count) {
   return text;
 }
 
-// A name field as the editor screens use it; the inputs in their order.
+// A name field as the editor screens use it.
 FieldInputs textField(std::int16_t width) {
-  return FieldInputs{kRow, kColumn, width, 1, 14, 15, 0, 0, 0, 0, 0, 254, 36, 14, 21, 22};
+  return FieldInputs{.Row = kRow,
+                     .Column = kColumn,
+                     .Width = width,
+                     .UseColour = 1,
+                     .NormalColour = kYellow,
+                     .EditColour = kBrightWhite,
+                     .FillChar = 254,
+                     .KeySet1 = key_set::kF1ToF3,
+                     .KeySet2 = key_set::kF4,
+                     .KeySet3 = key_set::kEscape,
+                     .KeySet4 = key_set::kUpDown};
 }
 
 FieldInputs numberField(std::int16_t width, std::int16_t mode) {
@@ -37,7 +47,19 @@ FieldInputs numberField(std::int16_t width, std::int16_t mode) {
 
 // A question of the reset menu: yes/no, auto-exit, keys F1, Up and Down, F10.
 FieldInputs yesNoField() {
-  return FieldInputs{kRow, kColumn, 1, 1, 13, 15, 0, 1, 0, 0, 1, 254, 11, 22, 20, 0};
+  return FieldInputs{.Row = kRow,
+                     .Column = kColumn,
+                     .Width = 1,
+                     .UseColour = 1,
+                     .NormalColour = kLightMagenta,
+                     .EditColour = kBrightWhite,
+                     .AutoExit = 1,
+                     .YesNo = 1,
+                     .FillChar = 254,
+                     .KeySet1 = key_set::kF1,
+                     .KeySet2 = key_set::kUpDown,
+                     .KeySet3 = key_set::kF10,
+                     .KeySet4 = key_set::kNone};
 }
 
 template <typename Change>
