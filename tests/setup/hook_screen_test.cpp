@@ -6,6 +6,7 @@
 
 #include "common/command_line.h"
 #include "tests/setup/session_rig.h"
+#include "tests/support/golden_screen.h"
 
 namespace tallyx::setup {
 namespace {
@@ -26,47 +27,7 @@ TEST(HookScreen, ShowsItsTextsKeysAndNames) {
   SessionRig session;
   session.prepare(hookRecord());
   session.run(kToHooks);
-  const Screen& screen = session.screen();
-  const struct {
-    int row;
-    int colour;
-    std::string label;
-  } lines[] = {
-      {1, kLightCyan, "                      Menu Hooks (Valid For Wildcat! 3.xx Only)"},
-      {3, kLightGreen, "                    Main Menu Hook #1:"},
-      {4, kLightGreen, "                    Main Menu Hook #2:"},
-      {6, kLightGreen, "                 Message Menu Hook #1:"},
-      {7, kLightGreen, "                 Message Menu Hook #2:"},
-      {9, kLightGreen, "                    File Menu Hook #1:"},
-      {10, kLightGreen, "                    File Menu Hook #2:"},
-      {12, kLightGreen, "                  SysOps Menu Hook #1:"},
-      {13, kLightGreen, "                  SysOps Menu Hook #2:"},
-      {19, kLightMagenta, "                              F1=Return To Main Menu"},
-      {20, kLightMagenta, "                           F2=Configure Bulletins Report"},
-      {21, kLightMagenta, "                             F3=Configure Doors Report"},
-      {22, kLightMagenta, "                                 ESC=Quit To Dos"},
-  };
-  for (const auto& line : lines) {
-    EXPECT_EQ(rowText(screen, line.row, 1, static_cast<int>(line.label.size())), line.label) << line.row;
-    EXPECT_TRUE(coloured(screen, line.row, 1, 20, line.colour)) << line.row;
-  }
-  for (const int row : {2, 5, 8, 11, 14, 15, 16, 17, 18, 23, 24, 25}) EXPECT_EQ(rowText(screen, row), padded(""));
-  const int rows[kHookCount] = {3, 4, 6, 7, 9, 10, 12, 13};
-  for (int i = 0; i < kHookCount; ++i) {
-    EXPECT_EQ(rowText(screen, rows[i], 39, 25), " " + padded(kHookNames[i], kNameWidth) + " ");
-    if (i > 0) {
-      EXPECT_TRUE(coloured(screen, rows[i], 40, kNameWidth, kYellow)) << i;
-    }
-  }
-  EXPECT_TRUE(session.focusAt(3, 40));
-  const struct {
-    int row, column;
-    std::string key;
-  } keyNames[] = {{19, 31, "F1"}, {20, 28, "F2"}, {21, 30, "F3"}, {22, 34, "ESC"}};
-  for (const auto& k : keyNames) {
-    EXPECT_TRUE(coloured(screen, k.row, k.column, static_cast<int>(k.key.size()), kYellow)) << k.key;
-    EXPECT_EQ(rowText(screen, k.row, k.column, static_cast<int>(k.key.size())), k.key);
-  }
+  expectGoldenScreen(session.screen(), "setup_hooks.txt");
 }
 
 TEST(HookScreen, FocusRunsThroughTheEightNamesAndWraps) {

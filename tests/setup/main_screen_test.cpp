@@ -7,6 +7,7 @@
 #include "common/banner.h"
 #include "common/command_line.h"
 #include "tests/setup/session_rig.h"
+#include "tests/support/golden_screen.h"
 
 namespace tallyx::setup {
 namespace {
@@ -35,18 +36,7 @@ TEST(SetupRun, ShowsTheTitleForOneSecondThenTheMainScreen) {
   EXPECT_EQ(session.run({}), kExitInterrupted);
   const auto& presented = session.rig.display.presented;
   ASSERT_GE(presented.size(), 2u);
-  const Screen& title = presented.front();
-  for (int line = 0; line < 8; ++line) {
-    EXPECT_EQ(rowText(title, 2 + line), padded("        " + titleBanner()[line])) << "banner row " << line;
-    EXPECT_TRUE(coloured(title, 2 + line, 1, 71, kLightCyan));
-  }
-  EXPECT_EQ(rowText(title, 10), padded("        " + std::string(63, '=')));
-  EXPECT_TRUE(coloured(title, 10, 9, 63, kLightGreen));
-  EXPECT_EQ(rowText(title, 11), padded("                                Setup Utility"));
-  EXPECT_EQ(rowText(title, 12), padded("                                 Version 1.0"));
-  EXPECT_TRUE(coloured(title, 11, 33, 13, kYellow));
-  EXPECT_TRUE(coloured(title, 12, 34, 11, kYellow));
-  EXPECT_EQ(rowText(title, 1), padded(""));
+  expectGoldenScreen(presented.front(), "setup_title.txt");
   EXPECT_EQ(session.clock().waits, 18);  // one second in clock ticks
   EXPECT_EQ(session.title(), padded(kMainTitle));
 }
@@ -55,59 +45,7 @@ TEST(MainScreen, ShowsItsTextsKeysAndValues) {
   WorkingCopy copy = workingCopyOf(namedRecord());
   Screen screen;
   drawMainScreen(copy, screen);
-  const struct {
-    int row;
-    int colour;
-    std::string text;
-  } lines[] = {
-      {1, kBrightWhite, "                                    Tallyx"},
-      {2, kLightGreen, "                                Setup Utility"},
-      {3, kLightGreen, "                                 Version 1.0"},
-      {4, kWhite, ""},
-      {5, kWhite, ""},
-      {6, kWhite, ""},
-      {7, kLightCyan, "                           Setup Utility Main Menu"},
-      {8, kWhite, ""},
-      {9, kLightGreen, "                 BBS Name:"},
-      {10, kLightGreen, "        Sysops First Name:"},
-      {11, kLightGreen, "         Sysops Last Name:"},
-      {12, kWhite, ""},
-      {13, kWhite, ""},
-      {14, kLightCyan, "                                 Other Options"},
-      {15, kWhite, ""},
-      {16, kLightCyan, "                             Use Arrows Change Fields"},
-      {17, kLightCyan, "               To ERASE Or DELETE An Entry Use A Single SPACE Entry"},
-      {18, kWhite, ""},
-      {19, kLightMagenta, "                           F2=Configure Bulletins Report"},
-      {20, kLightMagenta, "                             F3=Configure Doors Report"},
-      {21, kLightMagenta, "                     F4=Configure DOS Hooks (Wildcat! 3.xx ONLY)"},
-      {22, kLightMagenta, "                                 ESC=Quit To Dos"},
-  };
-  for (const auto& line : lines) {
-    if (line.row >= 9 && line.row <= 11) {
-      EXPECT_EQ(rowText(screen, line.row, 1, 26), line.text);
-    } else {
-      EXPECT_EQ(rowText(screen, line.row), padded(line.text)) << "row " << line.row;
-    }
-    // Key lines: up to the key names, which are drawn over in yellow.
-    const int colouredLength = line.row >= 19 ? 21 : static_cast<int>(line.text.size());
-    EXPECT_TRUE(coloured(screen, line.row, 1, colouredLength, line.colour)) << "row " << line.row;
-  }
-  EXPECT_TRUE(coloured(screen, 19, 30, 27, kLightMagenta));
-  // The key names again in yellow over their labels.
-  EXPECT_TRUE(coloured(screen, 19, 28, 2, kYellow));
-  EXPECT_TRUE(coloured(screen, 20, 30, 2, kYellow));
-  EXPECT_TRUE(coloured(screen, 21, 22, 2, kYellow));
-  EXPECT_TRUE(coloured(screen, 22, 34, 3, kYellow));
-  EXPECT_TRUE(coloured(screen, 22, 37, 12, kLightMagenta));
-  // The values in yellow beside their labels, each in its full width.
-  EXPECT_EQ(rowText(screen, 9, 28, 41), padded("The Tallyx Test Board", 40) + " ");
-  EXPECT_EQ(rowText(screen, 10, 28, 16), padded("Ada", 15) + " ");
-  EXPECT_EQ(rowText(screen, 11, 28, 21), padded("Lovelace", 20) + " ");
-  EXPECT_TRUE(coloured(screen, 9, 28, 40, kYellow));
-  EXPECT_TRUE(coloured(screen, 10, 28, 15, kYellow));
-  EXPECT_TRUE(coloured(screen, 11, 28, 20, kYellow));
-  for (int row = 23; row <= 25; ++row) EXPECT_EQ(rowText(screen, row), padded(""));
+  expectGoldenScreen(screen, "setup_main.txt");
 }
 
 TEST(MainScreen, FocusStartsOnTheBoardNameAndWrapsBothWays) {

@@ -8,6 +8,7 @@
 
 #include "common/command_line.h"
 #include "tests/setup/session_rig.h"
+#include "tests/support/golden_screen.h"
 
 namespace tallyx::setup {
 namespace {
@@ -34,12 +35,10 @@ StatsRecord namedRecord() {
 struct NameScreenCase {
   const char* name;
   std::vector<Key> toScreen;
-  std::vector<std::pair<int, std::string>> lines;  // row and text, from column 1
-  std::vector<std::pair<int, int>> colours;         // row and the colour of its text
-  std::vector<std::pair<Place, std::string>> keyNames;
+  const char* golden;  // the screen on arrival, the focus on the highest number
+  std::string title;
   Place highest;
-  std::string highestShown;
-  std::vector<std::pair<int, Place>> names;  // name number and its place
+  Place firstName;
   int largest;
   int lastName;
   Place lastNamePlace;
@@ -49,58 +48,29 @@ struct NameScreenCase {
 void PrintTo(const NameScreenCase& c, std::ostream* os) { *os << c.name; }
 
 const NameScreenCase kBulletins{
-    "Bulletins",
-    kToBulletins,
-    {{1, "                            Bulletin Setup Utility"},
-     {2, ""},
-     {3, "                     Highest Bulletin Used: \xFE\xFE (39 Maximum)"},
-     {4, ""},
-     {5, " 1B01                     14B14                     27B27"},
-     {17, "13B13                     26B26                     39B39"},
-     {18, ""},
-     {19, "                              F1=Return To Main Menu"},
-     {20, "                             F3=Configure Doors Report"},
-     {21, "                     F4=Configure DOS Hooks (Wildcat! 3.xx ONLY)"},
-     {22, "                                 ESC=Quit To Dos"},
-     {23, ""},
-     {24, ""},
-     {25, ""}},
-    {{1, kLightCyan}, {3, kLightGreen}, {5, kLightGreen}, {17, kLightGreen}, {19, kLightMagenta},
-     {20, kLightMagenta}, {21, kLightMagenta}, {22, kLightMagenta}},
-    {{{19, 31}, "F1"}, {{20, 30}, "F3"}, {{21, 22}, "F4"}, {{22, 34}, "ESC"}},
-    {3, 45},
-    " 7",
-    {{1, {5, 3}}, {13, {17, 3}}, {14, {5, 29}}, {26, {17, 29}}, {27, {5, 55}}, {39, {17, 55}}},
-    39,
-    39,
-    {17, 55},
-    &StatsRecord::HighestBulletin,
+    .name = "Bulletins",
+    .toScreen = kToBulletins,
+    .golden = "setup_bulletins.txt",
+    .title = kBulletinTitle,
+    .highest = {3, 45},
+    .firstName = {5, 3},
+    .largest = 39,
+    .lastName = 39,
+    .lastNamePlace = {17, 55},
+    .highestField = &StatsRecord::HighestBulletin,
 };
 
 const NameScreenCase kDoors{
-    "Doors",
-    kToDoors,
-    {{1, "                             Door Setup Utility"},
-     {2, "                        Highest Door Used: 21 (48 Maximum)"},
-     {3, ""},
-     {4, " 1D01                     17D17                     33D33"},
-     {19, "16D16                     32D32                     48D48"},
-     {20, ""},
-     {21, "                              F1=Return To Main Menu"},
-     {22, "                          F2=Configure Bulletins Report"},
-     {23, "                     F4=Configure DOS Hooks (Wildcat! 3.xx ONLY)"},
-     {24, "                                 ESC=Quit To Dos"},
-     {25, ""}},
-    {{1, kLightCyan}, {2, kLightGreen}, {4, kLightGreen}, {19, kLightGreen}, {21, kLightMagenta},
-     {22, kLightMagenta}, {23, kLightMagenta}, {24, kLightMagenta}},
-    {{{21, 31}, "F1"}, {{22, 27}, "F2"}, {{23, 22}, "F4"}, {{24, 34}, "ESC"}},
-    {2, 44},
-    "21",
-    {{1, {4, 3}}, {16, {19, 3}}, {17, {4, 29}}, {32, {19, 29}}, {33, {4, 55}}, {48, {19, 55}}},
-    48,
-    48,
-    {19, 55},
-    &StatsRecord::HighestDoor,
+    .name = "Doors",
+    .toScreen = kToDoors,
+    .golden = "setup_doors.txt",
+    .title = kDoorTitle,
+    .highest = {2, 44},
+    .firstName = {4, 3},
+    .largest = 48,
+    .lastName = 48,
+    .lastNamePlace = {19, 55},
+    .highestField = &StatsRecord::HighestDoor,
 };
 
 class NameScreens : public ::testing::TestWithParam<NameScreenCase> {
@@ -113,36 +83,15 @@ class NameScreens : public ::testing::TestWithParam<NameScreenCase> {
 };
 
 TEST_P(NameScreens, ShowTheirTextsNumbersNamesAndKeys) {
-  const NameScreenCase& c = GetParam();
   runOnScreen({});
-  const Screen& screen = session.screen();
-  for (const auto& [row, line] : c.lines) {
-    // The highest number, which has the focus, is checked below.
-    EXPECT_EQ(rowText(screen, row), padded(line).replace(c.highest.column - 1, row == c.highest.row ? 2 : 0,
-                                                         row == c.highest.row ? c.highestShown : ""))
-        << c.name << " row " << row;
-  }
-  for (const auto& [row, colour] : c.colours) {
-    EXPECT_TRUE(coloured(screen, row, 1, 2, colour)) << c.name << " row " << row;
-  }
-  for (const auto& [place, key] : c.keyNames) {
-    EXPECT_EQ(rowText(screen, place.row, place.column, static_cast<int>(key.size())), key);
-    EXPECT_TRUE(coloured(screen, place.row, place.column, static_cast<int>(key.size()), kYellow));
-  }
-  EXPECT_TRUE(onHighest());
-  EXPECT_EQ(rowText(screen, c.highest.row, c.highest.column, 2), c.highestShown);
-  for (const auto& [number, place] : c.names) {
-    EXPECT_EQ(rowText(screen, place.row, place.column, kNameWidth), padded(numbered(c.name[0] == 'B' ? "B" : "D", number), kNameWidth))
-        << "name " << number;
-    EXPECT_TRUE(coloured(screen, place.row, place.column, kNameWidth, kYellow)) << "name " << number;
-  }
+  expectGoldenScreen(session.screen(), GetParam().golden);
 }
 
 TEST_P(NameScreens, EveryNumberLineShowsThreeNumbers) {
   const NameScreenCase& c = GetParam();
   runOnScreen({});
   const int perColumn = c.largest / 3;
-  const int firstRow = c.names.front().second.row;
+  const int firstRow = c.firstName.row;
   for (int line = 1; line <= perColumn; ++line) {
     for (int column = 0; column < 3; ++column) {
       char number[12];
@@ -164,7 +113,7 @@ TEST_P(NameScreens, NoKeyLeavesATooLargeHighestNumber) {
   const NameScreenCase& c = GetParam();
   runOnScreen(script({"99", kF1, kEscape, kUp}));
   EXPECT_EQ(session.rig.speaker.beeps, 3);
-  EXPECT_EQ(session.title().substr(0, 30), c.lines.front().second.substr(0, 30));
+  EXPECT_EQ(session.title(), padded(c.title));
   EXPECT_TRUE(onHighest());
 }
 
@@ -176,7 +125,7 @@ TEST_P(NameScreens, HighestNumberUpToTheLargestIsStored) {
     run.prepare(namedRecord());
     run.run(typed);
     EXPECT_EQ(run.rig.speaker.beeps, 0);
-    EXPECT_TRUE(run.focusAt(c.names.front().second.row, 3)) << value;  // on name 1
+    EXPECT_TRUE(run.focusAt(c.firstName.row, 3)) << value;  // on name 1
     SessionRig save;
     save.prepare(namedRecord());
     save.run(typed + std::vector<Key>{kEscape, kF10});
@@ -189,7 +138,7 @@ TEST_P(NameScreens, FocusRunsDownEachColumnAndWraps) {
   const int perColumn = c.largest / 3;
   // From the highest number, Enter perColumn + 1 times lands on the top of column two.
   runOnScreen(repeat(kEnter, perColumn + 1));
-  EXPECT_TRUE(session.focusAt(c.names.front().second.row, 29));
+  EXPECT_TRUE(session.focusAt(c.firstName.row, 29));
   SessionRig up;
   up.prepare(namedRecord());
   up.run(c.toScreen + std::vector<Key>{kUp});
@@ -223,7 +172,7 @@ TEST_P(NameScreens, OwnKeyRedrawsTheScreenWithTheNewValues) {
   const Screen& screen = session.screen();
   EXPECT_TRUE(onHighest());
   EXPECT_EQ(rowText(screen, c.highest.row, c.highest.column, 2), " 5");
-  const Place first = c.names.front().second;
+  const Place first = c.firstName;
   EXPECT_EQ(rowText(screen, first.row, first.column, kNameWidth), padded("First", kNameWidth));
   EXPECT_TRUE(coloured(screen, first.row, first.column, kNameWidth, kYellow));
 }

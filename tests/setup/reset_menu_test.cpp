@@ -6,6 +6,7 @@
 
 #include "common/command_line.h"
 #include "tests/setup/session_rig.h"
+#include "tests/support/golden_screen.h"
 
 namespace tallyx::setup {
 namespace {
@@ -44,52 +45,7 @@ class ResetMenu : public ::testing::Test {
 
 TEST_F(ResetMenu, ShowsItsTextsStampsAndAnswers) {
   inMenu({});
-  const struct {
-    int row;
-    int colour;
-    std::string text;
-  } lines[] = {
-      {1, kLightCyan, "                          Tallyx Reset Menu"},
-      {2, kWhite, ""},
-      {3, kLightGreen, "         Tallyx Setup Date: 03-12-1994    Tallyx Setup Time: 10:11"},
-      {4, kLightGreen, "      Bulletins Setup Date: 04-13-1995 Bulletins Setup Time: 12:13"},
-      {5, kLightGreen, "          Doors Setup Date: 05-14-1996     Doors Setup Time: 14:15"},
-      {6, kLightGreen, "      Menu Hook Setup Date: 06-15-1997 Menu Hook Setup Time: 16:17"},
-      {7, kBrightWhite, "  The Date And Time Formats MUST Be: MM-DD-YYYY and HH:MM (24 Hour Clock)"},
-      {8, kLightCyan, "Note: Tallyx will use the displayed dates and times in the title of the"},
-      {9, kLightCyan, "appropriate Tallyx bulletins.  As an example, the Tallyx bulletin covering"},
-      {10, kLightCyan, "door usage would display a title similar to:"},
-      {11, kLightCyan, "           Door Useage From 01-22-94 14:22 To 02-11-94 14:45"},
-      {12, kLightCyan, "The 'From' date would be the date displayed here as a 'Door Setup Date'."},
-      {13, kLightCyan, "If you elect to reset the door counter variables the new door setup date/"},
-      {14, kLightCyan, "would be set to the current DOS date and time.  For best results, and to"},
-      {15, kLightCyan, "avoid counter errors, resets should be performed immediately after running"},
-      {16, kLightCyan, "Tallyx"},
-      {17, kBrightWhite, " Use Up/Down Cursors To Change Fields  F1=Return To Main Menu  F10=Save/Quit  "},
-      {18, kWhite, ""},
-      {19, kLightGreen, "    Completely Reset ALL Tallyx Counter Variables:N (Y=Yes N=No)"},
-      {20, kLightGreen, "              Reset Bulletins Useage Counter ONLY:N (Y=Yes N=No)"},
-      {21, kLightGreen, "                  Reset Doors Useage Counter ONLY:N (Y=Yes N=No)"},
-      {22, kLightGreen, "   Reset Menu Hooks & Drop To Do DOS Counter ONLY:N (Y=Yes N=No)"},
-  };
-  for (const auto& line : lines) {
-    EXPECT_EQ(rowText(screen(), line.row), padded(line.text)) << "row " << line.row;
-    if (!line.text.empty()) {
-      EXPECT_TRUE(coloured(screen(), line.row, 1, 6, line.colour, line.row == 17 ? kRed : kBlack)) << line.row;
-    }
-  }
-  EXPECT_TRUE(coloured(screen(), 17, 1, 78, kBrightWhite, kRed));
-  EXPECT_TRUE(coloured(screen(), 17, 79, 2, kWhite, kBlack));
-  EXPECT_TRUE(focusOn(0));
-  for (int field = 1; field < 8; ++field) {
-    const Place place = kFieldPlaces[field];
-    EXPECT_TRUE(coloured(screen(), place.row, place.column, field % 2 ? 5 : 10, kLightMagenta)) << field;
-  }
-  for (int row = 19; row <= 22; ++row) {
-    EXPECT_TRUE(coloured(screen(), row, 51, 1, kLightMagenta));
-    EXPECT_TRUE(coloured(screen(), row, 54, 10, kYellow));
-    EXPECT_TRUE(coloured(screen(), row, 53, 1, kLightGreen));
-  }
+  expectGoldenScreen(screen(), "setup_reset.txt");
 }
 
 TEST_F(ResetMenu, NewRecordGetsTodayInEveryStamp) {
