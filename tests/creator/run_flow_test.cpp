@@ -13,6 +13,7 @@
 #include "common/file.h"
 #include "creator/report_sequence.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/golden_screen.h"
 #include "common/text.h"
 
 namespace tallyx::creator {
@@ -87,19 +88,7 @@ TEST_F(CreatorRun, ABadCommandLineShowsTheHelpAndOpensNoFile) {
   for (const char* tail : {"", "   ", "A/", "C/BULL3.SCR"}) {
     EXPECT_EQ(run(tail), kExitHelp) << tail;
     EXPECT_TRUE(fs::is_empty(dir.path())) << tail;
-    EXPECT_EQ(row(1), fullWidth("Tallyx For Wildcat! Versions 2.xx AND 3.xx."));
-    EXPECT_EQ(row(2), fullWidth(""));
-    EXPECT_EQ(row(4), fullWidth("  TLYXANSI.EXE creates the appropriate ANSI or ASCII bulletin from"));
-    EXPECT_EQ(row(5), fullWidth("             the information compiled using TALLYX.EXE.  The command"));
-    EXPECT_EQ(row(6), fullWidth("             line format:"));
-    EXPECT_EQ(row(8), fullWidth("             TLYX-RPT A/C:\\WILDCAT\\BULLETIN\\BULL3.SCR"));
-    EXPECT_EQ(row(10), fullWidth("             where the switch A/ directs the program to format an ANSI"));
-    EXPECT_EQ(row(11), fullWidth("             file while the switch B/ directs the program to format the"));
-    EXPECT_EQ(row(12), fullWidth("             file as an ASCII file"));
-    EXPECT_EQ(row(14), fullWidth("             where C:\\WILDCAT\\BULLETIN\\BULL3.SCR is the path and file"));
-    EXPECT_EQ(row(15), fullWidth("             name of your bulletin."));
-    EXPECT_EQ(row(18), fullWidth("  See TALLYX.DOC program documentation for additional information."));
-    EXPECT_EQ(row(19), fullWidth(""));
+    expectGoldenScreen(screen, "creator_help.txt");
     EXPECT_EQ(screen.row(), 19);
     EXPECT_EQ(screen.cell(1, 1).fg, kWhite);  // in the colours already in force
   }
@@ -107,24 +96,7 @@ TEST_F(CreatorRun, ABadCommandLineShowsTheHelpAndOpensNoFile) {
 
 TEST_F(CreatorRun, WorkingScreenThenClosingLines) {
   ASSERT_EQ(run("a/bull3.scr"), kExitDone);
-  for (int r = 1; r <= 5; ++r) EXPECT_EQ(row(r), fullWidth("")) << r;
-  for (int r = 6; r <= 13; ++r) {
-    EXPECT_EQ(row(r), fullWidth(std::string(8, ' ') + titleBanner()[r - 6])) << r;
-    EXPECT_EQ(screen.cell(r, 11).fg, kLightCyan) << r;
-  }
-  EXPECT_EQ(row(14), fullWidth(std::string(8, ' ') + std::string(63, '=')));
-  EXPECT_EQ(screen.cell(14, 9).fg, kLightGreen);
-  EXPECT_EQ(row(15), fullWidth("         Activity Log Bulletin Creator For Wildcat! Ver. 2.xx And 3.xx"));
-  EXPECT_EQ(row(16), fullWidth("                                 Version 1.0"));
-  EXPECT_EQ(screen.cell(15, 10).fg, kYellow);
-  EXPECT_EQ(screen.cell(16, 34).fg, kYellow);
-  EXPECT_EQ(row(17), fullWidth(""));
-  EXPECT_EQ(row(18), fullWidth("  Creating ANSI Bulletin: BULL3.SCR"));
-  EXPECT_EQ(screen.cell(18, 3).fg, kBrightWhite);
-  EXPECT_EQ(row(19), fullWidth(""));
-  EXPECT_EQ(row(20), fullWidth("                             Finished... Thank You"));
-  EXPECT_EQ(screen.cell(20, 30).fg, kBrightWhite);
-  EXPECT_EQ(screen.cell(20, 30).bg, kBlack);
+  expectGoldenScreen(screen, "creator_working.txt");
   EXPECT_EQ(screen.row(), 21);
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/command_line.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/golden_screen.h"
 #include "common/file.h"
 #include "record/stats_file.h"
 #include "record/stats_record.h"
@@ -47,17 +48,7 @@ class ReporterRun : public ::testing::Test {
 
 TEST_F(ReporterRun, NoArgumentShowsTheHelpScreenAndTouchesNoFile) {
   EXPECT_EQ(run(""), kExitHelp);
-  const std::pair<int, std::string> lines[] = {
-      {1, "Tallyx For Wildcat! Versions 2.xx AND 3.xx.  "},
-      {3, "Tallyx creates a series of ANSI and ASCII report bulletins covering the "},
-      {6, "Syntax is:  TALLYX C:\\WILDCAT\\ACTIVITY.LOG "},
-      {11, "Upon completion Tallyx will append the specifified activity log with a line "},
-      {15, "start compiling statistics FROM this point. "},
-      {18, "which, depending on the switch settings, will create the actual ANSI and  "},
-      {19, "ASCII bulletins for viewing. "},
-      {20, "        "}};
-  for (const auto& [row, text] : lines) EXPECT_EQ(shown(screen, row, 1, text), text) << row;
-  EXPECT_EQ(screen.cell(19, 1), (Cell{'A', kWhite, kBlack}));
+  testkit::expectGoldenScreen(screen, "reporter_help.txt");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -183,19 +174,14 @@ TEST_F(ReporterRun, TheTitleScreenCountsTheFirstPass) {
   writeFile("ACTIVITY.LOG", "a\r\nb\r\n");
   runReporter("ACTIVITY.LOG", recorded, systemDisk());
   ASSERT_FALSE(recorder.shown.empty());
-  const Screen& title = recorder.shown.front();  // presented before the one-second pause
-  EXPECT_EQ(title.textAt(20, 1, 49), "                            Checking Line:      3");
-  EXPECT_EQ(title.cell(20, 29), (Cell{'C', kLightGreen, kBlack}));
-  EXPECT_EQ(title.cell(20, 49), (Cell{'3', kBrightWhite, kRed}));
-  EXPECT_EQ(title.textAt(14, 1, 71), std::string(8, ' ') + std::string(63, '='));
-  const std::string subtitle = "             Activity Log Reporter For Wildcat! Ver. 2.xx And 3.xx ";
-  EXPECT_EQ(shown(title, 15, 1, subtitle), subtitle);
-  EXPECT_EQ(title.cell(15, 14), (Cell{'A', kYellow, kBlack}));
-  EXPECT_EQ(title.textAt(16, 1, 44), "                                 Version 1.0");
-  for (int row = 6; row <= 13; ++row) {
-    EXPECT_EQ(title.textAt(row, 1, 8), std::string(8, ' '));
-    EXPECT_EQ(title.cell(row, 11).fg, kLightCyan);
-  }
+  // Presented before the one-second pause.
+  testkit::expectGoldenScreen(recorder.shown.front(), "reporter_title.txt");
+}
+
+TEST_F(ReporterRun, TheProgressScreenOfAFirstRunShowsEveryLabelAndBothGroups) {
+  writeFile("ACTIVITY.LOG", "Ann Lee on at 2400 BAUD Tue, 21:15\r\n");
+  ASSERT_EQ(run("ACTIVITY.LOG"), kExitDone);
+  testkit::expectGoldenScreen(screen, "reporter_progress.txt");
 }
 
 TEST_F(ReporterRun, ALogInADirectoryThatDoesNotExistStopsBeforeAnythingIsWritten) {
