@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -263,26 +264,35 @@ TEST(EditField, EveryExtendedKeyEndsWithItsCodeWhenAllowed) {
   EXPECT_EQ(others.result.ExitCode, 2);
 }
 
-TEST(EditField, KeySetCodesNameTheirKeys) {
-  using Codes = std::vector<int>;
-  const Codes pagesHomeEndInsDel = {3, 4, 5, 6, 9, 10};
-  const std::vector<std::pair<int, Codes>> table = {
-      {0, {}},          {1, {1}},          {2, {2}},           {3, {3}},          {4, {4}},
-      {5, {5}},         {6, {6}},          {7, {7}},           {8, {8}},          {9, {9}},
-      {10, {10}},       {11, {11}},        {12, {12}},         {13, {13}},        {14, {14}},
-      {15, {15}},       {16, {16}},        {17, {17}},         {18, {18}},        {19, {19}},
-      {20, {20}},       {21, {21}},        {22, {1, 2}},       {23, {7, 8}},      {24, {1, 2, 7, 8}},
-      {25, {3, 4}},     {26, {3, 4, 5, 6}}, {27, {3, 4, 9, 10}}, {28, pagesHomeEndInsDel},
-      {29, {3, 4, 7, 8}}, {30, {1, 2, 3, 4}}, {31, {1, 2, 3, 4, 7, 8}}, {32, pagesHomeEndInsDel},
-      {33, {9, 10}},    {34, {5, 6}},      {35, {5, 6, 9, 10}}, {36, {11, 12, 13}}, {37, {14, 15, 16}},
-      {38, {17, 18, 19, 20}}, {39, {11, 12, 13, 14, 15}}, {40, {16, 17, 18, 19, 20}},
-      {41, {11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}, {42, {}}, {-1, {}}, {99, {}},
-  };
-  for (const auto& [code, exitCodes] : table) {
-    ExitKeySet expected = 0;
-    for (const int exitCode : exitCodes) expected |= ExitKeySet{1} << exitCode;
-    EXPECT_EQ(keySetKeys(code), expected) << "key-set code " << code;
+// The keys of an exit-key set by name, in the order of their exit codes.
+std::string keyNames(ExitKeySet set) {
+  static const char* const kNames[] = {"",       "Up",   "Down", "Page Up", "Page Down", "Home",
+                                       "End",    "Left", "Right", "Insert", "Delete",    "F1",
+                                       "F2",     "F3",   "F4",   "F5",      "F6",        "F7",
+                                       "F8",     "F9",   "F10",  "Escape"};
+  std::string names;
+  for (std::size_t code = 1; code < std::size(kNames); ++code) {
+    if ((set >> code & 1) == 0) continue;
+    names += (names.empty() ? "" : ", ") + std::string(kNames[code]);
   }
+  const ExitKeySet known = ((ExitKeySet{1} << std::size(kNames)) - 1) & ~ExitKeySet{1};
+  if ((set & ~known) != 0) names += " and keys without a name";
+  return names.empty() ? "none" : names;
+}
+
+TEST(EditField, KeySetCodesNameTheirKeys) {
+  std::ifstream golden(std::string(TALLYX_GOLDEN_DIR) + "/key_set_codes.txt");
+  ASSERT_TRUE(golden) << "no tests/golden/key_set_codes.txt";
+  int checked = 0;
+  for (std::string line; std::getline(golden, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t colon = line.find(": ");
+    ASSERT_NE(colon, std::string::npos) << line;
+    const int code = std::stoi(line.substr(0, colon));
+    EXPECT_EQ(keyNames(keySetKeys(code)), line.substr(colon + 2)) << "key-set code " << code;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 45);  // -1, 0 to 42 and 99
 }
 
 TEST(EditField, DisplayPatternsOfTheNumericModes) {
