@@ -14,22 +14,12 @@
 #include "common/key_decoder.h"
 #include "common/keyboard.h"
 #include "common/speaker.h"
+#include "tests/support/fake_clock.h"
 
 using namespace tallyx;
 using namespace tallyx::setup;
 
 namespace {
-
-class StillClock : public Clock {
- public:
-  std::string dateText() override { return "12-22-2026"; }
-  std::string timeText() override { return "21:05:09"; }
-  std::int64_t ticks() override { return tick_; }
-  void waitForTickAfter(std::int64_t) override { ++tick_; }
-
- private:
-  std::int64_t tick_ = 0;
-};
 
 class DecodedKeys : public Keyboard {
  public:
@@ -75,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Screen screen;
   NullDisplay display;
-  StillClock clock;
+  testkit::FakeClock clock;
   Console console{screen, display, clock};
   DecodedKeys keyboard(data + kInputBytes, size - kInputBytes);
   Silent speaker;

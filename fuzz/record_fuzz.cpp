@@ -12,25 +12,12 @@
 #include "creator/rendering.h"
 #include "creator/report_sequence.h"
 #include "record/stats_record.h"
+#include "tests/support/fake_clock.h"
 
 using namespace tallyx;
 using namespace tallyx::creator;
 
 namespace {
-
-class FixedClock : public Clock {
- public:
-  FixedClock(std::string date, std::string time) : date_(std::move(date)), time_(std::move(time)) {}
-  std::string dateText() override { return date_; }
-  std::string timeText() override { return time_; }
-  std::int64_t ticks() override { return tick_; }
-  void waitForTickAfter(std::int64_t) override { ++tick_; }
-
- private:
-  std::string date_;
-  std::string time_;
-  std::int64_t tick_ = 0;
-};
 
 class CountingSink : public LineSink {
  public:
@@ -50,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // periods' stamps (and nonsense ones) are tried too.
   std::string date = "12-22-2026";
   if (size >= bytes.size() + date.size()) date.assign(reinterpret_cast<const char*>(data) + bytes.size(), date.size());
-  FixedClock clock(date, "21:05:09");
+  testkit::FakeClock clock;
+  clock.date = date;
   const DayCounts days = dayCounts(record, clock.dateText());
   for (const RenderMode mode : {RenderMode::Ansi, RenderMode::Ascii}) {
     CountingSink sink;

@@ -31,6 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"   ######", 7, "        7"}, MaskCase{"###.##% ", 12.5, " 12.50% "},
         MaskCase{"##### Days", 728265, "%728265 Days"}, MaskCase{"##### Days", 3, "    3 Days"},
         MaskCase{"Total: ", 5, "Total: "},
+        // Masks the bulletin's reports use, as the reports quote them.
+        MaskCase{"##### Days", 10, "   10 Days"}, MaskCase{"##### Days", 740308, "%740308 Days"},
+        MaskCase{" ###.## ", 66.5, "  66.50 "}, MaskCase{"###.###", 1.6, "  1.600"},
+        MaskCase{"##", 3, " 3"}, MaskCase{"##", 100, "%100"}, MaskCase{"   ###.#", 6.25, "     6.3"},
+        MaskCase{"####.##", 0.05, "   0.05"},
         // Half away from zero, on the exact binary value.
         MaskCase{"#.##", 0.125, "0.13"}, MaskCase{"#", 0.5, "1"}, MaskCase{"#", 2.5, "3"},
         MaskCase{"#.##", 2.675, "2.67"},  // stored as 2.67499999...

@@ -5,7 +5,6 @@
 #include <climits>
 
 #include "tests/creator/bulletin_lines.h"
-#include "common/mask.h"
 
 namespace tallyx::creator {
 namespace {
@@ -101,28 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{{1, 2, 3, 6}, 50, {8, 17, 25, 50}},
         BarCase{{INT32_MAX, INT32_MIN, 1}, 35, {35, 0, 0}},
         BarCase{{INT32_MAX, INT32_MAX / 2}, 50, {50, 25}}));
-
-struct MaskCase {
-  const char* mask;
-  double value;
-  const char* expected;
-};
-
-class BulletinMasks : public ::testing::TestWithParam<MaskCase> {};
-
-TEST_P(BulletinMasks, FormatAsTheReportsQuoteThem) {
-  EXPECT_EQ(formatMask(GetParam().mask, GetParam().value), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Reports, BulletinMasks,
-    ::testing::Values(MaskCase{"###.##", 100, "100.00"}, MaskCase{"###.##", 999.996, "%1000.00"},
-                      MaskCase{"###.##", 0, "  0.00"}, MaskCase{"##### Days", 10, "   10 Days"},
-                      MaskCase{"##### Days", 740308, "%740308 Days"},
-                      MaskCase{"###.##% ", 12.5, " 12.50% "}, MaskCase{" ###.## ", 66.5, "  66.50 "},
-                      MaskCase{"###.###", 1.6, "  1.600"}, MaskCase{"##", 3, " 3"},
-                      MaskCase{"##", 100, "%100"}, MaskCase{"   ###.#", 6.25, "     6.3"},
-                      MaskCase{"####.##", 0.05, "   0.05"}));
 
 }  // namespace
 }  // namespace tallyx::creator
