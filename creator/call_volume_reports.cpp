@@ -128,7 +128,8 @@ void writeBaudRateReport(StatsRecord& record, const DayCounts& days, BulletinWri
   out.line(out.colour(Ink::LightGreen) +
            "Baud Rates  Local   300   1200   2400   4800   9600   14400  19200  38400");
   std::string quantities = out.colour(Ink::LightGreen) + "Quantity" + out.colour(Ink::White);
-  for (const ShareColumn& speed : kSpeeds) quantities += formatMask(speed.quantityMask, record.*speed.count);
+  for (const ShareColumn& speed : kSpeeds)
+    quantities += formatMask(speed.quantityMask, record.*speed.count);
   out.line(quantities);
 
   guardShares(record);

@@ -79,7 +79,8 @@ FieldInputs inputsFor(const MenuField& field) {
       return textField(kFirstStampRow + field.period, kDateColumn, 10, kMenuStyle);
     case FieldKind::Time:
       return textField(kFirstStampRow + field.period, kTimeColumn, 5, kMenuStyle);
-    case FieldKind::Question: break;
+    case FieldKind::Question:
+      break;
   }
   FieldInputs question = textField(kFirstQuestionRow + field.period, kAnswerColumn, 1, kMenuStyle);
   question.AutoExit = 1;

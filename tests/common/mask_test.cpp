@@ -34,12 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Masks the bulletin's reports use, as the reports quote them.
         MaskCase{"##### Days", 10, "   10 Days"}, MaskCase{"##### Days", 740308, "%740308 Days"},
         MaskCase{" ###.## ", 66.5, "  66.50 "}, MaskCase{"###.###", 1.6, "  1.600"},
-        MaskCase{"##", 3, " 3"}, MaskCase{"##", 100, "%100"}, MaskCase{"   ###.#", 6.25, "     6.3"},
-        MaskCase{"####.##", 0.05, "   0.05"},
+        MaskCase{"##", 3, " 3"}, MaskCase{"##", 100, "%100"},
+        MaskCase{"   ###.#", 6.25, "     6.3"}, MaskCase{"####.##", 0.05, "   0.05"},
         // Half away from zero, on the exact binary value.
         MaskCase{"#.##", 0.125, "0.13"}, MaskCase{"#", 0.5, "1"}, MaskCase{"#", 2.5, "3"},
-        MaskCase{"#.##", 2.675, "2.67"},  // stored as 2.67499999...
-        MaskCase{"#.##", 1.005, "1.00"},  // stored as 1.00499999...
+        MaskCase{"#.##", 2.675, "2.67"},   // stored as 2.67499999...
+        MaskCase{"#.##", 1.005, "1.00"},   // stored as 1.00499999...
         MaskCase{"###.#", 0.05, "  0.1"},  // stored as 0.05000000000000000277
         MaskCase{"###.##", static_cast<double>(100.0f * (1.0f / 3.0f)), " 33.33"},
         MaskCase{"##.##", 9.999, "10.00"}, MaskCase{"#.##", 9.999, "%10.00"},

@@ -266,10 +266,10 @@ TEST(EditField, EveryExtendedKeyEndsWithItsCodeWhenAllowed) {
 
 // The keys of an exit-key set by name, in the order of their exit codes.
 std::string keyNames(ExitKeySet set) {
-  static const char* const kNames[] = {"",       "Up",   "Down", "Page Up", "Page Down", "Home",
-                                       "End",    "Left", "Right", "Insert", "Delete",    "F1",
-                                       "F2",     "F3",   "F4",   "F5",      "F6",        "F7",
-                                       "F8",     "F9",   "F10",  "Escape"};
+  static const char* const kNames[] = {"",    "Up",   "Down",  "Page Up", "Page Down", "Home",
+                                       "End", "Left", "Right", "Insert",  "Delete",    "F1",
+                                       "F2",  "F3",   "F4",    "F5",      "F6",        "F7",
+                                       "F8",  "F9",   "F10",   "Escape"};
   std::string names;
   for (std::size_t code = 1; code < std::size(kNames); ++code) {
     if ((set >> code & 1) == 0) continue;

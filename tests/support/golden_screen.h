@@ -75,7 +75,8 @@ inline void expectGoldenScreen(const Screen& screen, const std::string& name) {
   ASSERT_TRUE(in) << "no golden screen " << file;
   std::string comment;
   std::getline(in, comment);
-  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string expected((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   const std::string actual = goldenLayers(screen);
   if (actual == expected) return;
 
