@@ -11,8 +11,7 @@
 namespace tallyx {
 namespace layout {
 
-// The layout of the record, field by field with its offset. encode(), decode() and
-// fieldRanges() all walk this one list.
+// The layout of the record, field by field with its offset, in record order.
 template <class Record, class Visit>
 constexpr void forEachField(Record& r, Visit&& at) {
   at(0, r.SetupDate);

@@ -67,13 +67,4 @@ StatsRecord decode(const RecordBytes& bytes) {
   return record;
 }
 
-std::vector<ByteRange> fieldRanges() {
-  std::vector<ByteRange> ranges;
-  const StatsRecord record;
-  forEachField(record, [&](std::size_t offset, const auto& field) {
-    ranges.push_back({offset, encodedSize(field)});
-  });
-  return ranges;
-}
-
 }  // namespace tallyx

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/text.h"
 
@@ -127,8 +126,5 @@ struct ByteRange {
   std::size_t offset;
   std::size_t size;
 };
-
-// Where each field lies, in record order: for checking that the layout covers every byte.
-std::vector<ByteRange> fieldRanges();
 
 }  // namespace tallyx

@@ -95,10 +95,11 @@ TEST(StatsRecord, EveryFieldLandsAtItsOffsetLittleEndian) {
 
 TEST(StatsRecord, TheFieldsCoverAllBytesWithoutGapOrOverlap) {
   std::size_t next = 0;
-  for (const ByteRange& range : fieldRanges()) {
-    EXPECT_EQ(range.offset, next);
-    next = range.offset + range.size;
-  }
+  const StatsRecord record;
+  layout::forEachField(record, [&](std::size_t offset, const auto& field) {
+    EXPECT_EQ(offset, next);
+    next = offset + layout::encodedSize(field);
+  });
   EXPECT_EQ(next, kRecordSize);
 }
 
