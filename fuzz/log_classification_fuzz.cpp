@@ -13,7 +13,7 @@
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
 #include "reporter/log_reader.h"
-#include "fuzz/memory_disk.h"
+#include "tests/support/faulty_disk.h"
 
 using namespace tallyx;
 using namespace tallyx::reporter;
@@ -26,7 +26,11 @@ struct Counted {
 };
 
 Counted countAll(std::string_view log, std::size_t readSize, const LineClassifier& classifier) {
-  fuzzing::MemoryDisk disk(log, readSize);
+  // Read in pieces of every size, as a pipe or a network disk hands them over, without a
+  // file system in the way.
+  testkit::FaultyDisk disk;
+  disk.holdInMemory("LOG", log);
+  disk.readLimit = readSize;
   File file(disk, "LOG", File::Mode::Read);
   LogReader reader(file);
   LineCounter counter(classifier, 79);

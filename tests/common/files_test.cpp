@@ -9,11 +9,13 @@
 #include "common/disk.h"
 #include "common/dos_names.h"
 #include "common/file.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {
 namespace {
 
+using testkit::FaultyDisk;
 using testkit::TempDir;
 using testkit::readFile;
 using testkit::writeFile;
@@ -72,22 +74,13 @@ TEST(File, AFailedOpenReportsFileOperationAndSystemCode) {
   }
 }
 
-// A disk whose writes take at most `limit` bytes each, and nothing once `capacity` is used.
-class ShortWritingDisk : public PosixDisk {
- public:
-  size_t limit = 3;
-  size_t capacity = 1000;
-  ssize_t write(int fd, const void* buffer, size_t size) override {
-    size = std::min({size, limit, capacity});
-    if (size == 0) return 0;
-    capacity -= size;
-    return PosixDisk::write(fd, buffer, size);
-  }
-};
-
 TEST(File, PartialWritesAreCompletedAndAWriteOfNothingIsAnError) {
   TempDir dir;
-  ShortWritingDisk disk;
+  // Writes of at most 3 bytes each; once full, a write takes nothing and says so.
+  FaultyDisk disk;
+  disk.writeLimit = 3;
+  disk.capacity = 1000;
+  disk.fullCode = 0;
   {
     File file(disk, "out.txt", File::Mode::Replace);
     file.write("0123456789");

@@ -12,6 +12,7 @@
 #include "common/disk.h"
 #include "common/file.h"
 #include "creator/report_sequence.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/golden_screen.h"
 #include "common/text.h"
@@ -165,33 +166,11 @@ TEST_F(CreatorRun, AnUnreadableTallyxDatStopsTheRunBeforeTheBulletin) {
   EXPECT_FALSE(fs::exists("BULL3.SCR"));
 }
 
-// Takes `capacity` bytes of writes to the bulletin, then reports the disk full.
-class FillingDisk : public PosixDisk {
- public:
-  std::size_t capacity = 0;
-  int bulletin = -1;
-  int open(const std::string& path, int flags, mode_t mode) override {
-    const int fd = PosixDisk::open(path, flags, mode);
-    if (path.find("BULL3") != std::string::npos) bulletin = fd;
-    return fd;
-  }
-  ssize_t write(int fd, const void* buffer, size_t size) override {
-    if (fd != bulletin) return PosixDisk::write(fd, buffer, size);
-    size = std::min(size, capacity);
-    if (size == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    capacity -= size;
-    return PosixDisk::write(fd, buffer, size);
-  }
-};
-
 TEST_F(CreatorRun, AFullDiskStopsTheRunAndKeepsWhatWasWritten) {
   const RecordBytes bytes = encode(sampleRecord());
   const std::string stored(bytes.data(), bytes.size());
   writeFile("Tallyx.dat", stored);
-  FillingDisk disk;
+  FaultyDisk disk;  // room for 1000 bytes, then full: the bulletin is all the run writes
   disk.capacity = 1000;
   try {
     run("A/BULL3.SCR", disk);

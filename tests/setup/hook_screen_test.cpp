@@ -115,7 +115,7 @@ TEST(ScreenSwitch, ResetMenuF1GoesBackWithEveryEditKept) {
   session.run(script({"Kept board", kF4, "Kept hook", kEscape, kF1}));
   EXPECT_EQ(session.title(), padded(kMainTitle));
   EXPECT_EQ(rowText(session.screen(), 9, 28, 10), "Kept board");
-  EXPECT_EQ(session.disk.writes, 0);
+  EXPECT_EQ(session.disk.writes(), 0);
   SessionRig save;
   save.prepare(hookRecord());
   save.run(script({"Kept board", kF4, "Kept hook", kEscape, kF1, kEscape, kF10}));

@@ -106,7 +106,7 @@ TEST(SetupRun, SavesOnceThenThanksTheSysop) {
   const StatsRecord record = namedRecord();
   session.prepare(record);
   EXPECT_EQ(session.run({kEscape, kF10}), kExitDone);
-  EXPECT_EQ(session.disk.writes, 1);
+  EXPECT_EQ(session.disk.writes(), 1);
   EXPECT_EQ(session.fileBytes(), bytesOf(record));
   const Screen& screen = session.screen();
   for (int row = 1; row <= 25; ++row) {
@@ -123,7 +123,7 @@ TEST(SetupRun, InterruptedRunWritesNothing) {
   const std::string before = session.fileBytes();
   // Edits everywhere, counters answered for reset, but no F10.
   EXPECT_EQ(session.run(script({"Changed", kF2, "12", kF4, "Hook", kEscape, kUp, "y"})), kExitInterrupted);
-  EXPECT_EQ(session.disk.writes, 0);
+  EXPECT_EQ(session.disk.writes(), 0);
   EXPECT_EQ(session.fileBytes(), before);
 }
 

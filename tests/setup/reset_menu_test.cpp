@@ -122,7 +122,7 @@ TEST_F(ResetMenu, NoKeyLeavesAnInvalidDate) {
   EXPECT_EQ(session.rig.speaker.beeps, 4);
   EXPECT_EQ(session.title(), padded(kResetTitle));
   EXPECT_TRUE(focusOn(0));
-  EXPECT_EQ(session.disk.writes, 0);
+  EXPECT_EQ(session.disk.writes(), 0);
 }
 
 TEST_F(ResetMenu, EscapeIsRefused) {

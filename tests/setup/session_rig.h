@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/disk.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/setup/setup_rig.h"
 #include "setup/setup_run.h"
 #include "record/stats_record.h"
@@ -14,19 +14,6 @@
 namespace tallyx::setup::testkit {
 
 using namespace tallyx::testkit;
-
-class CountingDisk : public PosixDisk {
- public:
-  int writes = 0;
-  ssize_t write(int fd, const void* buffer, size_t size) override {
-    ++writes;
-    return PosixDisk::write(fd, buffer, size);
-  }
-  ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) override {
-    ++writes;
-    return PosixDisk::pwrite(fd, buffer, size, offset);
-  }
-};
 
 inline std::string bytesOf(const StatsRecord& record) {
   const RecordBytes bytes = encode(record);
@@ -81,7 +68,7 @@ inline std::string padded(std::string text, std::size_t width = 80) {
 struct SessionRig {
   TempDir dir;
   DeviceRig rig;
-  CountingDisk disk;
+  FaultyDisk disk;  // nothing fails: it counts the writes
   int status = -1;
 
   Screen& screen() { return rig.screen; }

@@ -1,16 +1,24 @@
 #pragma once
-// A Disk for tests that makes one chosen operation fail: the Nth open, read, write, fsync,
-// close, rename, lstat or chmod from now on returns -1 with the chosen errno, as the machine's
-// own calls do on a full, failing or write-protected disk. Every other call reaches the real
-// disk. Looking names up (exists, list) is not counted: it fails nothing, it only finds less.
+// The one Disk of the tests and fuzz targets: the real disk, or files held in memory, with
+// the faults and limits a test asks for.
 //
-// A torn failure writes half of the chosen write's bytes and reports them as written; the
-// operation after it then fails, which is how a disk that fills up mid-write looks to a
-// program.
+// It can make one chosen operation fail: the Nth open, read, write, fsync, close, rename,
+// lstat or chmod from now on returns -1 with the chosen errno, as the machine's own calls do
+// on a full, failing or write-protected disk. Looking names up (exists, list) is not counted:
+// it fails nothing, it only finds less. A torn failure writes half of the chosen write's
+// bytes and reports them as written; the operation after it then fails, which is how a disk
+// that fills up mid-write looks to a program.
+//
+// It can also give reads and writes less than they ask for, as pipes, network disks and
+// full disks do, and count what was written.
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/disk.h"
@@ -32,42 +40,83 @@ class FaultyDisk : public Disk {
     failWhen_ = std::move(what);
     code_ = code;
   }
+  // Each read hands over at most `readLimit` bytes and each write takes at most `writeLimit`;
+  // all writes together take `capacity` bytes. Once that is used up a write fails with
+  // `fullCode`, or, when it is 0, takes nothing and says it wrote 0 bytes.
+  std::size_t readLimit = SIZE_MAX;
+  std::size_t writeLimit = SIZE_MAX;
+  std::size_t capacity = SIZE_MAX;
+  int fullCode = ENOSPC;
+
+  // A read-only file that lives here alone: opening `path` reads `bytes`, which must outlive
+  // the disk, and nothing of it reaches the real disk.
+  void holdInMemory(const std::string& path, std::string_view bytes) { memory_[path] = bytes; }
+
   int operations() const { return count_; }
+  // The write and pwrite calls made, failed ones included.
+  int writes() const { return writes_; }
   // What each operation was, e.g. "open Tallyx.dat", in order: for a failing test's message.
   const std::vector<std::string>& history() const { return history_; }
   bool failed() const { return failed_; }
 
   int open(const std::string& path, int flags, mode_t mode) override {
     if (fails("open " + path)) return -1;
+    if (const auto held = memory_.find(path); held != memory_.end()) {
+      const int fd = nextMemoryFd_++;
+      openMemory_[fd] = {held->second, 0};
+      paths_[fd] = path;
+      return fd;
+    }
     const int fd = real_.open(path, flags, mode);
     if (fd >= 0) paths_[fd] = path;
     return fd;
   }
   ssize_t read(int fd, void* buffer, size_t size) override {
     if (fails("read " + paths_[fd])) return -1;
+    size = std::min(size, readLimit);
+    if (const auto held = openMemory_.find(fd); held != openMemory_.end()) {
+      const ssize_t n = readMemory(held->second, buffer, size, held->second.position);
+      held->second.position += static_cast<std::size_t>(n);
+      return n;
+    }
     return real_.read(fd, buffer, size);
   }
   ssize_t pread(int fd, void* buffer, size_t size, off_t offset) override {
     if (fails("pread " + paths_[fd])) return -1;
+    size = std::min(size, readLimit);
+    if (const auto held = openMemory_.find(fd); held != openMemory_.end()) {
+      return readMemory(held->second, buffer, size, static_cast<std::size_t>(offset));
+    }
     return real_.pread(fd, buffer, size, offset);
   }
   ssize_t write(int fd, const void* buffer, size_t size) override {
+    ++writes_;
     if (tears(size, "write " + paths_[fd])) return real_.write(fd, buffer, size / 2);
     if (fails("write " + paths_[fd])) return -1;
-    return real_.write(fd, buffer, size);
+    if (openMemory_.count(fd) != 0) return readOnly();
+    const size_t room = roomFor(size);
+    if (room == 0 && size > 0) return full();
+    return took(real_.write(fd, buffer, room));
   }
   ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) override {
+    ++writes_;
     if (tears(size, "pwrite " + paths_[fd])) return real_.pwrite(fd, buffer, size / 2, offset);
     if (fails("pwrite " + paths_[fd])) return -1;
-    return real_.pwrite(fd, buffer, size, offset);
+    if (openMemory_.count(fd) != 0) return readOnly();
+    const size_t room = roomFor(size);
+    if (room == 0 && size > 0) return full();
+    return took(real_.pwrite(fd, buffer, room, offset));
   }
-  int fsync(int fd) override { return fails("fsync " + paths_[fd]) ? -1 : real_.fsync(fd); }
+  int fsync(int fd) override {
+    if (fails("fsync " + paths_[fd])) return -1;
+    return openMemory_.count(fd) != 0 ? 0 : real_.fsync(fd);
+  }
   int close(int fd) override {
     const std::string path = paths_[fd];
     paths_.erase(fd);
     // A failed close has still released the descriptor, as on Linux.
     const bool failing = fails("close " + path);
-    const int result = real_.close(fd);
+    const int result = openMemory_.erase(fd) != 0 ? 0 : real_.close(fd);
     if (failing) {
       errno = code_;
       return -1;
@@ -83,10 +132,42 @@ class FaultyDisk : public Disk {
   int chmod(const std::string& path, mode_t mode) override {
     return fails("chmod " + path) ? -1 : real_.chmod(path, mode);
   }
-  bool exists(const std::string& path) override { return real_.exists(path); }
+  bool exists(const std::string& path) override {
+    return memory_.count(path) != 0 || real_.exists(path);
+  }
   std::vector<std::string> list(const std::string& directory) override { return real_.list(directory); }
 
  private:
+  // Far above any descriptor of the real disk.
+  static constexpr int kFirstMemoryFd = 1 << 20;
+
+  struct OpenMemoryFile {
+    std::string_view bytes;
+    std::size_t position;
+  };
+
+  static ssize_t readMemory(const OpenMemoryFile& file, void* buffer, size_t size,
+                            std::size_t offset) {
+    if (offset >= file.bytes.size()) return 0;
+    const std::size_t n = std::min(size, file.bytes.size() - offset);
+    std::memcpy(buffer, file.bytes.data() + offset, n);
+    return static_cast<ssize_t>(n);
+  }
+  static ssize_t readOnly() {
+    errno = EROFS;
+    return -1;
+  }
+  size_t roomFor(size_t size) const { return std::min({size, writeLimit, capacity}); }
+  ssize_t full() const {
+    if (fullCode == 0) return 0;
+    errno = fullCode;
+    return -1;
+  }
+  ssize_t took(ssize_t written) {
+    if (written > 0) capacity -= static_cast<std::size_t>(written);
+    return written;
+  }
+
   bool fails(const std::string& what) {
     history_.push_back(what);
     const bool chosen = !failWhen_.empty() && what.compare(0, failWhen_.size(), failWhen_) == 0;
@@ -116,6 +197,10 @@ class FaultyDisk : public Disk {
   bool failed_ = false;
   std::map<int, std::string> paths_;
   std::vector<std::string> history_;
+  int writes_ = 0;
+  std::map<std::string, std::string_view> memory_;
+  std::map<int, OpenMemoryFile> openMemory_;
+  int nextMemoryFd_ = kFirstMemoryFd;
 };
 
 }  // namespace tallyx::testkit
