@@ -2,10 +2,11 @@
 // A whole screen compared with a picture of it checked in under tests/golden/, so that one
 // file shows every cell a screen test cares about and a failure shows the rows that differ.
 //
-// A golden file is a comment line, then three layers of 25 rows each, trailing blanks left
-// off: the glyphs as the sysop sees them (UTF-8 of code page 437); after "~~~ foreground",
-// each shown glyph's colour as one hex digit (blank cells have none to see); after
-// "~~~ background", each cell's background digit, blank for black.
+// A golden file is a comment line, then three layers of 25 rows each: the glyphs as the
+// sysop sees them (UTF-8 of code page 437, trailing blanks left off); after
+// "~~~ foreground", each cell's colour as one hex digit, blank cells included (their colour
+// is the one the next text typed there would get); after "~~~ background", each cell's
+// background digit, blank for black, trailing blanks left off.
 // When a screen differs, the screen as drawn is left in the build tree beside the others,
 // to be compared with the golden file row by row.
 
@@ -27,8 +28,6 @@ inline std::string withoutTrailingBlanks(std::string row) {
   return row;
 }
 
-inline bool showsNothing(const Cell& cell) { return cp437Glyph(cell.ch) == " "; }
-
 // The three layers of `screen` in the golden file's form, without the comment line.
 inline std::string goldenLayers(const Screen& screen) {
   constexpr char kDigits[] = "0123456789abcdef";
@@ -42,11 +41,11 @@ inline std::string goldenLayers(const Screen& screen) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
       glyphRow += cp437Glyph(cell.ch);
-      fgRow += showsNothing(cell) ? ' ' : kDigits[cell.fg & 15];
+      fgRow += kDigits[cell.fg & 15];
       bgRow += cell.bg == kBlack ? ' ' : kDigits[cell.bg & 7];
     }
     glyphs += withoutTrailingBlanks(glyphRow) + "\n";
-    foreground += withoutTrailingBlanks(fgRow) + "\n";
+    foreground += fgRow + "\n";
     background += withoutTrailingBlanks(bgRow) + "\n";
   }
   return glyphs + foreground + background;
