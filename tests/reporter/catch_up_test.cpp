@@ -69,6 +69,8 @@ struct LogCase {
   std::string record;
 };
 
+void PrintTo(const LogCase& c, std::ostream* out) { *out << c.what; }
+
 class CatchUp : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(CatchUp, LeavesWhatThePacedRunLeavesWithoutWaiting) {
