@@ -2,6 +2,7 @@
 # manual pages through man, the nightly event script on the sample log with the installed
 # programs, and the setup utility in a real terminal.
 source "$E2E_LIB"
+need man groff faketime tmux
 
 prefix="$scratch/prefix"
 cmake --install "$BUILD_DIR" --prefix "$prefix" > install.out 2>&1 || { cat install.out >&2; fail "cmake --install failed"; finish; }

@@ -1,6 +1,7 @@
 # The Debian package that CPack makes from this build: its control fields, its files, and
 # the programs in it run from the unpacked tree.
 source "$E2E_LIB"
+need cpack dpkg-deb file
 
 cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$scratch/package" > cpack.out 2>&1 \
   || { cat cpack.out >&2; fail "cpack failed"; finish; }
