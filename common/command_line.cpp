@@ -4,10 +4,10 @@
 
 namespace tallyx {
 
-std::string commandTail(int argc, char** argv) {
+std::string commandTail(int argc, char** argv, int first) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
+  for (int i = first; i < argc; ++i) {
+    if (i > first) tail += ' ';
     tail += argv[i];
   }
   return std::string(trimLeadingBlanks(tail));

@@ -7,8 +7,9 @@ namespace tallyx {
 
 // The text behind the program name with its leading blanks removed. The shell has split it
 // into words; they are joined again with one blank each, so that an unquoted path with a
-// blank in it reaches the program as the sysop typed it.
-std::string commandTail(int argc, char** argv);
+// blank in it reaches the program as the sysop typed it. The words before `first` are the
+// program's own options.
+std::string commandTail(int argc, char** argv, int first = 1);
 
 enum ExitStatus : int {
   kExitDone = 0,       // a complete run

@@ -1,16 +1,47 @@
+// TLYX-RPT: writes the ANSI or ASCII statistics bulletin from Tallyx.dat.
+
+#include <cstdio>
+
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/disk.h"
+#include "common/options.h"
 #include "common/program.h"
-#include "creator/run_flow.h"
 #include "common/terminal_view.h"
+#include "creator/run_flow.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: TLYX-RPT [--] A/BULLETIN\n"
+    "  or:  TLYX-RPT [--] B/BULLETIN\n"
+    "  or:  TLYX-RPT --help | --version\n"
+    "Write the statistics bulletin BULLETIN from Tallyx.dat in the current directory:\n"
+    "with ANSI colour sequences after A/, as plain ASCII text after B/ (either case).\n"
+    "The path follows the switch directly and is taken in upper case; an existing\n"
+    "file of that name is replaced. Tallyx.dat is only read (created empty when\n"
+    "missing). Any other command line shows the help screen.\n"
+    "\n"
+    "  --help      print this usage and exit\n"
+    "  --version   print the name and version and exit\n"
+    "  --          end the options\n"
+    "\n"
+    "Exit status: 0 after a complete run, 1 after the help screen, 2 after a failed\n"
+    "file operation (reported on standard error).\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const tallyx::Options options = tallyx::parseOptions(argc, argv);
+  if (const auto information = tallyx::informationAsked(options, "TLYX-RPT", kUsage)) {
+    std::fputs(information->c_str(), stdout);
+    return tallyx::kExitDone;
+  }
   tallyx::Screen screen;
   tallyx::TerminalView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
   return tallyx::runProgram("TLYX-RPT", console, [&] {
-    return tallyx::creator::runCreator(tallyx::commandTail(argc, argv), console, tallyx::systemDisk());
+    return tallyx::creator::runCreator(options.tail, console, tallyx::systemDisk());
   });
 }

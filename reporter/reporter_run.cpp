@@ -14,22 +14,20 @@ namespace tallyx::reporter {
 namespace {
 
 // The first pass shows its count live, but a log of a million lines must not cost a million
-// screen updates: the terminal is brought up to date at most once a clock tick.
+// screen updates: the count is drawn and the terminal brought up to date at most once a
+// clock tick, and the total once the pass is over.
 class LiveCount {
  public:
-  explicit LiveCount(Console& console) : console_(console), shownAt_(console.clock.ticks()) {}
+  explicit LiveCount(Console& console) : console_(console), gate_(console.clock) {}
   void operator()(std::int32_t totalLines) {
+    if (!gate_.ticked()) return;
     showCheckedLines(console_.screen, totalLines);
-    const std::int64_t now = console_.clock.ticks();
-    if (now != shownAt_) {
-      console_.display.present(console_.screen);
-      shownAt_ = now;
-    }
+    console_.display.present(console_.screen);
   }
 
  private:
   Console& console_;
-  std::int64_t shownAt_;
+  TickGate gate_;
 };
 
 void skipCountedLines(LogReader& reader, std::int32_t lastMarkerLine, std::int32_t& linesRead) {
@@ -44,26 +42,55 @@ void stampFirstRun(StatsRecord& record, Clock& clock) {
   }
 }
 
-// The second pass over the lines behind the resume point, one tenth of a second a line.
+double completion(std::int32_t linesRead, const ResumePoint& resume) {
+  return 100.0 * (linesRead - resume.lastMarkerLine) / static_cast<double>(resume.linesToProcess());
+}
+
+// What a run that leaves lines undrawn still owes its final screen: the last line, and each
+// counter group as it stands. A group's counters change only on lines of its own kind, so
+// drawing it once at the end shows what drawing it after each of its lines would have left.
+struct UndrawnEnd {
+  std::string lastLine;
+  bool logonSeen = false;
+  bool eventSeen = false;
+
+  void note(LineKind kind, std::string_view lineStart) {
+    lastLine.assign(lineStart);
+    (kind == LineKind::Logon ? logonSeen : eventSeen) = true;
+  }
+  void draw(Console& console, std::int32_t linesRead, const ResumePoint& resume, const StatsRecord& record) const {
+    showClock(console.screen, console.clock.timeText());
+    showLineProgress(console.screen, linesRead, completion(linesRead, resume), lastLine);
+    if (logonSeen) showCounters(console.screen, LineKind::Logon, record);
+    if (eventSeen) showCounters(console.screen, LineKind::Event, record);
+  }
+};
+
+// The second pass over the lines behind the resume point, one tenth of a second a line when
+// the run is paced.
 void countLines(LogReader& reader, const ResumePoint& resume, std::int32_t linesRead,
-                StatsRecord& record, Console& console) {
+                StatsRecord& record, Console& console, Pacing& pacing) {
   const LineClassifier classifier;
   LineCounter counter(classifier, kShownLineLength);
+  UndrawnEnd end;
   while (!counter.atEnd(reader)) {
-    console.pause(0.1);
-    showClock(console.screen, console.clock.timeText());
+    pacing.pause(console, 0.1);
+    const bool draws = pacing.drawsNow(console);
+    if (draws) showClock(console.screen, console.clock.timeText());
     const LineKind kind = *counter.countNextLine(reader, record);
     ++linesRead;
-    const double completion =
-        100.0 * (linesRead - resume.lastMarkerLine) / static_cast<double>(resume.linesToProcess());
-    showLineProgress(console.screen, linesRead, completion, counter.lineStart());
+    if (!pacing.pauses()) end.note(kind, counter.lineStart());
+    if (!draws) continue;
+    showLineProgress(console.screen, linesRead, completion(linesRead, resume), counter.lineStart());
     showCounters(console.screen, kind, record);
+    pacing.show(console);
   }
+  if (!pacing.pauses()) end.draw(console, linesRead, resume, record);
 }
 
 }  // namespace
 
-int runReporter(const std::string& logPath, Console& console, Disk& disk) {
+int runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing) {
   Screen& screen = console.screen;
   screen.clear();
   if (logPath.empty()) {
@@ -74,8 +101,9 @@ int runReporter(const std::string& logPath, Console& console, Disk& disk) {
   appendLines(disk, logPath, {separatorLine()});
 
   const ResumePoint resume = findResumePoint(disk, logPath, LiveCount(console));
+  showCheckedLines(screen, resume.totalLines);
   screen.setColour(kLightGreen, kBlack);
-  console.pause(1.0);
+  pacing.pause(console, 1.0);
 
   File log(disk, logPath, File::Mode::Read);
   LogReader reader(log);
@@ -86,7 +114,7 @@ int runReporter(const std::string& logPath, Console& console, Disk& disk) {
   StatsRecord record = stats.read();
   drawProgressScreen(screen, console.clock.timeText());
   stampFirstRun(record, console.clock);
-  countLines(reader, resume, linesRead, record, console);
+  countLines(reader, resume, linesRead, record, console, pacing);
 
   stats.write(record);
   stats.close();

@@ -1,8 +1,13 @@
-// TLYX-SET: the setup utility. It takes no arguments; any given are ignored.
+// TLYX-SET: the setup utility. It takes no arguments beyond --help and --version; any
+// others are ignored.
+
+#include <cstdio>
 
 #include "common/clock.h"
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/disk.h"
+#include "common/options.h"
 #include "common/program.h"
 #include "common/screen.h"
 #include "setup/setup_run.h"
@@ -11,7 +16,32 @@
 #include "common/terminal_keyboard.h"
 #include "common/terminal_view.h"
 
-int main() {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: TLYX-SET\n"
+    "  or:  TLYX-SET --help | --version\n"
+    "Edit Tallyx.dat in the current directory (created empty when missing) on full\n"
+    "screens: the board's and the sysop's names, the names of bulletins, doors and\n"
+    "menu hooks, the counting periods, and the clearing of counters. F10 in the\n"
+    "reset menu saves everything and ends; every other way out leaves Tallyx.dat as\n"
+    "it was. Needs a terminal of at least 80 x 25.\n"
+    "\n"
+    "  --help      print this usage and exit\n"
+    "  --version   print the name and version and exit\n"
+    "\n"
+    "Exit status: 0 after F10 saved, 2 after a failed file operation (reported on\n"
+    "standard error), 129 when the keys ran out (a closed terminal, the end of keys\n"
+    "piped in), 130 after Ctrl-C.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const tallyx::Options options = tallyx::parseOptions(argc, argv);
+  if (const auto information = tallyx::informationAsked(options, "TLYX-SET", kUsage)) {
+    std::fputs(information->c_str(), stdout);
+    return tallyx::kExitDone;
+  }
   tallyx::Screen screen;
   tallyx::TerminalView view;
   tallyx::SystemClock clock;

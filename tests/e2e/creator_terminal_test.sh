@@ -2,6 +2,7 @@
 # where its switches must give bright colours on black, and the visible text must be the
 # ASCII bulletin's.
 source "$E2E_LIB"
+need tmux
 
 put() {  # offset bytes-as-printf-format
   printf "$2" | dd of=Tallyx.dat bs=1 seek="$1" conv=notrunc status=none

@@ -20,19 +20,33 @@ finish() {
   echo "all checks passed"
 }
 
-# Runs a program under a fixed clock, pauses 20 times faster, when faketime is there.
+# A script whose tool is missing ends as skipped, with its reason: CTest reports the status
+# 77 as a skip. Checks that failed before still fail the script.
+skip_status=77
+skip() {  # skip reason
+  if [ "$failures" -gt 0 ]; then fail "cannot go on: $1"; finish; fi
+  echo "SKIP: $1"
+  exit "$skip_status"
+}
+need() {  # need tool...: skips the script unless every tool is on the PATH
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" > /dev/null || skip "$tool is missing"
+  done
+}
+
+# Runs a program under a fixed clock, pauses 20 times faster. Without faketime the script
+# is skipped: its dates and times would be today's.
 # usage: fixed_clock "2026-12-22 21:05:00" command...
 fixed_clock() {
   local when=$1; shift
-  if command -v faketime >/dev/null; then
-    faketime -f "@$when x20" "$@"
-  else
-    "$@"
-  fi
+  need faketime
+  faketime -f "@$when x20" "$@"
 }
 
 # A real terminal of 80 x 25 running a command; keys typed with tmux send-keys.
 tmux_start() {  # tmux_start command...
+  need tmux
   tmux -u -L "$tmux_socket" -f /dev/null new-session -d -x 80 -y 25 -s e2e "$@"
   tmux -L "$tmux_socket" set-option -t e2e remain-on-exit on >/dev/null
 }

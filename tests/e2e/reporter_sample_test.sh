@@ -1,6 +1,7 @@
 # The reporter as a sysop runs it: the real binary on the sample log in a scratch directory,
 # under a fixed clock; then its help screen and its failures.
 source "$E2E_LIB"
+need faketime
 
 cp "$SAMPLE_DIR/ACTIVITY.LOG" .
 before_lines=$(tr -cd '\r' < ACTIVITY.LOG | wc -c)

@@ -1,5 +1,6 @@
 # The reporter in a real terminal: what the sysop sees when the run is over, with colours.
 source "$E2E_LIB"
+need tmux faketime
 
 printf 'Ann Lee at 14400 BPS Fri, 11:59\r\nAnn Lee off normally\r\n\033]0;pwned\007\033[2J\r\n' > ACTIVITY.LOG
 tmux_run "faketime -f '@2026-12-22 21:05:00 x20' '$TALLYX' ACTIVITY.LOG"

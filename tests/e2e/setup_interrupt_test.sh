@@ -2,6 +2,7 @@
 # TLYX-SET ended any way but F10 leaves Tallyx.dat byte for byte as it was and the terminal
 # as it was found: interrupted in a real terminal by a signal, or its piped keys running out.
 source "$E2E_LIB"
+need tmux
 
 put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 

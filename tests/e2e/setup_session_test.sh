@@ -2,6 +2,7 @@
 # A sysop's whole session with TLYX-SET in a real terminal: names edited on three screens,
 # a highest bulletin set, the door counters reset, F10; then the bytes of Tallyx.dat.
 source "$E2E_LIB"
+need tmux faketime
 
 # put FILE OFFSET TEXT: TEXT (printf escapes allowed) written over FILE's bytes at OFFSET.
 put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }

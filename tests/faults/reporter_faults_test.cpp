@@ -32,5 +32,20 @@ TEST(FaultInjection, TheReporterRunWithNeitherFile) {
                       markedOnlyWhenCounted});
 }
 
+// A catch-up run makes the same file operations without its pauses; a failure at any of them
+// must leave the files as safe.
+TEST(FaultInjection, TheCatchUpRun) {
+  injectEveryFailure({"TALLYX",
+                      [] {
+                        writeFile("ACTIVITY.LOG", kLog);
+                        writeFile("Tallyx.dat", recordWithTail());
+                      },
+                      [](Console& console, Disk& disk) {
+                        return reporter::runReporter("ACTIVITY.LOG", console, disk, reporter::Pacing::unpaced());
+                      },
+                      {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
+                      markedOnlyWhenCounted});
+}
+
 }  // namespace
 }  // namespace tallyx::faults

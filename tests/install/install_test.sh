@@ -2,6 +2,7 @@
 # manual pages through man, the nightly event script on the sample log with the installed
 # programs, and the setup utility in a real terminal.
 source "$E2E_LIB"
+need man groff faketime tmux
 
 prefix="$scratch/prefix"
 cmake --install "$BUILD_DIR" --prefix "$prefix" > install.out 2>&1 || { cat install.out >&2; fail "cmake --install failed"; finish; }
@@ -9,19 +10,20 @@ cmake --install "$BUILD_DIR" --prefix "$prefix" > install.out 2>&1 || { cat inst
 programs=(TALLYX TLYX-RPT TLYX-SET)
 for program in "${programs[@]}"; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
-  [ -f "$prefix/share/man/man1/$program.1" ] || fail "share/man/man1/$program.1 is not installed"
+  [ -f "$prefix/share/man/man1/$program.1.gz" ] || fail "share/man/man1/$program.1.gz is not installed"
 done
 [ -x "$prefix/share/doc/tallyx/examples/tallyx-nightly" ] || fail "the nightly event example is not installed"
 check_eq "nothing else is installed" \
-  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET share/doc/tallyx/examples/tallyx-nightly share/man/man1/TALLYX.1 share/man/man1/TLYX-RPT.1 share/man/man1/TLYX-SET.1" \
+  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET share/doc/tallyx/changelog.gz share/doc/tallyx/copyright share/doc/tallyx/examples/tallyx-nightly share/man/man1/TALLYX.1.gz share/man/man1/TLYX-RPT.1.gz share/man/man1/TLYX-SET.1.gz" \
   "$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 
 # The manual pages: found by man under the prefix, formatted without a warning.
 export MANPATH="$prefix/share/man"
 for program in "${programs[@]}"; do
-  page="$prefix/share/man/man1/$program.1"
+  page="$prefix/share/man/man1/$program.1.gz"
   check_eq "man finds the page of $program" "$page" "$(man -w "$program" 2>&1)"
-  check_eq "groff's warnings on the page of $program" "" "$(groff -ww -man -z "$page" 2>&1)"
+  check_eq "the installed page of $program is the source's" "$(cat "$SOURCE_DIR/man/$program.1")" "$(zcat "$page")"
+  check_eq "groff's warnings on the page of $program" "" "$(zcat "$page" | groff -ww -man -z 2>&1)"
   MANWIDTH=80 man --warnings -l "$page" > "$program.txt" 2> "$program.warnings"
   check_eq "man's warnings on the page of $program" "" "$(cat "$program.warnings")"
   grep -q "^NAME" "$program.txt" || fail "the page of $program has no NAME section"

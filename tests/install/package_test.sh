@@ -1,6 +1,7 @@
 # The Debian package that CPack makes from this build: its control fields, its files, and
 # the programs in it run from the unpacked tree.
 source "$E2E_LIB"
+need cpack dpkg-deb file
 
 cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$scratch/package" > cpack.out 2>&1 \
   || { cat cpack.out >&2; fail "cpack failed"; finish; }
@@ -19,7 +20,7 @@ done
 dpkg-deb -f "$deb" Description | grep -q "Wildcat! BBS activity log" || fail "no description"
 
 check_eq "the files of the package" \
-  "./usr/bin/TALLYX ./usr/bin/TLYX-RPT ./usr/bin/TLYX-SET ./usr/share/doc/tallyx/examples/tallyx-nightly ./usr/share/man/man1/TALLYX.1 ./usr/share/man/man1/TLYX-RPT.1 ./usr/share/man/man1/TLYX-SET.1" \
+  "./usr/bin/TALLYX ./usr/bin/TLYX-RPT ./usr/bin/TLYX-SET ./usr/share/doc/tallyx/changelog.gz ./usr/share/doc/tallyx/copyright ./usr/share/doc/tallyx/examples/tallyx-nightly ./usr/share/man/man1/TALLYX.1.gz ./usr/share/man/man1/TLYX-RPT.1.gz ./usr/share/man/man1/TLYX-SET.1.gz" \
   "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $6 ~ /\/bin\/|nightly/ && $1 != "-rwxr-xr-x" { print }' > modes.txt
 check_eq "programs and the script are executable" "" "$(cat modes.txt)"
@@ -30,7 +31,16 @@ dpkg-deb -x "$deb" root
 for program in TALLYX TLYX-RPT TLYX-SET; do
   file -b "root/usr/bin/$program" | grep -q ", stripped" || fail "$program is not stripped: $(file -b "root/usr/bin/$program")"
 done
-check_eq "the packed page is the source's" "$(cat "$SOURCE_DIR/man/TALLYX.1")" "$(cat root/usr/share/man/man1/TALLYX.1)"
+check_eq "the packed page is the source's" "$(cat "$SOURCE_DIR/man/TALLYX.1")" "$(zcat root/usr/share/man/man1/TALLYX.1.gz)"
+# The copyright file names the holder and carries the whole licence of LICENSE.
+copyright=root/usr/share/doc/tallyx/copyright
+check_eq "copyright holder" "Copyright: 2026 Tallyx Developers" "$(grep '^Copyright:' "$copyright")"
+check_eq "the licence in the copyright file is LICENSE's" "$(cat "$SOURCE_DIR/LICENSE")" \
+  "$(awk 'texts == 2 { print } /^License: Expat$/ { texts++ }' "$copyright" | sed 's/^ //; s/^\.$//')"
+check_eq "the changelog's first line" "tallyx (1.0) unstable; urgency=medium" "$(zcat root/usr/share/doc/tallyx/changelog.gz | head -1)"
+check_eq "the synopsis" "statistics bulletins from a Wildcat! BBS activity log" "$(dpkg-deb -f "$deb" Description | head -1)"
+check_eq "body lines of the description longer than 80 columns" "" \
+  "$(dpkg-deb -f "$deb" Description | sed 1d | awk 'length > 80')"
 
 # The packed programs run: TALLYX counts the sample, TLYX-RPT writes a bulletin from it.
 mkdir run && cd run

@@ -2,6 +2,7 @@
 # committed ones in docs/images are not replaced here; a picture that came out different is
 # named, so that whoever changed a screen runs the script and commits the new pictures.
 source "$E2E_LIB"
+need tmux faketime ansilove iconv perl file
 
 bash "$SOURCE_DIR/scripts/pictures" "$scratch/images" > pictures.out 2>&1
 status=$?

@@ -1,0 +1,35 @@
+#pragma once
+// The conventions of a Linux tool in front of a DOS command tail: --help and --version are
+// answered on standard output without touching a file or the terminal, a program may have
+// switches of its own, and "--" ends them, so that what follows is the command tail even
+// when it begins with "--". Only the leading words are options; the first other word starts
+// the command tail, which keeps its meaning as the DOS program had it.
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyx {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::vector<std::string_view> switches;  // the program's own switches given, in order
+  std::string tail;                        // the command tail behind the options
+
+  bool has(std::string_view name) const;
+};
+
+// `known` are the program's own switches ("--no-pause").
+Options parseOptions(int argc, char** argv, std::initializer_list<std::string_view> known = {});
+
+// "NAME (Tallyx) VERSION" and the copyright, as --version prints them.
+std::string versionText(std::string_view name);
+
+// What --help or --version print, when one was given; the program then ends with 0.
+std::optional<std::string> informationAsked(const Options& options, std::string_view name,
+                                            std::string_view usage);
+
+}  // namespace tallyx

@@ -1,0 +1,68 @@
+#include "common/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tallyx {
+namespace {
+
+Options parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "PROGRAM");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  return parseOptions(static_cast<int>(argv.size()), argv.data(), {"--no-pause"});
+}
+
+TEST(Options, LeadingWordsAreOptionsAndTheRestIsTheCommandTailAsTyped) {
+  const struct {
+    std::vector<std::string> words;
+    bool help, version, noPause;
+    std::string tail;
+  } cases[] = {
+      {{}, false, false, false, ""},
+      {{"ACTIVITY.LOG"}, false, false, false, "ACTIVITY.LOG"},
+      {{"--help"}, true, false, false, ""},
+      {{"--version"}, false, true, false, ""},
+      {{"--no-pause", "c:\\wildcat\\activity.log"}, false, false, true, "c:\\wildcat\\activity.log"},
+      {{"--no-pause", "--help"}, true, false, true, ""},
+      // "--" ends the options: what follows is the tail even when it looks like one.
+      {{"--", "--odd-name.log"}, false, false, false, "--odd-name.log"},
+      {{"--no-pause", "--", "--help"}, false, false, true, "--help"},
+      {{"--", "--"}, false, false, false, "--"},
+      // The first other word starts the tail; what follows it belongs to the file name.
+      {{"my", "log", "--help"}, false, false, false, "my log --help"},
+      {{"ACTIVITY.LOG", "--no-pause"}, false, false, false, "ACTIVITY.LOG --no-pause"},
+      // A word that is no option of the program is the tail, as the Part's run takes it.
+      {{"--odd-name.log"}, false, false, false, "--odd-name.log"},
+      {{"-h"}, false, false, false, "-h"},
+      {{"--HELP"}, false, false, false, "--HELP"},
+      {{"  A/BULL3.SCR "}, false, false, false, "A/BULL3.SCR "},
+      {{"--", "   "}, false, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string typed;
+    for (const std::string& word : c.words) typed += "[" + word + "]";
+    const Options options = parse(c.words);
+    EXPECT_EQ(options.help, c.help) << typed;
+    EXPECT_EQ(options.version, c.version) << typed;
+    EXPECT_EQ(options.has("--no-pause"), c.noPause) << typed;
+    EXPECT_EQ(options.tail, c.tail) << typed;
+  }
+}
+
+TEST(Options, HelpAndVersionAreAnsweredAndNothingElseIs) {
+  const std::string usage = "Usage: PROGRAM LOG\n";
+  EXPECT_EQ(informationAsked(parse({"--help"}), "TALLYX", usage), usage);
+  EXPECT_EQ(informationAsked(parse({"--version", "--help"}), "TALLYX", usage), usage);
+  const auto version = informationAsked(parse({"--version"}), "TLYX-RPT", usage);
+  ASSERT_TRUE(version.has_value());
+  EXPECT_EQ(version->substr(0, version->find('\n')), "TLYX-RPT (Tallyx) 1.0");
+  EXPECT_NE(version->find("Tallyx Developers"), std::string::npos);
+  EXPECT_EQ(informationAsked(parse({"ACTIVITY.LOG"}), "TALLYX", usage), std::nullopt);
+  EXPECT_EQ(informationAsked(parse({"--", "--help"}), "TALLYX", usage), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tallyx

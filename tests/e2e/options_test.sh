@@ -1,0 +1,60 @@
+# The options a Linux user tries first, on the real programs in an empty directory:
+# --help and --version answer on standard output, exit 0 and touch no file and no terminal
+# setting; "--" ends the options, so a log may have a name that begins with "--".
+source "$E2E_LIB"
+
+esc=$(printf '\033')
+for program in TALLYX TLYX-RPT TLYX-SET; do
+  binary=${program//-/_}
+  binary=${!binary}
+  for option in --help --version; do
+    mkdir empty && cd empty
+    "$binary" "$option" > out.txt 2> err.txt < /dev/null
+    check_eq "exit status of $program $option" 0 $?
+    check_eq "$program $option writes nothing on standard error" "" "$(cat err.txt)"
+    grep -q "$esc" out.txt && fail "$program $option sends terminal sequences: $(cat -v out.txt | head -3)"
+    check_eq "$program $option leaves the directory as it was" "err.txt out.txt" "$(echo *)"
+    case $option in
+      --help)
+        check_eq "first line of $program --help" "Usage: $program" "$(head -1 out.txt | cut -d' ' -f1-2)"
+        grep -q -- "--version" out.txt || fail "$program --help does not name --version" ;;
+      --version)
+        check_eq "$program --version" "$program (Tallyx) 1.0" "$(head -1 out.txt)" ;;
+    esac
+    cd .. && rm -rf empty
+  done
+done
+grep -q -- "--no-pause" <("$TALLYX" --help) || fail "TALLYX --help does not show --no-pause"
+grep -q "A/" <("$TLYX_RPT" --help) || fail "TLYX-RPT --help does not show its switches"
+
+# "--" ends the options: a log named --odd-name.log is counted, created when missing.
+printf 'Ann at 2400 BAUD Tue, 21:15\r\n' > --odd-name.log
+fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause -- --odd-name.log > /dev/null 2> err.txt
+check_eq "exit status of TALLYX -- --odd-name.log" 0 $?
+check_eq "a log-on counted from --odd-name.log" "TotalLogons 1" "$("$RECORD_DUMP" | grep '^TotalLogons ')"
+check_eq "lines of --odd-name.log" 4 "$(tr -cd '\r' < ./--odd-name.log | wc -c)"
+check_eq "no other file made" "--odd-name.log Tallyx.dat err.txt" "$(ls -A | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+rm -f ./--odd-name.log Tallyx.dat
+
+# A word that is no option is the log's name, as the DOS command tail always was.
+fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause --odd.log > /dev/null
+check_eq "TALLYX --odd.log counts a log named --odd.log" 3 "$(tr -cd '\r' < ./--odd.log | wc -c)"
+rm -f ./--odd.log Tallyx.dat
+
+# TLYX-RPT: "--" then the switch and path; the path is upper-cased as ever.
+fixed_clock "2026-12-22 21:05:00" "$TLYX_RPT" -- b/bull3.txt > /dev/null
+check_eq "exit status of TLYX-RPT -- b/bull3.txt" 0 $?
+[ -s BULL3.TXT ] || fail "TLYX-RPT -- b/bull3.txt wrote no BULL3.TXT"
+rm -f BULL3.TXT Tallyx.dat
+
+# Anything else keeps its old meaning: the help screen, status 1, no file.
+for command_line in "$TALLYX" "$TALLYX --no-pause" "$TALLYX --" "$TLYX_RPT --" "$TLYX_RPT C/X.TXT" "$TLYX_RPT --bogus"; do
+  mkdir empty && cd empty
+  $command_line > screen.out 2>&1 < /dev/null
+  check_eq "exit status of [${command_line##*/}]" 1 $?
+  grep -aq "Tallyx For Wildcat! Versions 2.xx AND 3.xx." screen.out || fail "[${command_line##*/}] shows no help screen"
+  check_eq "[${command_line##*/}] makes no file" "screen.out" "$(ls -A)"
+  cd .. && rm -rf empty
+done
+
+finish
