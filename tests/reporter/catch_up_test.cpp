@@ -71,6 +71,12 @@ struct LogCase {
 
 void PrintTo(const LogCase& c, std::ostream* out) { *out << c.what; }
 
+// The colours the run leaves for whatever writes next: those of a cell written now.
+Cell colourLeft(Screen screen) {
+  screen.writeAt(1, 1, "x");
+  return screen.cell(1, 1);
+}
+
 class CatchUp : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(CatchUp, LeavesWhatThePacedRunLeavesWithoutWaiting) {
@@ -81,8 +87,7 @@ TEST_P(CatchUp, LeavesWhatThePacedRunLeavesWithoutWaiting) {
   EXPECT_EQ(unpaced.log, paced.log);
   EXPECT_EQ(unpaced.record, paced.record);
   EXPECT_EQ(differences(unpaced.screen, paced.screen), std::vector<std::string>{});
-  EXPECT_EQ(unpaced.screen.foreground(), paced.screen.foreground());
-  EXPECT_EQ(unpaced.screen.background(), paced.screen.background());
+  EXPECT_EQ(colourLeft(unpaced.screen), colourLeft(paced.screen));
   EXPECT_EQ(unpaced.waits, 0);
   EXPECT_GT(paced.waits, 0);
 }
