@@ -10,6 +10,19 @@ cleanup() {
 trap cleanup EXIT
 cd "$scratch"
 
+# faketime names its semaphore and shared memory after its process id; a run that was
+# killed leaves them behind, and a later faketime that gets the same id then fails with
+# "sem_open: File exists". Those of processes that are gone are removed first.
+remove_stale_faketime_objects() {
+  local object pid
+  for object in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
+    [ -e "$object" ] || continue
+    pid=${object##*_}
+    kill -0 "$pid" 2> /dev/null || rm -f "$object" 2> /dev/null
+  done
+}
+remove_stale_faketime_objects
+
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 check_eq() {  # check_eq what expected actual
