@@ -13,6 +13,11 @@ class Display {
   virtual void present(const Screen& screen) = 0;
   // The last present(), then leave the terminal as it was found, the drawn screen kept.
   virtual void finish(const Screen& screen) = 0;
+  // What the terminal shows may differ from what was presented: the next present() sends
+  // every cell.
+  virtual void repaint() {}
+  // The terminal was too small for the screen when the program ended.
+  virtual bool tooSmall() { return false; }
 };
 
 class NullDisplay : public Display {

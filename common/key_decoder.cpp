@@ -22,6 +22,14 @@ constexpr std::pair<int, std::uint8_t> kNumberedKeys[] = {
     {15, kF5},  {17, kF6},    {18, kF7},    {19, kF8}, {20, kF9},    {21, kF10},
 };
 
+// "ESC [ n z": xterm's Sun function-key mode (xterm -kt sun).
+constexpr std::pair<int, std::uint8_t> kSunKeys[] = {
+    {2, kInsert},   {3, kDelete},    {214, kHome},   {220, kEnd},   {216, kPageUp},
+    {222, kPageDown}, {224, kF1},    {225, kF2},     {226, kF3},    {227, kF4},
+    {228, kF5},     {229, kF6},      {230, kF7},     {231, kF8},    {232, kF9},
+    {233, kF10},
+};
+
 // Sequences named by their last byte alone, after "ESC [" (normal cursor mode, xterm's
 // Home and End, xterm's modified F1 to F4) or after "ESC O" (application cursor mode,
 // F1 to F4 of xterm, VT220 and tmux). The lower-case arrows are rxvt's modified ones.
@@ -51,10 +59,11 @@ Key letterKey(std::uint8_t final) {
 }
 
 // The first parameter is the key; whatever follows a ";" is a modifier.
-Key numberedKey(const std::string& parameters) {
+template <std::size_t N>
+Key numberedKey(const std::string& parameters, const std::pair<int, std::uint8_t> (&table)[N]) {
   if (parameters.empty() || parameters[0] < '0' || parameters[0] > '9') return kUnknownKey;
   const int number = std::atoi(parameters.c_str());
-  for (const auto& [n, scan] : kNumberedKeys) {
+  for (const auto& [n, scan] : table) {
     if (n == number) return Key::extended(scan);
   }
   return kUnknownKey;
@@ -66,7 +75,9 @@ Key csiKey(const std::string& parameters, std::uint8_t final) {
     case '$':
     case '^':
     case '@':
-      return numberedKey(parameters);
+      return numberedKey(parameters, kNumberedKeys);
+    case 'z':
+      return numberedKey(parameters, kSunKeys);
     default:
       return letterKey(final);
   }

@@ -36,6 +36,7 @@ inline constexpr std::uint8_t kDelete = 83;
 inline constexpr std::uint8_t kEnterCharacter = 13;
 inline constexpr std::uint8_t kBackspaceCharacter = 8;
 inline constexpr std::uint8_t kEscapeCharacter = 27;
+inline constexpr std::uint8_t kRepaintCharacter = 12;  // Ctrl-L
 
 struct Key {
   std::uint8_t character = 0;  // 0: an extended key
@@ -46,6 +47,10 @@ struct Key {
   constexpr bool isExtended() const { return character == 0; }
   bool operator==(const Key&) const = default;
 };
+
+// Ctrl-L, and what the terminal keyboard gives when the terminal has changed under the
+// program (a new size, back from a stop): the screen is drawn afresh.
+inline constexpr Key kRepaintKey = Key::plain(kRepaintCharacter);
 
 // There are no more keys: the terminal is gone or the input has ended. The program then
 // ends as an interruption would end it.

@@ -1,28 +1,80 @@
 #include "common/program.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "common/command_line.h"
 #include "common/file.h"
+#include "common/keyboard.h"
 #include "common/terminal_guard.h"
 
 namespace tallyx {
+namespace {
 
-int runProgram(std::string_view name, Console& console, const std::function<int()>& body) {
-  installTerminalRestore();
-  int status = kExitDone;
-  std::string report;
+void say(const std::string& line) {
+  if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+Ending endingOf(std::string_view name, const std::exception_ptr& failure) {
+  const std::string program(name);
   try {
-    status = body();
+    std::rethrow_exception(failure);
   } catch (const FileError& error) {
-    report = errorReport(name, error);
-    status = kExitFileError;
+    return {kExitFileError, errorReport(name, error)};
+  } catch (const InputEnded&) {
+    return {kExitInputEnded, program + ": input ended, nothing saved"};
+  } catch (const std::exception& error) {
+    return {kExitFailure, program + ": " + error.what()};
+  } catch (...) {
+    return {kExitFailure, program + ": unknown failure"};
+  }
+}
+
+std::string tooSmallReport(std::string_view name) {
+  return std::string(name) + ": the terminal must be at least 80 x 25";
+}
+
+bool openStandardDescriptors(Disk& disk) {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one that was closed.
+    const int opened = disk.open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    if (opened != fd) {
+      if (opened >= 0) disk.close(opened);
+      return false;
+    }
+  }
+  return true;
+}
+
+int runProgram(std::string_view name, Console& console, const std::function<int()>& body,
+               ScreenUse screenUse) {
+  if (!openStandardDescriptors(systemDisk())) {
+    say(std::string(name) + ": cannot open /dev/null for a closed standard descriptor");
+    return kExitFailure;
+  }
+  installTerminalRestore();
+  if (screenUse == ScreenUse::Required && console.display.tooSmall()) {
+    say(tooSmallReport(name));
+    return kExitTerminalTooSmall;
+  }
+  enterQuietMode();
+  Ending ending{kExitDone, {}};
+  try {
+    ending.status = body();
+  } catch (...) {
+    ending = endingOf(name, std::current_exception());
   }
   console.display.finish(console.screen);
   restoreTerminal();
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
-  return status;
+  if (console.display.tooSmall()) say(tooSmallReport(name));
+  say(ending.report);
+  return ending.status;
 }
 
 }  // namespace tallyx

@@ -1,17 +1,44 @@
 #pragma once
-// The frame every program's main() runs in: the terminal guard, the display, and the one
-// way a failed file operation ends a run.
+// The frame every program's main() runs in: the standard descriptors, the terminal guard, the
+// display, and the one way every failure ends a run.
 
+#include <exception>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "common/console.h"
+#include "common/disk.h"
 
 namespace tallyx {
 
-// Runs `body`, which returns the exit status. A FileError ends it at once: the screen as it
-// stands is shown, then the error report goes to standard error and the status is
-// kExitFileError. The display is finished on every way out.
-int runProgram(std::string_view name, Console& console, const std::function<int()>& body);
+// Whether a program can do its work without the screen.
+enum class ScreenUse {
+  Optional,  // it works on and says afterwards that the terminal was too small
+  Required,  // it refuses to start in a terminal too small for it
+};
+
+// How a run that failed ends: the one-line report for standard error and the exit status.
+struct Ending {
+  int status;
+  std::string report;
+};
+
+// The ending for a failure thrown out of a program's body: a file error, the end of the
+// keys, or anything else.
+Ending endingOf(std::string_view name, const std::exception_ptr& failure);
+
+// The line said when the terminal is smaller than the screen.
+std::string tooSmallReport(std::string_view name);
+
+// Descriptors 0 to 2 that are closed are opened onto /dev/null, so that no file the program
+// opens takes their place and gets the screen or the keys. False when one cannot be opened.
+bool openStandardDescriptors(Disk& disk);
+
+// Runs `body`, which returns the exit status. A failure ends it at once: the screen as it
+// stands is shown, the terminal given back, then the report goes to standard error with the
+// status of endingOf(). The display is finished on every way out.
+int runProgram(std::string_view name, Console& console, const std::function<int()>& body,
+               ScreenUse screenUse = ScreenUse::Optional);
 
 }  // namespace tallyx

@@ -4,26 +4,113 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <initializer_list>
 
 namespace tallyx {
 namespace {
 
 // Written from signal handlers: plain globals and async-signal-safe calls only.
+enum TerminalMode : int { kUntouched, kQuiet, kRaw };
 termios savedSettings{};
-volatile sig_atomic_t haveSavedSettings = 0;
+volatile sig_atomic_t mode = kUntouched;
+volatile sig_atomic_t changes = 0;
 
+// Two buffers, so that a handler never reads one while it is being written.
+struct LeaveSequence {
+  char bytes[kLongestLeaveSequence];
+  volatile sig_atomic_t size;
+};
+LeaveSequence leaveSequences[2] = {{{}, 0}, {{}, 0}};
+volatile sig_atomic_t currentLeave = 0;
+
+termios settingsFor(int wanted) {
+  termios settings = savedSettings;
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  if (wanted != kRaw) return settings;
+  settings.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  // Ctrl-C still interrupts: the sysop's way out without saving, as Ctrl-Break was on the PC.
+  // Ctrl-Z is no key of the PC's; a stop sent from outside is handled below.
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | IEXTEN);
+  settings.c_cflag |= CS8;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  settings.c_cc[VSUSP] = _POSIX_VDISABLE;
+  return settings;
+}
+
+void applyMode(int when) {
+  if (mode == kUntouched) return;
+  const termios settings = settingsFor(mode);
+  tcsetattr(STDIN_FILENO, when, &settings);
+}
+
+// Flushing drops what was typed while the program ran: it must not run as a command.
 void restoreSettings() {
-  if (haveSavedSettings) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedSettings);
+  if (mode != kUntouched) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedSettings);
+}
+
+void writeLeaveSequence() {
+  const LeaveSequence& leave = leaveSequences[currentLeave];
+  if (leave.size > 0) [[maybe_unused]] ssize_t ignored = ::write(STDOUT_FILENO, leave.bytes, leave.size);
 }
 
 void onSignal(int signal) {
   restoreSettings();
-  static const char reset[] = "\x1b[0m\r\n";
-  [[maybe_unused]] ssize_t ignored = ::write(STDOUT_FILENO, reset, sizeof reset - 1);
+  writeLeaveSequence();
   // End as the signal would have ended the program, exit status included.
   ::signal(signal, SIG_DFL);
   ::raise(signal);
+}
+
+void onStop(int) {
+  const int errnoBefore = errno;
+  restoreSettings();
+  writeLeaveSequence();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the stop happens here; SIGCONT goes on below
+  struct sigaction again {};
+  again.sa_handler = onStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+  errno = errnoBefore;
+}
+
+void onContinue(int) {
+  const int errnoBefore = errno;
+  applyMode(TCSANOW);
+  changes = changes + 1;
+  errno = errnoBefore;
+}
+
+void onResize(int) { changes = changes + 1; }
+
+bool startedIgnored(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// Without SA_RESTART: a key awaited is interrupted, so that the screen can be drawn afresh.
+void handle(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+bool inForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+void enterMode(int wanted) {
+  if (!isatty(STDIN_FILENO) || !inForeground()) return;
+  if (mode == kUntouched && tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
+  mode = wanted;
+  applyMode(TCSAFLUSH);
 }
 
 }  // namespace
@@ -32,31 +119,37 @@ void installTerminalRestore() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     // A signal the program was started with ignored stays ignored: `nohup TALLYX ...`
     // must go on counting after the sysop has logged out.
-    struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(signal, &action, nullptr);
+    if (startedIgnored(signal)) continue;
+    handle(signal, onSignal, SA_RESETHAND);
   }
+  // A reader that has gone away is found out by the failing write instead.
+  ::signal(SIGPIPE, SIG_IGN);
+  if (!startedIgnored(SIGTSTP)) handle(SIGTSTP, onStop, 0);
+  handle(SIGCONT, onContinue, 0);
+  handle(SIGWINCH, onResize, 0);
 }
 
-void enterRawMode() {
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
-  haveSavedSettings = 1;
-  termios raw = savedSettings;
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-  // Ctrl-C still interrupts: the sysop's way out without saving, as Ctrl-Break was on the PC.
-  // Ctrl-Z would stop the program with the terminal still raw, so it is switched off.
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+void enterQuietMode() {
+  if (mode == kUntouched) enterMode(kQuiet);
 }
 
-void restoreTerminal() { restoreSettings(); }
+void enterRawMode() { enterMode(kRaw); }
+
+void restoreTerminal() {
+  restoreSettings();
+  mode = kUntouched;
+}
+
+void setLeaveSequence(std::string_view bytes) {
+  const int next = 1 - currentLeave;
+  LeaveSequence& leave = leaveSequences[next];
+  leave.size = 0;
+  const std::size_t size = std::min(bytes.size(), kLongestLeaveSequence);
+  std::copy_n(bytes.begin(), size, leave.bytes);
+  leave.size = static_cast<sig_atomic_t>(size);
+  currentLeave = next;
+}
+
+unsigned terminalChanges() { return static_cast<unsigned>(changes); }
 
 }  // namespace tallyx

@@ -5,10 +5,12 @@
 
 #include <cerrno>
 
+#include "common/terminal_guard.h"
+
 namespace tallyx {
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::chrono::milliseconds sequencePause)
-    : fd_(fd), sequencePause_(sequencePause) {}
+    : fd_(fd), sequencePause_(sequencePause), changesSeen_(terminalChanges()) {}
 
 Key TerminalKeyboard::read() {
   for (;;) {
@@ -35,7 +37,14 @@ bool TerminalKeyboard::moreWithinPause() {
 void TerminalKeyboard::readBytes() {
   unsigned char bytes[64];
   const ssize_t n = ::read(fd_, bytes, sizeof bytes);
-  if (n < 0 && errno == EINTR) return;
+  if (n < 0 && errno == EINTR) {
+    // Resized, or back from a stop: the screen is drawn afresh while the key is awaited.
+    if (terminalChanges() != changesSeen_ && !decoder_.pending()) {
+      changesSeen_ = terminalChanges();
+      decoder_.feed(kRepaintCharacter);
+    }
+    return;
+  }
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
     pollfd input{fd_, POLLIN, 0};
     ::poll(&input, 1, -1);

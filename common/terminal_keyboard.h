@@ -30,6 +30,7 @@ class TerminalKeyboard : public Keyboard {
   std::chrono::milliseconds sequencePause_;
   KeyDecoder decoder_;
   bool ended_ = false;
+  unsigned changesSeen_ = 0;  // of terminalChanges()
 };
 
 }  // namespace tallyx

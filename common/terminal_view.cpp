@@ -1,11 +1,10 @@
 #include "common/terminal_view.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <initializer_list>
 
 #include "common/cp437.h"
+#include "common/terminal_guard.h"
 
 namespace tallyx {
 namespace {
@@ -13,14 +12,8 @@ namespace {
 // PC colour numbers are blue-green-red ordered; ANSI's are red-green-blue.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void writeAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed terminal: nothing to show the screen on
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+// Sequences understood, size untold: what a terminal given by a test is.
+TerminalTraits anyTerminal() { return TerminalTraits{}; }
 
 int lastDrawnRow(const Screen& screen) {
   for (int row = Screen::kRows; row > 0; --row) {
@@ -41,7 +34,27 @@ int sgrForeground(int pcColour) {
 
 int sgrBackground(int pcColour) { return 40 + kAnsiOfPc[pcColour & 7]; }
 
-TerminalView::TerminalView(Sink sink) : sink_(sink ? std::move(sink) : Sink(writeAll)) {}
+TerminalView::TerminalView() : sink_(writeToScreen), probe_(standardOutputTraits) {}
+
+TerminalView::TerminalView(Sink sink, Probe probe)
+    : sink_(std::move(sink)), probe_(probe ? std::move(probe) : Probe(anyTerminal)) {}
+
+std::string plainText(const Screen& screen) {
+  int last = 0;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    if (screen.textAt(row, 1, Screen::kColumns).find_first_not_of(' ') != std::string::npos) last = row;
+  }
+  std::string out;
+  for (int row = 1; row <= last; ++row) {
+    const std::string text = screen.textAt(row, 1, Screen::kColumns);
+    const std::size_t end = text.find_last_not_of(' ');
+    for (std::size_t i = 0; end != std::string::npos && i <= end; ++i) {
+      out += cp437Glyph(static_cast<std::uint8_t>(text[i]));
+    }
+    out += '\n';
+  }
+  return out;
+}
 
 // One control sequence: CSI, the numbers separated by ";", the final byte.
 static void appendSequence(std::string& out, std::initializer_list<int> numbers, char final) {
@@ -121,30 +134,66 @@ std::string TerminalView::render(const Screen& screen) {
     }
   }
   shown_ = screen;
+  lowestRow_ = std::max(lowestRow_, lastDrawnRow(screen));
   moveCursor(out, screen.row(), screen.column());
   return out;
 }
 
+bool TerminalView::drawing() {
+  const unsigned changes = terminalChanges();
+  if (!traits_ || changes != changesSeen_) {
+    const bool first = !traits_;
+    changesSeen_ = changes;
+    traits_ = probe_();
+    // Resized, or back from a stop: what the terminal shows is not known any more.
+    if (!first) repaint();
+    if (first) setLeaveSequence(traits_->escapes ? "\x1b[0m" : "");
+  }
+  return traits_->escapes && screenFits(*traits_);
+}
+
+// The colours reset and the cursor at the start of the row below the lowest one drawn, where
+// the shell's prompt goes.
+static std::string leaveSequence(int lowestRow) {
+  std::string out = "\x1b[0m";
+  if (lowestRow >= Screen::kRows) {
+    appendSequence(out, {Screen::kRows}, 'H');
+    out += "\r\n";  // the terminal scrolls if it has no row below the screen
+  } else {
+    appendSequence(out, {lowestRow + 1}, 'H');
+  }
+  return out;
+}
+
+void TerminalView::publishLeaveSequence() { setLeaveSequence(leaveSequence(lowestRow_)); }
+
 void TerminalView::present(const Screen& screen) {
-  if (finished_) return;
+  if (finished_ || !drawing()) return;
   const std::string out = render(screen);
   if (!out.empty()) sink_(out);
+  publishLeaveSequence();
 }
 
 void TerminalView::finish(const Screen& screen) {
   if (finished_) return;
-  std::string out = render(screen);
-  out += "\x1b[0m";
-  const int below = lastDrawnRow(screen);
-  cursorRow_ = cursorColumn_ = 0;  // always place it: the shell's prompt goes here
-  if (below >= Screen::kRows) {
-    moveCursor(out, Screen::kRows, 1);
-    out += "\r\n";  // the terminal scrolls if it has no row below the screen
-  } else {
-    moveCursor(out, below + 1, 1);
-  }
-  sink_(out);
   finished_ = true;
+  if (!drawing()) {
+    sink_(plainText(screen));
+    setLeaveSequence({});
+    return;
+  }
+  std::string out = render(screen);
+  out += leaveSequence(lowestRow_);
+  cursorRow_ = cursorColumn_ = 0;
+  sink_(out);
+  setLeaveSequence({});
+}
+
+void TerminalView::repaint() { shown_.reset(); }
+
+bool TerminalView::tooSmall() {
+  drawing();
+  return traits_->escapes && !screenFits(*traits_);
 }
 
 }  // namespace tallyx

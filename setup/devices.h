@@ -15,10 +15,15 @@ struct Devices {
 
   Screen& screen() { return console.screen; }
 
-  // The sysop sees the screen as it stands before every key is awaited.
+  // The sysop sees the screen as it stands before every key is awaited. Ctrl-L is no key
+  // of a field: it draws the whole screen afresh, as in any full-screen program.
   Key awaitKey() {
-    console.display.present(console.screen);
-    return keyboard.read();
+    for (;;) {
+      console.display.present(console.screen);
+      const Key key = keyboard.read();
+      if (key != kRepaintKey) return key;
+      console.display.repaint();
+    }
   }
 };
 

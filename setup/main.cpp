@@ -49,8 +49,11 @@ int main(int argc, char** argv) {
   tallyx::TerminalKeyboard keyboard;
   tallyx::TerminalSpeaker speaker;
   tallyx::setup::Devices devices{console, keyboard, speaker};
-  return tallyx::runProgram("TLYX-SET", console, [&] {
-    tallyx::enterRawMode();
-    return tallyx::setup::runSetup(devices, tallyx::systemDisk());
-  });
+  return tallyx::runProgram(
+      "TLYX-SET", console,
+      [&] {
+        tallyx::enterRawMode();
+        return tallyx::setup::runSetup(devices, tallyx::systemDisk());
+      },
+      tallyx::ScreenUse::Required);
 }

@@ -58,11 +58,12 @@ int runSetup(Devices& devices, Disk& disk) {
   StatsFile file(disk);
   WorkingCopy copy = workingCopyOf(file.read());
   devices.console.pause(kTitleSeconds);
-  try {
-    Destination screenShown = Destination::MainScreen;
-    while (screenShown != Destination::End) screenShown = runScreen(screenShown, copy, devices);
-  } catch (const InputEnded&) {
-    return kExitInterrupted;
+  Destination screenShown = Destination::MainScreen;
+  while (screenShown != Destination::End) {
+    // A screen switch shows the whole screen afresh: whatever else was written on the
+    // terminal meanwhile (a broadcast message) is gone.
+    devices.console.display.repaint();
+    screenShown = runScreen(screenShown, copy, devices);
   }
   file.write(recordToWrite(copy));
   file.close();

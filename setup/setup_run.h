@@ -7,13 +7,10 @@
 
 namespace tallyx::setup {
 
-// The exit status when the keys ran out before the sysop saved: as a hangup ends a program.
-inline constexpr int kExitInterrupted = 129;
-
 void drawTitleScreen(Screen& screen);
 
-// Returns kExitDone after the save, kExitInterrupted when the input ended first; nothing is
-// written then. A failing file operation throws FileError.
+// Returns kExitDone after the save. When the keys end first, InputEnded is thrown and nothing
+// is written; a failing file operation throws FileError.
 int runSetup(Devices& devices, Disk& disk);
 
 }  // namespace tallyx::setup

@@ -99,3 +99,23 @@ tmux_wait_status() {  # waits at most $1 seconds for the program to end; prints 
 }
 # Row n (from 1) of the pane, with its colours as SGR sequences.
 tmux_row() { tmux_capture -e | sed -n "${1}p"; }
+
+# Runs a command with its standard output on a terminal of its own (a pseudo-terminal made by
+# script(1), which tells no size) and standard input from /dev/null; what the program sent
+# lands in the file OUT byte for byte, its process id in ./pty.pid and, once it has ended,
+# its exit status in ./pty.status, what it wrote on standard error in ./pty.errors.
+# usage: on_pty OUT command...
+on_pty() {
+  local out=$1; shift
+  rm -f pty.pid pty.status
+  {
+    printf 'stty -onlcr\n'  # the bytes as sent, no CR put in front of a LF
+    printf 'sh -c '\''echo $$ > pty.pid; exec "$0" "$@"'\'' '
+    printf '%q ' "$@"
+    printf '< /dev/null 2> pty.errors\necho $? > pty.status\n'
+  } > pty.sh
+  script -qec "bash pty.sh" "$out.typescript" < /dev/null > /dev/null
+  # script(1) frames the bytes with a line of its own before and after.
+  perl -0777 -pe 's/\A[^\n]*\n//; s/\n?Script done [^\n]*\n\z//' "$out.typescript" > "$out"
+  rm -f "$out.typescript"
+}

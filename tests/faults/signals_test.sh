@@ -5,6 +5,7 @@
 # holds its old or its complete new contents, a finish marker is only ever written behind
 # saved counts, and a signal that can be caught leaves the terminal's colours reset.
 source "$E2E_LIB"
+require_tools faketime script perl
 
 put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 head -c 3057 /dev/zero > original.dat
@@ -38,6 +39,14 @@ launch() {
   for _ in $(seq 500); do [ -s pid ] && return 0; sleep 0.01; done
   fail "the program did not start"
 }
+# The same with standard output on a terminal of its own, where the screen is drawn; what it
+# sent lands in ./screen.out.
+launch_on_pty() {
+  rm -f pid status pty.pid
+  on_pty screen.out faketime -f "@2026-12-22 21:05:00 x20" "$@" &
+  for _ in $(seq 500); do [ -s pty.pid ] && { cp pty.pid pid; return 0; }; sleep 0.01; done
+  fail "the program did not start"
+}
 # Sends the signal after the delay; returns once the program has ended.
 stop_after() {  # stop_after DELAY SIGNAL
   sleep "$1"
@@ -53,9 +62,9 @@ for signal in INT TERM KILL; do
     what="TALLYX, SIG$signal after ${delay}s"
     rm -rf run && mkdir run && cd run
     cp ../original.log ACTIVITY.LOG; cp ../original.dat Tallyx.dat
-    launch "$TALLYX" ACTIVITY.LOG > screen.out 2> errors.out
+    launch_on_pty "$TALLYX" ACTIVITY.LOG
     stop_after "$delay" "$signal"
-    status=$(cat status)
+    status=$(cat pty.status)
     if [ "$status" -ne 0 ]; then
       stopped=$((stopped + 1))
       check_eq "$what: exit status" "$((128 + $(kill -l "$signal")))" "$status"
@@ -69,7 +78,9 @@ for signal in INT TERM KILL; do
         fail "$what: Tallyx.dat is neither old nor new"
     fi
     if [ "$signal" != KILL ] && [ "$status" -ne 0 ]; then
-      check_eq "$what: the colours reset at the end" "$(printf '\033[0m\r\n' | od -c)" "$(tail -c 6 screen.out | od -c)"
+      # The title screen's last row is 20, the progress screen's 24: the cursor goes below.
+      perl -0777 -ne 'exit(/\e\[0m\e\[(21|25)H\z/ ? 0 : 1)' screen.out ||
+        fail "$what: not left with the colours reset and the cursor below the screen: $(tail -c 12 screen.out | od -c | head -2)"
     fi
     cd ..
   done

@@ -3,6 +3,7 @@
 # sequences, BEL, BS, NUL, DEL, form feed and C1 bytes. What it sends to the terminal may hold
 # no control byte but those of its own sequences: cursor positions, colours, the clear.
 source "$E2E_LIB"
+require_tools faketime script perl
 
 {
   printf 'Ann at 2400 BAUD Fri, 21:15 \033]0;owned\007\033[2J\033[31mred\r\n'
@@ -11,9 +12,10 @@ source "$E2E_LIB"
   printf 'c1 \233""31m \235""0;t\234 \220""x\234 8bit\r\n'
   printf 'UPLOADED X.ZIP \033[5mZMODEM\033[0m\r\n'
 } > ACTIVITY.LOG
-fixed_clock "2026-12-22 21:05:00" "$TALLYX" ACTIVITY.LOG > sent.bin 2> errors.out
-check_eq "exit status" 0 $?
-check_eq "nothing on standard error" "" "$(cat errors.out)"
+# On a terminal of its own: only a terminal gets the screen's sequences.
+on_pty sent.bin faketime -f "@2026-12-22 21:05:00 x20" "$TALLYX" ACTIVITY.LOG
+check_eq "exit status" 0 "$(cat pty.status)"
+check_eq "nothing on standard error" "" "$(cat pty.errors)"
 
 # Take away the program's own sequences; nothing but text, CR and LF may remain.
 perl -0777 -ne '

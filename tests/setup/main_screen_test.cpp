@@ -33,7 +33,7 @@ StatsRecord namedRecord() {
 
 TEST(SetupRun, ShowsTheTitleForOneSecondThenTheMainScreen) {
   SessionRig session;
-  EXPECT_EQ(session.run({}), kExitInterrupted);
+  EXPECT_EQ(session.run({}), kExitInputEnded);
   const auto& presented = session.rig.display.presented;
   ASSERT_GE(presented.size(), 2u);
   expectGoldenScreen(presented.front(), "setup_title.txt");
@@ -122,7 +122,7 @@ TEST(SetupRun, InterruptedRunWritesNothing) {
   session.prepare(namedRecord());
   const std::string before = session.fileBytes();
   // Edits everywhere, counters answered for reset, but no F10.
-  EXPECT_EQ(session.run(script({"Changed", kF2, "12", kF4, "Hook", kEscape, kUp, "y"})), kExitInterrupted);
+  EXPECT_EQ(session.run(script({"Changed", kF2, "12", kF4, "Hook", kEscape, kUp, "y"})), kExitInputEnded);
   EXPECT_EQ(session.disk.writes(), 0);
   EXPECT_EQ(session.fileBytes(), before);
 }
@@ -130,7 +130,7 @@ TEST(SetupRun, InterruptedRunWritesNothing) {
 TEST(SetupRun, MissingFileIsCreatedEmptyAndStaysEmptyWhenInterrupted) {
   SessionRig session;
   session.run(script({"Name", kEscape}));
-  EXPECT_EQ(session.status, kExitInterrupted);
+  EXPECT_EQ(session.status, kExitInputEnded);
   EXPECT_EQ(session.fileBytes(), "");
 }
 

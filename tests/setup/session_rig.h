@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/setup/setup_rig.h"
 #include "setup/setup_run.h"
@@ -81,7 +82,11 @@ struct SessionRig {
   // Runs the utility on these keys; when they run out before F10 it ends as interrupted.
   int run(const std::vector<Key>& keys) {
     rig.keyboard.add(keys);
-    status = runSetup(rig.devices, disk);
+    try {
+      status = runSetup(rig.devices, disk);
+    } catch (...) {
+      status = endingOf("TLYX-SET", std::current_exception()).status;
+    }
     return status;
   }
 
