@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 
 #include "common/key_decoder.h"
 #include "common/keyboard.h"
+#include "common/terminal_guard.h"
 #include "common/terminal_keyboard.h"
 
 namespace tallyx {
@@ -102,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {f(1), f(2), f(3), f(4), f(5), f(10), kHome, kEnd}},
         DecodeCase{"tmux", "\x1b[1~\x1b[4~\x1bOP\x1b[A\x1bOA\x1b[1;5D\x1b[6~\x1b[21~",
                    {kHome, kEnd, f(1), kUp, kUp, kLeft, kPageDown, f(10)}},
+        DecodeCase{"xterm's Sun function keys (xterm -kt sun)",
+                   "\x1b[224z\x1b[225z\x1b[226z\x1b[227z\x1b[228z\x1b[229z\x1b[230z\x1b[231z\x1b[232z\x1b[233z",
+                   {f(1), f(2), f(3), f(4), f(5), f(6), f(7), f(8), f(9), f(10)}},
+        DecodeCase{"xterm's Sun editing keys", "\x1b[2z\x1b[3z\x1b[214z\x1b[220z\x1b[216z\x1b[222z\x1bOA\x1bOB",
+                   {kInsert, kDelete, kHome, kEnd, kPageUp, kPageDown, kUp, kDown}},
+        DecodeCase{"Sun keys the PC has not: F11, F12, the keypad's middle", "\x1b[192z\x1b[193z\x1b[218za",
+                   {kUnknown, kUnknown, kUnknown, ch('a')}},
         DecodeCase{"keypad in application mode", "\x1bOM\x1bOp\x1bOy\x1bOn", {kEnter, ch('0'), ch('9'), ch('.')}},
         DecodeCase{"unknown sequences are consumed whole", "\x1b[25~a\x1b[200~b\x1b[Zc\x1b[1;5Xd\x1b[[Ze\x1bOXf",
                    {kUnknown, ch('a'), kUnknown, ch('b'), kUnknown, ch('c'), kUnknown, ch('d'), kUnknown,
@@ -195,6 +205,22 @@ TEST_F(PipeKeyboard, EndOfInputEndsTheKeysAfterThoseStillPending) {
   EXPECT_EQ(keyboard.read(), kEscape);
   EXPECT_THROW(keyboard.read(), InputEnded);
   EXPECT_THROW(keyboard.read(), InputEnded);
+}
+
+// A resize or a go-on after a stop, while a key is awaited: the key that draws the screen
+// afresh (Ctrl-L) comes at once, and the keys typed afterwards as ever.
+TEST_F(PipeKeyboard, AChangedTerminalWhileAKeyIsAwaitedGivesTheRepaintKey) {
+  installTerminalRestore();
+  TerminalKeyboard keyboard(readEnd());
+  const pthread_t reader = pthread_self();
+  std::thread terminal([&] {
+    std::this_thread::sleep_for(50ms);
+    pthread_kill(reader, SIGWINCH);
+  });
+  EXPECT_EQ(keyboard.read(), kRepaintKey);
+  terminal.join();
+  send("x");
+  EXPECT_EQ(keyboard.read(), ch('x'));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "common/screen.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
+#include <utility>
 
+#include "common/terminal_guard.h"
+#include "common/terminal_output.h"
 #include "common/terminal_view.h"
 #include "tests/support/virtual_terminal.h"
 
@@ -169,6 +173,144 @@ TEST(TerminalView, FinishResetsAttributesAndLeavesTheCursorBelowTheScreen) {
   EXPECT_EQ(terminal.bg(), 40);
   EXPECT_TRUE(sent.ends_with("\x1b[0m\x1b[4H"));  // row 4, column 1
   EXPECT_EQ(sent.find("\x1b[?1049"), std::string::npos);  // no alternate screen
+}
+
+// A view on a terminal of the given traits, everything it sends collected.
+struct ViewRig {
+  TerminalTraits traits;
+  int probes = 0;
+  std::string sent;
+  TerminalView view{[this](std::string_view bytes) { sent += bytes; },
+                    [this] {
+                      ++probes;
+                      return traits;
+                    }};
+  std::string take() { return std::exchange(sent, {}); }
+};
+
+Screen helpScreen() {
+  Screen screen;
+  screen.writeAt(1, 1, "Tallyx For Wildcat! Versions 2.xx AND 3.xx.");
+  screen.setColour(kYellow, kRed);
+  screen.writeAt(3, 5, "\x10" "arrow   ");  // a trailing stretch of blanks, a CP437 glyph
+  return screen;
+}
+
+TEST(TerminalRules, SequencesOnlyForATerminalThatIsNotDumb) {
+  struct Case {
+    bool isTerminal;
+    const char* term;
+    bool escapes;
+  };
+  for (const Case& c : {Case{true, "xterm", true}, Case{true, "", true}, Case{true, "dumb", false},
+                        Case{false, "xterm", false}, Case{false, "dumb", false}}) {
+    EXPECT_EQ(understandsEscapes(c.isTerminal, c.term), c.escapes) << c.isTerminal << " " << c.term;
+  }
+}
+
+TEST(TerminalRules, TheScreenFitsFromEightyByTwentyFive) {
+  struct Case {
+    int rows;
+    int columns;
+    bool fits;
+  };
+  for (const Case& c : {Case{25, 80, true}, Case{50, 132, true}, Case{24, 80, false}, Case{25, 79, false},
+                        Case{10, 40, false}, Case{0, 0, true} /* a terminal that does not tell */}) {
+    EXPECT_EQ(screenFits(TerminalTraits{true, c.rows, c.columns}), c.fits) << c.rows << "x" << c.columns;
+  }
+}
+
+// A file, a pipe or a dumb terminal: nothing while the program runs, then the last screen as
+// text, without a single escape sequence.
+TEST(TerminalView, WithoutSequencesWritesTheLastScreenAsPlainText) {
+  ViewRig rig;
+  rig.traits.escapes = false;
+  Screen screen = helpScreen();
+  rig.view.present(screen);
+  EXPECT_EQ(rig.take(), "");
+  rig.view.finish(screen);
+  EXPECT_EQ(rig.take(), "Tallyx For Wildcat! Versions 2.xx AND 3.xx.\n\n    \u25BAarrow\n");
+  EXPECT_FALSE(rig.view.tooSmall());
+}
+
+TEST(TerminalView, TooSmallATerminalGetsNoScreenUntilItHasGrown) {
+  ViewRig rig;
+  rig.traits = {true, 24, 80};
+  installTerminalRestore();  // SIGWINCH counted
+  Screen screen = helpScreen();
+  rig.view.present(screen);
+  EXPECT_EQ(rig.take(), "");
+  EXPECT_TRUE(rig.view.tooSmall());
+
+  rig.traits = {true, 25, 80};
+  raise(SIGWINCH);
+  rig.view.present(screen);
+  const std::string drawn = rig.take();
+  EXPECT_TRUE(drawn.starts_with("\x1b[0m\x1b[H\x1b[2J")) << drawn;  // from a cleared terminal
+  testkit::VirtualTerminal terminal;
+  terminal.feed(drawn);
+  EXPECT_EQ(terminal.byteAt(1, 1), 'T');
+  EXPECT_EQ(terminal.byteAt(3, 5), 0x10);
+  EXPECT_FALSE(rig.view.tooSmall());
+
+  rig.traits = {true, 10, 40};
+  raise(SIGWINCH);
+  screen.writeAt(5, 1, "more");
+  rig.view.present(screen);
+  EXPECT_EQ(rig.take(), "");
+  rig.view.finish(screen);
+  EXPECT_EQ(rig.take(), "Tallyx For Wildcat! Versions 2.xx AND 3.xx.\n\n    \u25BAarrow\n\nmore\n");
+  EXPECT_TRUE(rig.view.tooSmall());
+}
+
+// After a resize or a stop the terminal may show anything: every cell is sent again.
+TEST(TerminalView, ATerminalThatChangedGetsTheWholeScreen) {
+  ViewRig rig;
+  installTerminalRestore();
+  Screen screen = helpScreen();
+  rig.view.present(screen);
+  const std::string first = rig.take();
+  rig.view.present(screen);
+  EXPECT_EQ(rig.take(), "");
+  const int probes = rig.probes;
+  raise(SIGWINCH);
+  rig.view.present(screen);
+  EXPECT_EQ(rig.probes, probes + 1);  // the size asked again
+  EXPECT_EQ(rig.take(), first);
+}
+
+// A screen switch or Ctrl-L: whatever another program wrote on the terminal is drawn over.
+TEST(TerminalView, RepaintSendsEveryCellAgain) {
+  ViewRig rig;
+  Screen screen = helpScreen();
+  rig.view.present(screen);
+  testkit::VirtualTerminal terminal;
+  terminal.feed(rig.take());
+  terminal.feed("\x1b[3;1Hbroadcast message");
+  rig.view.repaint();
+  rig.view.present(screen);
+  terminal.feed(rig.take());
+  for (int column = 1; column <= 80; ++column) {
+    EXPECT_EQ(terminal.byteAt(3, column), screen.cell(3, column).ch) << column;
+  }
+}
+
+// The shell's prompt goes below the lowest row the program drew on, even when the last screen
+// is shorter (TLYX-SET's thanks on row 12 after screens down to row 22).
+TEST(TerminalView, FinishLeavesTheCursorBelowTheLowestRowDrawn) {
+  ViewRig rig;
+  Screen screen;
+  screen.writeAt(22, 34, "ESC");
+  rig.view.present(screen);
+  screen.clear();
+  screen.writeAt(12, 27, "Thank You For Using Tallyx");
+  rig.view.finish(screen);
+  EXPECT_TRUE(rig.sent.ends_with("\x1b[0m\x1b[23H")) << rig.sent;
+  testkit::VirtualTerminal terminal;
+  terminal.feed(rig.take());
+  EXPECT_EQ(terminal.row(), 23);
+  EXPECT_EQ(terminal.column(), 1);
+  EXPECT_EQ(terminal.fg(), 37);
 }
 
 }  // namespace

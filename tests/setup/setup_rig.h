@@ -68,8 +68,11 @@ inline std::vector<Key> repeat(Key key, int count) { return std::vector<Key>(cou
 class RecordingDisplay : public Display {
  public:
   std::vector<Screen> presented;
+  // For each repaint asked for, how many screens had been presented before it.
+  std::vector<std::size_t> repaintsBefore;
   void present(const Screen& screen) override { presented.push_back(screen); }
   void finish(const Screen&) override {}
+  void repaint() override { repaintsBefore.push_back(presented.size()); }
 };
 
 struct DeviceRig {
