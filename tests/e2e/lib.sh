@@ -59,10 +59,19 @@ fixed_clock() {
 
 # A real terminal of 80 x 25 running a command; keys typed with tmux send-keys.
 tmux_start() {  # tmux_start command...
+  tmux_start_sized 80 25 "$@"
+}
+tmux_start_sized() {  # tmux_start_sized COLUMNS ROWS command...
+  local columns=$1 rows=$2; shift 2
   need tmux
-  tmux -u -L "$tmux_socket" -f /dev/null new-session -d -x 80 -y 25 -s e2e "$@"
+  tmux -u -L "$tmux_socket" -f /dev/null new-session -d -x "$columns" -y "$rows" -s e2e "$@"
   tmux -L "$tmux_socket" set-option -t e2e remain-on-exit on >/dev/null
 }
+# The terminal device of the pane: what is written there shows as if another program (a
+# broadcast message) had written it.
+tmux_tty() { tmux -L "$tmux_socket" display-message -p -t e2e '#{pane_tty}'; }
+# The cursor as "column,row", counted from 0.
+tmux_cursor() { tmux -L "$tmux_socket" display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
 tmux_cmd() { tmux -L "$tmux_socket" "$@"; }
 tmux_capture() { tmux -L "$tmux_socket" capture-pane -p -t e2e "$@"; }
 tmux_wait_dead() {  # waits until the program in the pane has ended, at most $1 seconds
