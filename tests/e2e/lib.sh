@@ -67,6 +67,11 @@ tmux_start_sized() {  # tmux_start_sized COLUMNS ROWS command...
   tmux -u -L "$tmux_socket" -f /dev/null new-session -d -x "$columns" -y "$rows" -s e2e "$@"
   tmux -L "$tmux_socket" set-option -t e2e remain-on-exit on >/dev/null
 }
+# Ends the terminal and waits until it is gone, so that the next one can start.
+tmux_stop() {
+  tmux -L "$tmux_socket" kill-server 2> /dev/null
+  for _ in $(seq 50); do tmux -L "$tmux_socket" has-session 2> /dev/null || return 0; sleep 0.1; done
+}
 # The terminal device of the pane: what is written there shows as if another program (a
 # broadcast message) had written it.
 tmux_tty() { tmux -L "$tmux_socket" display-message -p -t e2e '#{pane_tty}'; }
