@@ -40,15 +40,19 @@ termios settingsFor(int wanted) {
   return settings;
 }
 
+// A program in the background that set the terminal would be stopped for it (SIGTTOU); the
+// terminal is then the shell's, which has its own settings in place.
+bool inForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
 void applyMode(int when) {
-  if (mode == kUntouched) return;
+  if (mode == kUntouched || !inForeground()) return;
   const termios settings = settingsFor(mode);
   tcsetattr(STDIN_FILENO, when, &settings);
 }
 
 // Flushing drops what was typed while the program ran: it must not run as a command.
 void restoreSettings() {
-  if (mode != kUntouched) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedSettings);
+  if (mode != kUntouched && inForeground()) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedSettings);
 }
 
 void writeLeaveSequence() {
@@ -77,6 +81,7 @@ void onStop(int) {
   struct sigaction again {};
   again.sa_handler = onStop;
   sigemptyset(&again.sa_mask);
+  again.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &again, nullptr);
   errno = errnoBefore;
 }
@@ -95,7 +100,7 @@ bool startedIgnored(int signal) {
   return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
-// Without SA_RESTART: a key awaited is interrupted, so that the screen can be drawn afresh.
+// A key awaited is interrupted all the same: poll() is never restarted.
 void handle(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -103,8 +108,6 @@ void handle(int signal, void (*handler)(int), int flags) {
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
 }
-
-bool inForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
 void enterMode(int wanted) {
   if (!isatty(STDIN_FILENO) || !inForeground()) return;
@@ -124,9 +127,9 @@ void installTerminalRestore() {
   }
   // A reader that has gone away is found out by the failing write instead.
   ::signal(SIGPIPE, SIG_IGN);
-  if (!startedIgnored(SIGTSTP)) handle(SIGTSTP, onStop, 0);
-  handle(SIGCONT, onContinue, 0);
-  handle(SIGWINCH, onResize, 0);
+  if (!startedIgnored(SIGTSTP)) handle(SIGTSTP, onStop, SA_RESTART);
+  handle(SIGCONT, onContinue, SA_RESTART);
+  handle(SIGWINCH, onResize, SA_RESTART);
 }
 
 void enterQuietMode() {

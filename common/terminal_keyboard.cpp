@@ -34,22 +34,22 @@ bool TerminalKeyboard::moreWithinPause() {
   return ready != 0;
 }
 
+bool TerminalKeyboard::waitForInput() {
+  pollfd input{fd_, POLLIN, 0};
+  if (::poll(&input, 1, -1) >= 0 || errno != EINTR) return true;  // read() tells what came
+  // Resized, or back from a stop: the screen is drawn afresh while the key is awaited.
+  if (terminalChanges() != changesSeen_ && !decoder_.pending()) {
+    changesSeen_ = terminalChanges();
+    decoder_.feed(kRepaintCharacter);
+  }
+  return false;
+}
+
 void TerminalKeyboard::readBytes() {
+  if (!waitForInput()) return;
   unsigned char bytes[64];
   const ssize_t n = ::read(fd_, bytes, sizeof bytes);
-  if (n < 0 && errno == EINTR) {
-    // Resized, or back from a stop: the screen is drawn afresh while the key is awaited.
-    if (terminalChanges() != changesSeen_ && !decoder_.pending()) {
-      changesSeen_ = terminalChanges();
-      decoder_.feed(kRepaintCharacter);
-    }
-    return;
-  }
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-    pollfd input{fd_, POLLIN, 0};
-    ::poll(&input, 1, -1);
-    return;
-  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n <= 0) {
     // The end of a file or pipe, or a terminal that has hung up (EIO): what is pending is
     // all there will be.

@@ -24,6 +24,9 @@ class TerminalKeyboard : public Keyboard {
  private:
   // Whether a byte can be read within the sequence pause.
   bool moreWithinPause();
+  // Waits for a byte; false when a signal came first (a changed terminal gives the
+  // repaint key).
+  bool waitForInput();
   void readBytes();
 
   int fd_;
