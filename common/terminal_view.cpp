@@ -141,13 +141,15 @@ std::string TerminalView::render(const Screen& screen) {
 
 bool TerminalView::drawing() {
   const unsigned changes = terminalChanges();
-  if (!traits_ || changes != changesSeen_) {
-    const bool first = !traits_;
-    changesSeen_ = changes;
+  if (!traits_) {
     traits_ = probe_();
+    changesSeen_ = changes;
+    setLeaveSequence(traits_->escapes ? "\x1b[0m" : "");
+  } else if (changes != changesSeen_) {
     // Resized, or back from a stop: what the terminal shows is not known any more.
-    if (!first) repaint();
-    if (first) setLeaveSequence(traits_->escapes ? "\x1b[0m" : "");
+    traits_ = probe_();
+    changesSeen_ = changes;
+    repaint();
   }
   return traits_->escapes && screenFits(*traits_);
 }
