@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -311,6 +312,24 @@ TEST(TerminalView, FinishLeavesTheCursorBelowTheLowestRowDrawn) {
   EXPECT_EQ(terminal.row(), 23);
   EXPECT_EQ(terminal.column(), 1);
   EXPECT_EQ(terminal.fg(), 37);
+}
+
+// A reader that has gone away costs the screen, not the run: no SIGPIPE, and nothing more is
+// tried once a write has failed.
+TEST(TerminalOutput, AClosedPipeEndsTheScreenNotTheProgram) {
+  EXPECT_EXIT(
+      {
+        int ends[2];
+        if (::pipe(ends) != 0) _exit(2);
+        ::close(ends[0]);
+        ::dup2(ends[1], STDOUT_FILENO);
+        installTerminalRestore();
+        const bool before = screenGone();
+        writeToScreen("the screen");
+        writeToScreen("and more");
+        _exit(!before && screenGone() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
