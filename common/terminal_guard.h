@@ -9,6 +9,7 @@
 // it goes on (SIGCONT) its settings are taken again and the screen is drawn afresh. A closed
 // pipe or terminal (SIGPIPE) costs only the screen, see terminal_output.h.
 
+#include <cstddef>
 #include <string_view>
 
 namespace tallyx {
