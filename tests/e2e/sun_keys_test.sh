@@ -2,7 +2,7 @@
 # TLYX-SET in a real xterm in its Sun function-key mode (xterm -kt sun), keys pressed through
 # the X server as the sysop presses them: F1 to F4, Escape and F10 work there as everywhere.
 source "$E2E_LIB"
-require_tools Xvfb xterm xdotool
+need Xvfb xterm xdotool
 
 display=":$(( 90 + $$ % 100 ))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > xvfb.log 2>&1 &

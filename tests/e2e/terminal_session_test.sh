@@ -3,7 +3,7 @@
 # terminal too small or resized, TERM=dumb, a stop and go on, another program writing over the
 # screen, and where the prompt lands when a program ends.
 source "$E2E_LIB"
-require_tools tmux faketime script perl
+need tmux faketime script perl
 
 for n in $(seq 25); do
   printf '12:%02d CALLER %d (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' "$n" "$n"

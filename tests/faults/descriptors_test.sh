@@ -3,7 +3,7 @@
 # a pipe closed by its reader, a terminal that has hung up. Each costs at most the screen; the
 # run does its work, and no file gets what was meant for the screen.
 source "$E2E_LIB"
-require_tools faketime tmux
+need faketime tmux
 
 printf '12:01 ANN LEE (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n12:05 ANN LEE LOGGED OFF NORMALLY\r\n' > original.log
 separator=$(printf '=%.0s' $(seq 73))

@@ -5,7 +5,7 @@
 # holds its old or its complete new contents, a finish marker is only ever written behind
 # saved counts, and a signal that can be caught leaves the terminal's colours reset.
 source "$E2E_LIB"
-require_tools faketime script perl
+need faketime script perl
 
 put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 head -c 3057 /dev/zero > original.dat

@@ -3,7 +3,7 @@
 # sequences, BEL, BS, NUL, DEL, form feed and C1 bytes. What it sends to the terminal may hold
 # no control byte but those of its own sequences: cursor positions, colours, the clear.
 source "$E2E_LIB"
-require_tools faketime script perl
+need faketime script perl
 
 {
   printf 'Ann at 2400 BAUD Fri, 21:15 \033]0;owned\007\033[2J\033[31mred\r\n'
