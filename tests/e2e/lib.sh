@@ -117,18 +117,23 @@ tmux_row() { tmux_capture -e | sed -n "${1}p"; }
 # Runs a command with its standard output on a terminal of its own (a pseudo-terminal made by
 # script(1), which tells no size) and standard input from /dev/null; what the program sent
 # lands in the file OUT byte for byte, its process id in ./pty.pid and, once it has ended,
-# its exit status in ./pty.status, what it wrote on standard error in ./pty.errors.
-# usage: on_pty OUT command...
+# its exit status in ./pty.status, what it wrote on standard error in ./pty.errors. With
+# PTY_CLOCK set, the whole runs under faketime -f "$PTY_CLOCK" (the process id is still the
+# program's own, so that a signal sent to it reaches it).
+# usage: [PTY_CLOCK="@2026-12-22 21:05:00 x20"] on_pty OUT command...
 on_pty() {
   local out=$1; shift
   rm -f pty.pid pty.status
   {
     printf 'stty -onlcr\n'  # the bytes as sent, no CR put in front of a LF
+    printf 'exec 2> /dev/null\n'  # nor the shell's word on how the program ended
     printf 'sh -c '\''echo $$ > pty.pid; exec "$0" "$@"'\'' '
     printf '%q ' "$@"
     printf '< /dev/null 2> pty.errors\necho $? > pty.status\n'
   } > pty.sh
-  script -qec "bash pty.sh" "$out.typescript" < /dev/null > /dev/null
+  local clock=()
+  if [ -n "${PTY_CLOCK:-}" ]; then need faketime; clock=(faketime -f "$PTY_CLOCK"); fi
+  "${clock[@]}" script -qec "bash pty.sh" "$out.typescript" < /dev/null > /dev/null
   # script(1) frames the bytes with a line of its own before and after.
   perl -0777 -pe 's/\A[^\n]*\n//; s/\n?Script done [^\n]*\n\z//' "$out.typescript" > "$out"
   rm -f "$out.typescript"

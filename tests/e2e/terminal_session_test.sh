@@ -82,7 +82,7 @@ tmux_stop; cd ..
 
 # --- TERM=dumb: no escape sequence at all, the last screen as text ---------------------------
 fresh
-on_pty sent.bin env TERM=dumb faketime -f "@2026-12-22 21:05:00 x20" "$TALLYX" ACTIVITY.LOG
+PTY_CLOCK="@2026-12-22 21:05:00 x20" on_pty sent.bin env TERM=dumb "$TALLYX" ACTIVITY.LOG
 check_eq "TERM=dumb: exit status" 0 "$(cat pty.status)"
 check_eq "TERM=dumb: escape bytes sent" 0 "$(tr -cd '\033' < sent.bin | wc -c)"
 grep -qF "Log-On Profiles   Processing Line:    26   Completion%: 100.00" sent.bin ||

@@ -43,7 +43,7 @@ launch() {
 # sent lands in ./screen.out.
 launch_on_pty() {
   rm -f pid status pty.pid
-  on_pty screen.out faketime -f "@2026-12-22 21:05:00 x20" "$@" &
+  PTY_CLOCK="@2026-12-22 21:05:00 x20" on_pty screen.out "$@" &
   for _ in $(seq 500); do [ -s pty.pid ] && { cp pty.pid pid; return 0; }; sleep 0.01; done
   fail "the program did not start"
 }

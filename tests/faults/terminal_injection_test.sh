@@ -13,7 +13,7 @@ need faketime script perl
   printf 'UPLOADED X.ZIP \033[5mZMODEM\033[0m\r\n'
 } > ACTIVITY.LOG
 # On a terminal of its own: only a terminal gets the screen's sequences.
-on_pty sent.bin faketime -f "@2026-12-22 21:05:00 x20" "$TALLYX" ACTIVITY.LOG
+PTY_CLOCK="@2026-12-22 21:05:00 x20" on_pty sent.bin "$TALLYX" ACTIVITY.LOG
 check_eq "exit status" 0 "$(cat pty.status)"
 check_eq "nothing on standard error" "" "$(cat pty.errors)"
 
