@@ -12,11 +12,11 @@ namespace tallyx {
 std::string commandTail(int argc, char** argv, int first = 1);
 
 enum ExitStatus : int {
-  kExitDone = 0,       // a complete run
-  kExitHelp = 1,       // the command line was not accepted: the help screen was shown
-  kExitFileError = 2,  // a file operation failed: the error report was written
+  kExitDone = 0,              // a complete run
+  kExitHelp = 1,              // the command line was not accepted: the help screen was shown
+  kExitFileError = 2,         // a file operation failed: the error report was written
   kExitTerminalTooSmall = 3,  // TLYX-SET: the terminal is smaller than 80 x 25; nothing done
-  kExitFailure = 4,    // any other failure: its report was written
+  kExitFailure = 4,           // any other failure: its report was written
   kExitInputEnded = 129,  // TLYX-SET: the keys ran out before the sysop saved, as a hangup ends it
 };
 

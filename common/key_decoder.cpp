@@ -24,10 +24,9 @@ constexpr std::pair<int, std::uint8_t> kNumberedKeys[] = {
 
 // "ESC [ n z": xterm's Sun function-key mode (xterm -kt sun).
 constexpr std::pair<int, std::uint8_t> kSunKeys[] = {
-    {2, kInsert},   {3, kDelete},    {214, kHome},   {220, kEnd},   {216, kPageUp},
-    {222, kPageDown}, {224, kF1},    {225, kF2},     {226, kF3},    {227, kF4},
-    {228, kF5},     {229, kF6},      {230, kF7},     {231, kF8},    {232, kF9},
-    {233, kF10},
+    {2, kInsert}, {3, kDelete}, {214, kHome}, {220, kEnd}, {216, kPageUp}, {222, kPageDown},
+    {224, kF1},   {225, kF2},   {226, kF3},   {227, kF4},  {228, kF5},     {229, kF6},
+    {230, kF7},   {231, kF8},   {232, kF9},   {233, kF10},
 };
 
 // Sequences named by their last byte alone, after "ESC [" (normal cursor mode, xterm's

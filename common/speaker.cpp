@@ -11,8 +11,7 @@ constexpr std::string_view kBell = "\a";
 
 }  // namespace
 
-TerminalSpeaker::TerminalSpeaker(Sink sink)
-    : sink_(sink ? std::move(sink) : Sink(writeToScreen)) {}
+TerminalSpeaker::TerminalSpeaker(Sink sink) : sink_(sink ? std::move(sink) : Sink(writeToScreen)) {}
 
 void TerminalSpeaker::refusalTone() { sink_(kBell); }
 

@@ -57,7 +57,8 @@ void restoreSettings() {
 
 void writeLeaveSequence() {
   const LeaveSequence& leave = leaveSequences[currentLeave];
-  if (leave.size > 0) [[maybe_unused]] ssize_t ignored = ::write(STDOUT_FILENO, leave.bytes, leave.size);
+  if (leave.size == 0) return;
+  [[maybe_unused]] const ssize_t ignored = ::write(STDOUT_FILENO, leave.bytes, leave.size);
 }
 
 void onSignal(int signal) {

@@ -42,7 +42,8 @@ TerminalView::TerminalView(Sink sink, Probe probe)
 std::string plainText(const Screen& screen) {
   int last = 0;
   for (int row = 1; row <= Screen::kRows; ++row) {
-    if (screen.textAt(row, 1, Screen::kColumns).find_first_not_of(' ') != std::string::npos) last = row;
+    if (screen.textAt(row, 1, Screen::kColumns).find_first_not_of(' ') != std::string::npos)
+      last = row;
   }
   std::string out;
   for (int row = 1; row <= last; ++row) {

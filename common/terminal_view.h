@@ -51,7 +51,7 @@ class TerminalView : public Display {
   Probe probe_;
   std::optional<TerminalTraits> traits_;  // asked on first use, when descriptors are in place
   unsigned changesSeen_ = 0;
-  int lowestRow_ = 0;             // the lowest row drawn on so far
+  int lowestRow_ = 0;            // the lowest row drawn on so far
   std::optional<Screen> shown_;  // what the terminal shows; empty before the first present()
   int cursorRow_ = 0;             // where the terminal's cursor is; 0 when unknown
   int cursorColumn_ = 0;

@@ -48,7 +48,8 @@ class OpenCountingDisk : public PosixDisk {
 };
 
 bool isDevNull(int fd) {
-  struct stat of {}, null {};
+  struct stat of {
+  }, null{};
   return ::fstat(fd, &of) == 0 && ::stat("/dev/null", &null) == 0 && of.st_rdev == null.st_rdev &&
          S_ISCHR(of.st_mode);
 }

@@ -193,7 +193,9 @@ Screen helpScreen() {
   Screen screen;
   screen.writeAt(1, 1, "Tallyx For Wildcat! Versions 2.xx AND 3.xx.");
   screen.setColour(kYellow, kRed);
-  screen.writeAt(3, 5, "\x10" "arrow   ");  // a trailing stretch of blanks, a CP437 glyph
+  screen.writeAt(3, 5,
+                 "\x10"
+                 "arrow   ");  // a trailing stretch of blanks, a CP437 glyph
   return screen;
 }
 
@@ -215,9 +217,11 @@ TEST(TerminalRules, TheScreenFitsFromEightyByTwentyFive) {
     int columns;
     bool fits;
   };
-  for (const Case& c : {Case{25, 80, true}, Case{50, 132, true}, Case{24, 80, false}, Case{25, 79, false},
-                        Case{10, 40, false}, Case{0, 0, true} /* a terminal that does not tell */}) {
-    EXPECT_EQ(screenFits(TerminalTraits{true, c.rows, c.columns}), c.fits) << c.rows << "x" << c.columns;
+  for (const Case& c :
+       {Case{25, 80, true}, Case{50, 132, true}, Case{24, 80, false}, Case{25, 79, false},
+        Case{10, 40, false}, Case{0, 0, true} /* a terminal that does not tell */}) {
+    EXPECT_EQ(screenFits(TerminalTraits{true, c.rows, c.columns}), c.fits)
+        << c.rows << "x" << c.columns;
   }
 }
 

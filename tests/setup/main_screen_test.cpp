@@ -122,7 +122,8 @@ TEST(SetupRun, InterruptedRunWritesNothing) {
   session.prepare(namedRecord());
   const std::string before = session.fileBytes();
   // Edits everywhere, counters answered for reset, but no F10.
-  EXPECT_EQ(session.run(script({"Changed", kF2, "12", kF4, "Hook", kEscape, kUp, "y"})), kExitInputEnded);
+  EXPECT_EQ(session.run(script({"Changed", kF2, "12", kF4, "Hook", kEscape, kUp, "y"})),
+            kExitInputEnded);
   EXPECT_EQ(session.disk.writes(), 0);
   EXPECT_EQ(session.fileBytes(), before);
 }

@@ -30,9 +30,9 @@ TEST(Repaint, EverySwitchOfScreensDrawsTheWholeTargetScreen) {
   // F1 on the main screen and F4 on the hook screen redraw the screen shown, too.
   session.run({kF1, kF2, kF3, kF4, kF4, kEscape, kF1});
   EXPECT_EQ(titlesAfterRepaints(session),
-            (std::vector<std::string>{padded(kMainTitle), padded(kMainTitle), padded(kBulletinTitle),
-                                      padded(kDoorTitle), padded(kHookTitle), padded(kHookTitle),
-                                      padded(kResetTitle), padded(kMainTitle)}));
+            (std::vector<std::string>{
+                padded(kMainTitle), padded(kMainTitle), padded(kBulletinTitle), padded(kDoorTitle),
+                padded(kHookTitle), padded(kHookTitle), padded(kResetTitle), padded(kMainTitle)}));
 }
 
 TEST(Repaint, CtrlLDrawsTheScreenAfreshAndIsNoKeyOfTheField) {
