@@ -27,7 +27,7 @@ constexpr std::string_view kUsage =
     "  --          end the options\n"
     "\n"
     "Exit status: 0 after a complete run, 1 after the help screen, 2 after a failed\n"
-    "file operation (reported on standard error).\n";
+    "file operation, 4 after any other failure (each reported on standard error).\n";
 
 }  // namespace
 

@@ -31,8 +31,9 @@ constexpr std::string_view kUsage =
     "  --version   print the name and version and exit\n"
     "\n"
     "Exit status: 0 after F10 saved, 2 after a failed file operation (reported on\n"
-    "standard error), 129 when the keys ran out (a closed terminal, the end of keys\n"
-    "piped in), 130 after Ctrl-C.\n";
+    "standard error), 3 in a terminal smaller than 80 x 25 (nothing read or written),\n"
+    "4 after any other failure (reported on standard error), 129 when the keys ran\n"
+    "out (a closed terminal, the end of keys piped in), 130 after Ctrl-C.\n";
 
 }  // namespace
 
