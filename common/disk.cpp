@@ -56,6 +56,10 @@ int PosixDisk::chmod(const std::string& path, mode_t mode) {
   return retryOnSignal([&] { return ::chmod(path.c_str(), mode); });
 }
 
+int PosixDisk::stat(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info); }
+
+int PosixDisk::unlink(const std::string& path) { return ::unlink(path.c_str()); }
+
 bool PosixDisk::exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;

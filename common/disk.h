@@ -25,6 +25,10 @@ class Disk {
   // for replacing a file whole while keeping what it was.
   virtual int lstat(const std::string& path, struct stat& info) = 0;
   virtual int chmod(const std::string& path, mode_t mode) = 0;
+  // What a name leads to, following symbolic links: whether two names are one file.
+  virtual int stat(const std::string& path, struct stat& info) = 0;
+  // Removing a name (a link itself, never what it points to): a temporary file of our own.
+  virtual int unlink(const std::string& path) = 0;
   // Whether a name exists (without following a last symbolic link's target).
   virtual bool exists(const std::string& path) = 0;
   // The names in a directory; empty when it cannot be read.
@@ -44,6 +48,8 @@ class PosixDisk : public Disk {
   int rename(const std::string& from, const std::string& to) override;
   int lstat(const std::string& path, struct stat& info) override;
   int chmod(const std::string& path, mode_t mode) override;
+  int stat(const std::string& path, struct stat& info) override;
+  int unlink(const std::string& path) override;
   bool exists(const std::string& path) override;
   std::vector<std::string> list(const std::string& directory) override;
 };

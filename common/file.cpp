@@ -16,6 +16,8 @@ int openFlags(File::Mode mode) {
     case File::Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
     case File::Mode::ReadWrite: return O_RDWR | O_CREAT;
     case File::Mode::Replace: return O_WRONLY | O_CREAT | O_TRUNC;
+    case File::Mode::ReadOrCreate: return O_RDONLY | O_CREAT;
+    case File::Mode::CreateNew: return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -32,13 +34,20 @@ FileError::FileError(std::string path, std::string operation, int code)
       operation_(std::move(operation)),
       code_(code) {}
 
+FileError::FileError(std::string path, std::string operation, std::string_view reason)
+    : std::runtime_error("cannot " + operation + " " + path + ": " + std::string(reason)),
+      path_(std::move(path)),
+      operation_(std::move(operation)),
+      code_(0) {}
+
 std::string errorReport(std::string_view program, const FileError& error) {
   return std::string(program) + ": " + error.what();
 }
 
-File::File(Disk& disk, std::string path, Mode mode) : disk_(disk), path_(std::move(path)) {
+File::File(Disk& disk, std::string path, Mode mode)
+    : disk_(disk), path_(mode == Mode::CreateNew ? std::move(path) : findAsDos(disk, path)) {
   errno = 0;
-  fd_ = disk_.open(findAsDos(disk_, path_), openFlags(mode), 0666);
+  fd_ = disk_.open(path_, openFlags(mode), 0666);
   if (fd_ < 0) fail("open", lastError());
 }
 

@@ -14,6 +14,9 @@ namespace tallyx {
 class FileError : public std::runtime_error {
  public:
   FileError(std::string path, std::string operation, int code);
+  // A file refused for what it is rather than for a code of the system, e.g.
+  // "cannot write tallyx.dat: it is the statistics file"; its code is 0.
+  FileError(std::string path, std::string operation, std::string_view reason);
   const std::string& path() const { return path_; }
   const std::string& operation() const { return operation_; }
   int code() const { return code_; }
@@ -35,9 +38,12 @@ class File {
     Append,     // created when missing, written at its end
     ReadWrite,  // created when missing, read and written in place
     Replace,    // created when missing, emptied when present
+    ReadOrCreate,  // read from its start, created empty when missing
+    CreateNew,  // created under exactly this name, never an existing file or a link's target
   };
 
-  // Finds `path` as DOS would (any case) and opens it.
+  // Finds `path` as DOS would (any case) and opens it; a new file (CreateNew) takes the name
+  // as given.
   File(Disk& disk, std::string path, Mode mode);
   ~File();
   File(const File&) = delete;
@@ -60,7 +66,7 @@ class File {
   [[noreturn]] void fail(const char* operation, int code) const;
 
   Disk& disk_;
-  std::string path_;  // as the program passed it: what the sysop will recognise
+  std::string path_;  // as opened: the name found on the disk, which the reports give
   int fd_ = -1;
 };
 

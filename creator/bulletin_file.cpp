@@ -1,16 +1,31 @@
 #include "creator/bulletin_file.h"
 
+#include "common/dos_names.h"
+
 namespace tallyx::creator {
 
-BulletinFile::BulletinFile(Disk& disk, std::string path)
-    : file_(disk, std::move(path), File::Mode::Replace) {}
+BulletinFile::BulletinFile(Disk& disk, const std::string& path) {
+  const std::string found = findAsDos(disk, path);
+  replacement_ = Replacement::begin(disk, found);
+  if (!replacement_) inPlace_ = std::make_unique<File>(disk, found, File::Mode::Replace);
+}
 
 void BulletinFile::writeLine(std::string_view text) {
   std::string line(text);
   line += "\r\n";
-  file_.write(line);
+  if (replacement_) {
+    replacement_->write(line);
+  } else {
+    inPlace_->write(line);
+  }
 }
 
-void BulletinFile::close() { file_.close(); }
+void BulletinFile::close() {
+  if (replacement_) {
+    replacement_->finish();
+  } else {
+    inPlace_->close();
+  }
+}
 
 }  // namespace tallyx::creator

@@ -1,25 +1,30 @@
 #pragma once
-// The bulletin on the disk: each line as assembled, then CR LF, written as it comes so that
-// a failure leaves every line before it in the file.
+// The bulletin on the disk: each line as assembled, then CR LF. The lines go to a file
+// beside the bulletin that takes its place once complete, so that a failure leaves the
+// previous bulletin whole (see common/replacement.h).
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/disk.h"
 #include "common/file.h"
+#include "common/replacement.h"
 #include "creator/rendering.h"
 
 namespace tallyx::creator {
 
 class BulletinFile : public LineSink {
  public:
-  // Creates the file, or empties the one the path names (in any case of its letters).
-  BulletinFile(Disk& disk, std::string path);
+  // Starts the bulletin that `path` names (found in any case of its letters).
+  BulletinFile(Disk& disk, const std::string& path);
   void writeLine(std::string_view text) override;
+  // The complete bulletin in place.
   void close();
 
  private:
-  File file_;
+  std::unique_ptr<Replacement> replacement_;
+  std::unique_ptr<File> inPlace_;  // a link, or in a directory that takes no new file
 };
 
 }  // namespace tallyx::creator

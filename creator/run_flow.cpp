@@ -3,6 +3,8 @@
 #include "creator/bulletin_file.h"
 #include "creator/command.h"
 #include "common/command_line.h"
+#include "common/dos_names.h"
+#include "common/same_file.h"
 #include "creator/creator_screens.h"
 #include "creator/period.h"
 #include "creator/report_sequence.h"
@@ -19,9 +21,13 @@ int runCreator(std::string_view commandTail, Console& console, Disk& disk) {
   showWorkingScreen(console.screen, *command);
   console.display.present(console.screen);
 
-  StatsFile stats(disk);
+  StatsFile stats(disk, StatsFile::Access::Read);
   const StatsRecord record = stats.read();
   const DayCounts days = dayCounts(record, console.clock.dateText());
+  // A bulletin written over the statistics would end them.
+  if (isSameFile(disk, command->path, kStatsFileName)) {
+    throw FileError(findAsDos(disk, command->path), "write", "it is the statistics file");
+  }
 
   BulletinFile bulletin(disk, command->path);
   BulletinWriter writer(command->mode, bulletin, console.clock);

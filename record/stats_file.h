@@ -15,21 +15,25 @@ inline constexpr const char* kStatsFileName = "Tallyx.dat";
 
 class StatsFile {
  public:
-  // Opens Tallyx.dat (found in any case, created empty when missing) for reading and writing.
-  explicit StatsFile(Disk& disk);
+  enum class Access {
+    Read,       // only read: an existing file is opened read-only
+    ReadWrite,  // read, then written back
+  };
+
+  // Opens Tallyx.dat (found in any case, created empty when missing).
+  explicit StatsFile(Disk& disk, Access access = Access::ReadWrite);
 
   // Record 1; a file shorter than a record reads as its bytes followed by zero bytes.
   StatsRecord read();
   // All 3057 bytes at position 0, on the disk itself before this returns; bytes after the
   // record are kept as they are. Whatever fails, and whenever the machine stops, the file
-  // holds either its previous or its complete new contents (see stats_file.cpp).
+  // holds either its previous or its complete new contents (see common/replacement.h).
+  // Only for a file opened with Access::ReadWrite.
   void write(const StatsRecord& record);
   void close();
 
  private:
   void writeInPlace(const RecordBytes& bytes);
-  void replaceWhole(const RecordBytes& bytes, const std::string& name, mode_t mode);
-  void flushDirectory();
 
   Disk& disk_;
   std::unique_ptr<File> file_;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -60,6 +65,31 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"A\\BULL3.SCR", false, RenderMode::Ansi, ""},
                       CommandCase{"/A/BULL3.SCR", false, RenderMode::Ansi, ""},
                       CommandCase{"AB/X", false, RenderMode::Ansi, ""}));
+
+using Names = std::vector<std::string>;
+
+Names listing() {
+  Names names;
+  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Tallyx.dat as an ordinary user finds a record he may read but not write: opened for
+// writing, it is refused.
+class ReadOnlyRecordDisk : public PosixDisk {
+ public:
+  int recordOpens = 0;
+  int open(const std::string& path, int flags, mode_t mode) override {
+    if (path != "Tallyx.dat") return PosixDisk::open(path, flags, mode);
+    ++recordOpens;
+    if ((flags & O_ACCMODE) != O_RDONLY) {
+      errno = EACCES;
+      return -1;
+    }
+    return PosixDisk::open(path, flags, mode);
+  }
+};
 
 class CreatorRun : public ::testing::Test {
  protected:
@@ -166,22 +196,152 @@ TEST_F(CreatorRun, AnUnreadableTallyxDatStopsTheRunBeforeTheBulletin) {
   EXPECT_FALSE(fs::exists("BULL3.SCR"));
 }
 
-TEST_F(CreatorRun, AFullDiskStopsTheRunAndKeepsWhatWasWritten) {
+// The old bulletin is the one callers read until the new one is complete: a disk that fills
+// up half-way leaves it whole, or no bulletin at all where there was none, and no stray file.
+TEST_F(CreatorRun, AFullDiskStopsTheRunAndKeepsTheOldBulletinWhole) {
   const RecordBytes bytes = encode(sampleRecord());
   const std::string stored(bytes.data(), bytes.size());
-  writeFile("Tallyx.dat", stored);
-  FaultyDisk disk;  // room for 1000 bytes, then full: the bulletin is all the run writes
-  disk.capacity = 1000;
-  try {
-    run("A/BULL3.SCR", disk);
-    FAIL() << "the full disk went unnoticed";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.operation(), "write");
-    EXPECT_EQ(error.code(), ENOSPC);
+  for (const bool hadOne : {true, false}) {
+    SCOPED_TRACE(hadOne ? "over last night's bulletin" : "a first bulletin");
+    writeFile("Tallyx.dat", stored);
+    if (hadOne) writeFile("BULL3.SCR", "last night's bulletin\r\n");
+    FaultyDisk disk;  // room for 1000 bytes, then full: the bulletin is all the run writes
+    disk.capacity = 1000;
+    try {
+      run("A/BULL3.SCR", disk);
+      ADD_FAILURE() << "the full disk went unnoticed";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.operation(), "write");
+      EXPECT_EQ(error.path(), "BULL3.SCR");
+      EXPECT_EQ(error.code(), ENOSPC);
+    }
+    EXPECT_EQ(fs::exists("BULL3.SCR"), hadOne);
+    if (hadOne) EXPECT_EQ(readFile("BULL3.SCR"), "last night's bulletin\r\n");
+    EXPECT_EQ(listing(), hadOne ? (Names{"BULL3.SCR", "Tallyx.dat"}) : (Names{"Tallyx.dat"}));
+    EXPECT_EQ(readFile("Tallyx.dat"), stored);
+    EXPECT_EQ(row(20), fullWidth(""));  // no closing lines
+    fs::remove("BULL3.SCR");
   }
-  EXPECT_EQ(readFile("BULL3.SCR"), expectedBulletin(sampleRecord(), RenderMode::Ansi).substr(0, 1000));
-  EXPECT_EQ(readFile("Tallyx.dat"), stored);
-  EXPECT_EQ(row(20), fullWidth(""));  // no closing lines
+}
+
+// The bulletin path found as DOS would, or through a link, may name the statistics file
+// itself: writing the bulletin there would destroy the statistics.
+TEST_F(CreatorRun, ABulletinThatIsTheStatisticsFileIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* record;   // the name Tallyx.dat has on the disk
+    const char* command;
+    const char* reported; // the bulletin's name as found
+    const char* link;     // a second name of the record: symbolic ("s") or hard ("h")
+  };
+  const Case cases[] = {
+      {"Tallyx.dat", "a/tallyx.dat", "Tallyx.dat", ""},
+      {"Tallyx.dat", "B/./TALLYX.DAT", "./Tallyx.dat", ""},
+      {"TALLYX.DAT", "a/Tallyx.dat", "TALLYX.DAT", ""},
+      {"Tallyx.dat", "A/STATS.LNK", "stats.lnk", "s"},
+      {"Tallyx.dat", "A/STATS.LNK", "stats.lnk", "h"},
+  };
+  const RecordBytes bytes = encode(sampleRecord());
+  const std::string stored = std::string(bytes.data(), bytes.size()) + "tail";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + std::string(" ") + c.link);
+    TempDir each;
+    writeFile(c.record, stored);
+    if (c.link == std::string("s")) fs::create_symlink(c.record, "stats.lnk");
+    if (c.link == std::string("h")) fs::create_hard_link(c.record, "stats.lnk");
+    const Names before = listing();
+    try {
+      run(c.command);
+      ADD_FAILURE() << "the statistics were taken for a bulletin";
+    } catch (const FileError& error) {
+      EXPECT_EQ(errorReport("TLYX-RPT", error),
+                "TLYX-RPT: cannot write " + std::string(c.reported) + ": it is the statistics file");
+    }
+    EXPECT_EQ(readFile(c.record), stored);
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(row(20), fullWidth(""));  // no closing lines
+  }
+}
+
+// An ordinary user may make a bulletin from a record he may only read.
+TEST_F(CreatorRun, TheRecordIsOpenedReadOnly) {
+  const RecordBytes bytes = encode(sampleRecord());
+  writeFile("Tallyx.dat", std::string(bytes.data(), bytes.size()));
+  ReadOnlyRecordDisk disk;
+  ASSERT_EQ(run("B/BULL3.TXT", disk), kExitDone);
+  EXPECT_EQ(readFile("BULL3.TXT"), expectedBulletin(sampleRecord(), RenderMode::Ascii));
+  EXPECT_EQ(disk.recordOpens, 1);
+}
+
+// The reports name the file as it was found on the disk, not as the command line's capitals
+// spell it, and a new file by the name it is created with.
+TEST_F(CreatorRun, AFileErrorNamesTheFileThatWasTried) {
+  struct Case {
+    const char* command;
+    const char* failing;  // the start of the operation that fails
+    int code;
+    const char* report;
+  };
+  const std::string temporary = "." + std::to_string(::getpid()) + ".new";
+  const Case cases[] = {
+      {"a/bbs/bull3.scr", "write bbs/bull3.scr", ENOSPC,
+       "TLYX-RPT: cannot write bbs/bull3.scr: error 28 (No space left on device)"},
+      {"a/bbs/bull3.scr", "rename bbs/bull3.scr", EIO,
+       "TLYX-RPT: cannot replace bbs/bull3.scr: error 5 (Input/output error)"},
+      {"a/bbs/bull3.scr", "open bbs/bull3.scr", EACCES,  // a write-protected bulletin
+       "TLYX-RPT: cannot open bbs/bull3.scr: error 13 (Permission denied)"},
+      {"b/BBS/NEW.TXT", "write bbs/NEW.TXT", ENOSPC,
+       "TLYX-RPT: cannot write bbs/NEW.TXT: error 28 (No space left on device)"},
+      {"b/BBS/NEW.TXT", "open bbs/NEW.TXT", EROFS,
+       "TLYX-RPT: cannot open bbs/NEW.TXT: error 30 (Read-only file system)"},
+      {"b/bbs/link.txt", "write bbs/Link.txt", EIO,  // written in place, through the link
+       "TLYX-RPT: cannot write bbs/Link.txt: error 5 (Input/output error)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + std::string(" ") + c.failing);
+    TempDir each;
+    fs::create_directory("bbs");
+    writeFile("bbs/bull3.scr", "old");
+    writeFile("bbs/target.txt", "old");
+    fs::create_symlink("target.txt", "bbs/Link.txt");
+    FaultyDisk disk;
+    disk.failWhen(c.failing, c.code);
+    try {
+      run(c.command, disk);
+      ADD_FAILURE() << "the failure went unreported";
+    } catch (const FileError& error) {
+      EXPECT_EQ(errorReport("TLYX-RPT", error), c.report);
+    }
+    EXPECT_TRUE(disk.failed());
+    EXPECT_EQ(readFile("bbs/bull3.scr"), "old");
+    EXPECT_FALSE(fs::exists("bbs/bull3.scr" + temporary));
+    EXPECT_FALSE(fs::exists("bbs/NEW.TXT" + temporary));
+  }
+}
+
+// A bulletin replaced keeps what it was: its permissions, and the links that lead to it
+// (a link is written through, a file with a second name is written in place).
+TEST_F(CreatorRun, ABulletinKeepsItsPermissionsAndItsLinks) {
+  const std::string ascii = expectedBulletin(StatsRecord{}, RenderMode::Ascii);
+  writeFile("Tallyx.dat", "");
+  writeFile("BULL3.TXT", "old");
+  ::chmod("BULL3.TXT", 0604);
+  fs::create_directory("board");
+  writeFile("board/bull4.txt", "old");
+  fs::create_symlink("board/bull4.txt", "BULL4.TXT");
+  writeFile("BULL5.TXT", "old");
+  fs::create_hard_link("BULL5.TXT", "board/bull5.txt");
+  for (const char* command : {"B/BULL3.TXT", "B/BULL4.TXT", "B/BULL5.TXT"}) {
+    ASSERT_EQ(run(command), kExitDone) << command;
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat("BULL3.TXT", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(readFile("BULL3.TXT"), ascii);
+  EXPECT_TRUE(fs::is_symlink("BULL4.TXT"));
+  EXPECT_EQ(readFile("board/bull4.txt"), ascii);
+  EXPECT_EQ(readFile("board/bull5.txt"), ascii);
+  EXPECT_EQ(fs::hard_link_count("BULL5.TXT"), 2u);
+  EXPECT_EQ(listing(), (Names{"BULL3.TXT", "BULL4.TXT", "BULL5.TXT", "Tallyx.dat", "board"}));
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // Each program's whole run with a failure injected at every file operation in turn: full
 // disk, failing disk, write-protected disk, and writes torn half-way. Whatever fails, the
 // run must end at once with the error report and its code, the activity log must keep every
-// byte it had, and Tallyx.dat must hold its previous or its complete new contents.
+// byte it had, Tallyx.dat must hold its previous or its complete new contents, and the
+// directory must hold no file that neither the run before nor a complete run left there (a
+// temporary file forgotten after a failure).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -88,7 +92,28 @@ struct Outcome {
   int status = -1;
   std::string report;
   std::vector<std::string> files;  // in the order of the flow's watched files
+  std::vector<std::string> names;  // in the run's directory, sorted
 };
+
+inline std::vector<std::string> directoryListing() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The names of `now` that are in neither `before` nor `complete`.
+inline std::vector<std::string> strayNames(const std::vector<std::string>& before,
+                                           const std::vector<std::string>& complete,
+                                           const std::vector<std::string>& now) {
+  std::vector<std::string> stray;
+  for (const std::string& name : now) {
+    const bool known = std::find(before.begin(), before.end(), name) != before.end() ||
+                       std::find(complete.begin(), complete.end(), name) != complete.end();
+    if (!known) stray.push_back(name);
+  }
+  return stray;
+}
 
 inline Outcome runOnce(const ProgramFlow& flow, Disk& disk) {
   Screen screen;
@@ -100,6 +125,7 @@ inline Outcome runOnce(const ProgramFlow& flow, Disk& disk) {
   outcome.status = runProgram(flow.program, console, [&] { return flow.run(console, disk); });
   outcome.report = ::testing::internal::GetCapturedStderr();
   for (const WatchedFile& file : flow.files) outcome.files.push_back(readFile(file.name));
+  outcome.names = directoryListing();
   return outcome;
 }
 
@@ -128,12 +154,14 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
 
   // The run without a failure: what each file holds before and after, and its operations.
   std::vector<std::string> before;
+  std::vector<std::string> namesBefore;
   Outcome complete;
   std::vector<std::string> operations;
   {
     TempDir dir;
     flow.prepare();
     for (const WatchedFile& file : flow.files) before.push_back(readFile(file.name));
+    namesBefore = directoryListing();
     FaultyDisk disk;
     complete = runOnce(flow, disk);
     operations = disk.history();
@@ -163,7 +191,7 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
         bool ok = true;
         if (outcome.status == kExitDone) {
           // Only a failure that loses nothing may go unreported: the run then did it all.
-          ok = outcome.files == complete.files && outcome.report.empty();
+          ok = outcome.files == complete.files && outcome.names == complete.names && outcome.report.empty();
           EXPECT_TRUE(ok) << "a run that went on must have done everything";
         } else {
           const std::string code_text = "error " + std::to_string(code) + " (" + std::strerror(code) + ")\n";
@@ -179,6 +207,9 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
           EXPECT_TRUE(kept) << flow.files[f].name << " holds " << outcome.files[f].size() << " bytes";
           ok = ok && kept;
         }
+        const std::vector<std::string> stray = strayNames(namesBefore, complete.names, outcome.names);
+        EXPECT_TRUE(stray.empty()) << "left behind: " << ::testing::PrintToString(stray);
+        ok = ok && stray.empty();
         if (flow.consistent) {
           const bool agree = flow.consistent(before, complete.files, outcome.files);
           EXPECT_TRUE(agree) << "the files do not agree with one another";

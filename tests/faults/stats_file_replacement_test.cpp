@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -33,6 +34,16 @@ StatsRecord counted(Counter logons) {
   return record;
 }
 
+// The name this process writes the new record under before renaming it.
+std::string ourTemporary() { return "Tallyx.dat." + std::to_string(::getpid()) + ".new"; }
+
+std::vector<std::string> listing() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void save(Disk& disk, const StatsRecord& record) {
   StatsFile file(disk);
   file.write(record);
@@ -51,9 +62,7 @@ TEST_F(StatsFileReplacement, KeepsTheBytesBehindTheRecordAndLeavesNothingElse) {
   writeFile("Tallyx.dat", old + tail);
   save(systemDisk(), counted(2));
   EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"Tallyx.dat"});
+  EXPECT_EQ(listing(), std::vector<std::string>{"Tallyx.dat"});
 }
 
 TEST_F(StatsFileReplacement, KeepsTheNameAsFoundAndThePermissions) {
@@ -97,14 +106,14 @@ TEST_F(StatsFileReplacement, WritesInPlaceWhereNoFileMayBeCreatedBesideIt) {
   writeFile("Tallyx.dat", old + tail);
   for (const int code : {EACCES, EPERM}) {
     FaultyDisk disk;
-    disk.failWhen("open Tallyx.dat.new", code);
+    disk.failWhen("open " + ourTemporary(), code);
     save(disk, counted(2));
     EXPECT_TRUE(disk.failed());
     EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
   }
   // Any other failure there is the disk's own, and reported.
   FaultyDisk full;
-  full.failWhen("open Tallyx.dat.new", ENOSPC);
+  full.failWhen("open " + ourTemporary(), ENOSPC);
   try {
     save(full, counted(3));
     FAIL() << "a full disk went unreported";
@@ -119,15 +128,70 @@ TEST_F(StatsFileReplacement, WritesInPlaceWhereNoFileMayBeCreatedBesideIt) {
 TEST_F(StatsFileReplacement, NeitherPermissionsNorTheDirectoryFlushCanStopTheWrite) {
   writeFile("Tallyx.dat", old + tail);
   const std::pair<const char*, int> refusals[] = {
-      {"chmod Tallyx.dat.new", EPERM}, {"open .", EACCES}, {"fsync .", EINVAL}};
+      {"chmod ", EPERM}, {"open .", EACCES}, {"fsync .", EINVAL}};
   Counter logons = 2;
   for (const auto& [operation, code] : refusals) {
     FaultyDisk disk;
-    disk.failWhen(operation, code);
+    disk.failWhen(operation == std::string("chmod ") ? operation + ourTemporary() : operation, code);
     save(disk, counted(logons));
     EXPECT_TRUE(disk.failed()) << operation;
     EXPECT_EQ(readFile("Tallyx.dat"), recordBytes(counted(logons)) + tail) << operation;
     ++logons;
+  }
+}
+
+// Whoever may create files in the board's directory can plant a name where the new record
+// is made. Whatever stands there, and whether it is the name of this run or of another, the
+// new record is made in a file of its own: nothing is written through a planted link, and
+// Tallyx.dat ends a plain file with the new record.
+TEST_F(StatsFileReplacement, ANamePlantedBesideTheRecordIsNeverWrittenThrough) {
+  const std::string victim = "precious";
+  const std::string planted[] = {ourTemporary(), "Tallyx.dat.new", "Tallyx.dat.1.new"};
+  for (const std::string& name : planted) {
+    SCOPED_TRACE(name);
+    writeFile("Tallyx.dat", old + tail);
+    writeFile("passwd", victim);
+    std::filesystem::create_symlink("passwd", name);
+    save(systemDisk(), counted(2));
+    EXPECT_EQ(readFile("passwd"), victim);
+    EXPECT_FALSE(std::filesystem::is_symlink("Tallyx.dat"));
+    EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
+    // A stale name of ours is gone; another run's is left alone.
+    EXPECT_EQ(std::filesystem::is_symlink(name), name != ourTemporary());
+    std::filesystem::remove(name);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"Tallyx.dat", "passwd"}));
+    std::filesystem::remove("passwd");
+  }
+  // A dangling link: creating through it would make a file elsewhere.
+  writeFile("Tallyx.dat", old);
+  std::filesystem::create_symlink("/nonexistent-tallyx-target", ourTemporary());
+  save(systemDisk(), counted(3));
+  EXPECT_EQ(readFile("Tallyx.dat"), recordBytes(counted(3)));
+  EXPECT_EQ(listing(), std::vector<std::string>{"Tallyx.dat"});
+}
+
+// A failure at any step of the replacement leaves the old record and no temporary file: a
+// full disk when the file is made, when it is written or flushed, a refused rename.
+TEST_F(StatsFileReplacement, AFailedReplacementLeavesTheOldRecordAndNothingElse) {
+  const std::pair<std::string, int> failures[] = {
+      {"open " + ourTemporary(), ENOSPC}, {"write " + ourTemporary(), ENOSPC},
+      {"fsync " + ourTemporary(), EIO},   {"close " + ourTemporary(), EIO},
+      {"rename " + ourTemporary(), EXDEV}};
+  for (const auto& [operation, code] : failures) {
+    SCOPED_TRACE(operation);
+    writeFile("Tallyx.dat", old + tail);
+    FaultyDisk disk;
+    disk.failWhen(operation, code);
+    try {
+      save(disk, counted(2));
+      ADD_FAILURE() << "the failure went unreported";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code(), code);
+      EXPECT_EQ(error.path(), "Tallyx.dat");  // the sysop's file, not ours beside it
+    }
+    EXPECT_TRUE(disk.failed());
+    EXPECT_EQ(readFile("Tallyx.dat"), old + tail);
+    EXPECT_EQ(listing(), std::vector<std::string>{"Tallyx.dat"});
   }
 }
 

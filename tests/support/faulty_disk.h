@@ -3,7 +3,7 @@
 // the faults and limits a test asks for.
 //
 // It can make one chosen operation fail: the Nth open, read, write, fsync, close, rename,
-// lstat or chmod from now on returns -1 with the chosen errno, as the machine's own calls do
+// lstat, chmod, stat or unlink from now on returns -1 with the chosen errno, as the machine's own calls do
 // on a full, failing or write-protected disk. Looking names up (exists, list) is not counted:
 // it fails nothing, it only finds less. A torn failure writes half of the chosen write's
 // bytes and reports them as written; the operation after it then fails, which is how a disk
@@ -132,6 +132,10 @@ class FaultyDisk : public Disk {
   int chmod(const std::string& path, mode_t mode) override {
     return fails("chmod " + path) ? -1 : real_.chmod(path, mode);
   }
+  int stat(const std::string& path, struct stat& info) override {
+    return fails("stat " + path) ? -1 : real_.stat(path, info);
+  }
+  int unlink(const std::string& path) override { return fails("unlink " + path) ? -1 : real_.unlink(path); }
   bool exists(const std::string& path) override {
     return memory_.count(path) != 0 || real_.exists(path);
   }

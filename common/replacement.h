@@ -1,0 +1,51 @@
+#pragma once
+// A file given new contents whole: they are written beside it under a temporary name and
+// renamed into its place, which the file system does at once. A write that fails half-way,
+// a full disk or a machine switched off mid-write leaves the file with its previous contents,
+// never half old and half new, and leaves no temporary file behind.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/disk.h"
+#include "common/file.h"
+
+namespace tallyx {
+
+// The temporary name beside `path`: the name with this process's id and ".new" behind it
+// ("Tallyx.dat.4242.new"), so that no two runs ever write the same temporary file.
+std::string temporaryName(const std::string& path);
+
+class Replacement {
+ public:
+  // Starts replacing the file at `path` (the name as found on the disk), or returns none when
+  // the file must be written where it lies instead: it is a symbolic link, has another name
+  // (a hard link) or is no plain file, since a new file under its name would cut those off;
+  // or its directory takes no new file (a sysop's directory around a file he may write).
+  // A file that may not be written (a write-protected one) is a FileError, as writing it in
+  // place would be. Every failure, of the temporary file too, is reported under `path`.
+  static std::unique_ptr<Replacement> begin(Disk& disk, const std::string& path);
+
+  ~Replacement();  // a replacement never finished leaves only the old file
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  void write(std::string_view bytes);
+  // The new contents on the disk, with the old file's permissions, under the file's name.
+  void finish();
+
+ private:
+  Replacement(Disk& disk, std::string path, std::string temporary, std::unique_ptr<File> file,
+              mode_t permissions, bool keepPermissions);
+
+  Disk& disk_;
+  std::string path_;
+  std::string temporary_;
+  std::unique_ptr<File> file_;
+  mode_t permissions_;
+  bool keepPermissions_;  // false for a file that did not exist: it gets what a new file gets
+  bool finished_ = false;
+};
+
+}  // namespace tallyx
