@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The moments at which a file is put in its place, made certain by failing the system call
+# itself in the real programs (strace fault injection): the new contents' flush to the disk
+# (the disk fills up) and the rename (the disk refuses it). Either way the run ends with its
+# report, the record and the bulletin keep their old contents whole, the log is not marked
+# as counted, and no temporary file stays beside them.
+source "$E2E_LIB"
+
+need strace
+strace -o /dev/null true 2> /dev/null || skip "strace cannot trace here (ptrace is not permitted)"
+
+put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+head -c 3057 /dev/zero > original.dat
+put original.dat 0 '03-12-1994'
+put original.dat 10 '08:00'
+printf 'kept behind the record' >> original.dat
+printf '18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' > original.log
+printf 'last night\r\n' > original.scr
+separator=$(printf '=%.0s' $(seq 73))
+listing() { find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'; }
+
+# The first fsync of each run is the one of the new contents; only the replacement renames.
+moments=("fsync:error=ENOSPC:when=1|flush|error 28 (No space left on device)"
+         "rename:error=EXDEV|replace|error 18 (Invalid cross-device link)")
+inject() {  # inject moment program arguments...
+  local how=$1; shift
+  strace -f -o /dev/null -e trace="${how%%:*}" -e inject="$how" "$@"
+}
+
+for moment in "${moments[@]}"; do
+  IFS='|' read -r how operation code <<< "$moment"
+  for program in TALLYX TLYX-SET TLYX-RPT; do
+    what="$program, ${how%%:*} failing"
+    mkdir work && cd work
+    cp ../original.dat Tallyx.dat; cp ../original.log ACTIVITY.LOG; cp ../original.scr BULL3.SCR
+    case $program in
+      TALLYX) inject "$how" "$TALLYX" ACTIVITY.LOG > /dev/null 2> errors.out; status=$?
+              file=Tallyx.dat ;;
+      TLYX-SET) printf 'Piped board\r\033\033[21~' | inject "$how" "$TLYX_SET" > /dev/null 2> errors.out
+                status=$?; file=Tallyx.dat ;;
+      TLYX-RPT) inject "$how" "$TLYX_RPT" A/BULL3.SCR > /dev/null 2> errors.out; status=$?
+                file=BULL3.SCR ;;
+    esac
+    check_eq "$what: exit status" 2 "$status"
+    check_eq "$what: the report" "$program: cannot $operation $file: $code" "$(cat errors.out)"
+    check_eq "$what: the record" "" "$(cmp Tallyx.dat ../original.dat 2>&1)"
+    check_eq "$what: the bulletin" "" "$(cmp BULL3.SCR ../original.scr 2>&1)"
+    if [ "$program" = TALLYX ]; then
+      check_eq "$what: the log holds its separator only" "" \
+        "$(cmp ACTIVITY.LOG <(cat ../original.log; printf '%s\r\n' "$separator") 2>&1)"
+    else
+      check_eq "$what: the log" "" "$(cmp ACTIVITY.LOG ../original.log 2>&1)"
+    fi
+    check_eq "$what: no other file" "ACTIVITY.LOG BULL3.SCR Tallyx.dat errors.out" "$(listing)"
+    cd .. && rm -rf work
+  done
+done
+
+finish
