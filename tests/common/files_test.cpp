@@ -9,6 +9,7 @@
 #include "common/disk.h"
 #include "common/dos_names.h"
 #include "common/file.h"
+#include "common/same_file.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
@@ -96,6 +97,33 @@ TEST(File, ReadsOfAWriteOnlyPlaceFail) {
   TempDir dir;
   std::filesystem::create_directory("adir");
   EXPECT_THROW(File(systemDisk(), "adir", File::Mode::ReadWrite), FileError);
+}
+
+// One file under two names, however the second was made; two files are never one, even
+// with the same bytes; a name that leads nowhere is no file at all.
+TEST(SameFile, FollowsCaseAndLinksToTheFileItself) {
+  TempDir dir;
+  writeFile("Tallyx.dat", "record");
+  writeFile("copy.dat", "record");
+  std::filesystem::create_directory("bbs");
+  std::filesystem::create_symlink("../Tallyx.dat", "bbs/stats.scr");
+  std::filesystem::create_hard_link("Tallyx.dat", "bbs/hard.scr");
+  std::filesystem::create_symlink("nowhere", "dangling");
+  struct Case {
+    const char* one;
+    const char* other;
+    bool same;
+  };
+  const Case cases[] = {
+      {"Tallyx.dat", "Tallyx.dat", true},   {"TALLYX.DAT", "Tallyx.dat", true},
+      {"./Tallyx.dat", "Tallyx.dat", true}, {"BBS/STATS.SCR", "Tallyx.dat", true},
+      {"bbs/hard.scr", "Tallyx.dat", true}, {"copy.dat", "Tallyx.dat", false},
+      {"bbs", "Tallyx.dat", false},         {"missing", "Tallyx.dat", false},
+      {"missing", "missing", false},        {"dangling", "nowhere", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isSameFile(systemDisk(), c.one, c.other), c.same) << c.one << " and " << c.other;
+  }
 }
 
 }  // namespace
