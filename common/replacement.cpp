@@ -4,9 +4,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 
 namespace tallyx {
 namespace {
+
+// The temporary file of the replacement under way (the programs replace one file at a time),
+// kept where a signal handler may read it: plain globals only.
+char unfinished[PATH_MAX];
+volatile std::sig_atomic_t haveUnfinished = 0;
+
+void noteUnfinished(const std::string& temporary) {
+  if (temporary.size() >= sizeof unfinished) return;
+  haveUnfinished = 0;
+  std::memcpy(unfinished, temporary.c_str(), temporary.size() + 1);
+  haveUnfinished = 1;
+}
 
 int lastError() { return errno != 0 ? errno : EIO; }
 
@@ -49,6 +64,12 @@ void asThe(const std::string& path, Step step) {
 
 }  // namespace
 
+// Straight to the system, not through a Disk: a handler may not build the std::string that a
+// Disk takes (it allocates). After the rename the name leads nowhere, which is harmless.
+void removeUnfinishedReplacement() {
+  if (haveUnfinished) ::unlink(unfinished);
+}
+
 std::string temporaryName(const std::string& path) {
   return path + "." + std::to_string(::getpid()) + ".new";
 }
@@ -66,10 +87,12 @@ std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& p
   // One left by a run of ours that was killed (the same process id, after a restart). The
   // name is removed, never followed: whatever it was, it cannot make us write elsewhere.
   disk.unlink(temporary);
+  noteUnfinished(temporary);
   std::unique_ptr<File> file;
   try {
     file = std::make_unique<File>(disk, temporary, File::Mode::CreateNew);
   } catch (const FileError& error) {
+    haveUnfinished = 0;
     const bool directoryRefuses = error.code() == EACCES || error.code() == EPERM;
     if (existing && directoryRefuses) return nullptr;
     throw FileError(path, error.operation(), error.code());
@@ -91,6 +114,7 @@ Replacement::~Replacement() {
   if (finished_) return;
   file_.reset();
   disk_.unlink(temporary_);
+  haveUnfinished = 0;
 }
 
 void Replacement::write(std::string_view bytes) {
@@ -108,6 +132,7 @@ void Replacement::finish() {
   errno = 0;
   if (disk_.rename(temporary_, path_) != 0) throw FileError(path_, "replace", lastError());
   finished_ = true;
+  haveUnfinished = 0;
   flushDirectory(disk_, directoryOf(path_));
 }
 

@@ -17,6 +17,10 @@ namespace tallyx {
 // ("Tallyx.dat.4242.new"), so that no two runs ever write the same temporary file.
 std::string temporaryName(const std::string& path);
 
+// Removes the temporary file of a replacement under way, for a signal that ends the program
+// before it was renamed into place; async-signal-safe.
+void removeUnfinishedReplacement();
+
 class Replacement {
  public:
   // Starts replacing the file at `path` (the name as found on the disk), or returns none when

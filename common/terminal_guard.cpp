@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "common/replacement.h"
+
 namespace tallyx {
 namespace {
 
@@ -62,6 +64,7 @@ void writeLeaveSequence() {
 }
 
 void onSignal(int signal) {
+  removeUnfinishedReplacement();  // the old file stays in place, whole
   restoreSettings();
   writeLeaveSequence();
   // End as the signal would have ended the program, exit status included.

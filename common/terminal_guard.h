@@ -7,7 +7,9 @@
 //
 // A stop (SIGTSTP) gives the terminal back in the same way before the program stops; when
 // it goes on (SIGCONT) its settings are taken again and the screen is drawn afresh. A closed
-// pipe or terminal (SIGPIPE) costs only the screen, see terminal_output.h.
+// pipe or terminal (SIGPIPE) costs only the screen, see terminal_output.h. A file being
+// replaced when a signal ends the program keeps its old contents, with no temporary file
+// left beside it.
 
 #include <cstddef>
 #include <string_view>

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The moments at which a file is put in its place, made certain by failing the system call
 # itself in the real programs (strace fault injection): the new contents' flush to the disk
-# (the disk fills up) and the rename (the disk refuses it). Either way the run ends with its
-# report, the record and the bulletin keep their old contents whole, the log is not marked
-# as counted, and no temporary file stays beside them.
+# (the disk fills up, or SIGTERM or SIGINT arrives just then) and the rename (the disk
+# refuses it). Every way the run ends with its report or by its signal, the record and the
+# bulletin keep their old contents whole, the log is not marked as counted, and no temporary
+# file stays beside them.
 source "$E2E_LIB"
 
 need strace
@@ -20,8 +21,11 @@ separator=$(printf '=%.0s' $(seq 73))
 listing() { find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'; }
 
 # The first fsync of each run is the one of the new contents; only the replacement renames.
+# A signal leaves no report, only the status a shell gives a program that it ended.
 moments=("fsync:error=ENOSPC:when=1|flush|error 28 (No space left on device)"
-         "rename:error=EXDEV|replace|error 18 (Invalid cross-device link)")
+         "rename:error=EXDEV|replace|error 18 (Invalid cross-device link)"
+         "fsync:signal=TERM:when=1|143|"
+         "fsync:signal=INT:when=1|130|")
 inject() {  # inject moment program arguments...
   local how=$1; shift
   strace -f -o /dev/null -e trace="${how%%:*}" -e inject="$how" "$@"
@@ -31,6 +35,7 @@ for moment in "${moments[@]}"; do
   IFS='|' read -r how operation code <<< "$moment"
   for program in TALLYX TLYX-SET TLYX-RPT; do
     what="$program, ${how%%:*} failing"
+    [ -z "$code" ] && what="$program, signal $operation at the ${how%%:*}"
     mkdir work && cd work
     cp ../original.dat Tallyx.dat; cp ../original.log ACTIVITY.LOG; cp ../original.scr BULL3.SCR
     case $program in
@@ -41,8 +46,12 @@ for moment in "${moments[@]}"; do
       TLYX-RPT) inject "$how" "$TLYX_RPT" A/BULL3.SCR > /dev/null 2> errors.out; status=$?
                 file=BULL3.SCR ;;
     esac
-    check_eq "$what: exit status" 2 "$status"
-    check_eq "$what: the report" "$program: cannot $operation $file: $code" "$(cat errors.out)"
+    if [ -n "$code" ]; then
+      check_eq "$what: exit status" 2 "$status"
+      check_eq "$what: the report" "$program: cannot $operation $file: $code" "$(cat errors.out)"
+    else
+      check_eq "$what: exit status" "$operation" "$status"
+    fi
     check_eq "$what: the record" "" "$(cmp Tallyx.dat ../original.dat 2>&1)"
     check_eq "$what: the bulletin" "" "$(cmp BULL3.SCR ../original.scr 2>&1)"
     if [ "$program" = TALLYX ]; then
