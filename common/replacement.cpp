@@ -78,7 +78,10 @@ std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& p
   struct stat info {};
   errno = 0;
   const bool existing = disk.lstat(path, info) == 0;
-  if (!existing && errno != ENOENT) throw FileError(path, "examine", lastError());
+  // A name that cannot be reached (no such file or directory, a directory we may not search)
+  // is reported by the creation below, as an open of it would be.
+  const bool unreachable = errno == ENOENT || errno == ENOTDIR || errno == EACCES;
+  if (!existing && !unreachable) throw FileError(path, "examine", lastError());
   if (existing) {
     if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return nullptr;
     requireWritable(disk, path);
