@@ -56,6 +56,10 @@ int PosixDisk::chmod(const std::string& path, mode_t mode) {
   return retryOnSignal([&] { return ::chmod(path.c_str(), mode); });
 }
 
+int PosixDisk::chown(const std::string& path, uid_t owner, gid_t group) {
+  return ::lchown(path.c_str(), owner, group);
+}
+
 int PosixDisk::stat(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info); }
 
 int PosixDisk::unlink(const std::string& path) { return ::unlink(path.c_str()); }

@@ -25,6 +25,7 @@ class Disk {
   // for replacing a file whole while keeping what it was.
   virtual int lstat(const std::string& path, struct stat& info) = 0;
   virtual int chmod(const std::string& path, mode_t mode) = 0;
+  virtual int chown(const std::string& path, uid_t owner, gid_t group) = 0;
   // What a name leads to, following symbolic links: whether two names are one file.
   virtual int stat(const std::string& path, struct stat& info) = 0;
   // Removing a name (a link itself, never what it points to): a temporary file of our own.
@@ -48,6 +49,7 @@ class PosixDisk : public Disk {
   int rename(const std::string& from, const std::string& to) override;
   int lstat(const std::string& path, struct stat& info) override;
   int chmod(const std::string& path, mode_t mode) override;
+  int chown(const std::string& path, uid_t owner, gid_t group) override;
   int stat(const std::string& path, struct stat& info) override;
   int unlink(const std::string& path) override;
   bool exists(const std::string& path) override;

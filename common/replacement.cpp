@@ -40,6 +40,17 @@ void requireWritable(Disk& disk, const std::string& path) {
   disk.close(fd);
 }
 
+// The new file must belong to whom the old one did, or the board's own account may no longer
+// read a bulletin that root made, nor a user of the file's group write a record that another
+// made. A new file is ours; only root (or a member of the old group, for the group) may give
+// it away, and where that is refused the file is better written in place.
+bool ownedAsTheOld(Disk& disk, const std::string& temporary, const struct stat& old) {
+  struct stat made {};
+  if (disk.lstat(temporary, made) != 0) return false;
+  if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return true;
+  return disk.chown(temporary, old.st_uid, old.st_gid) == 0;
+}
+
 // The rename itself on the disk, against a machine switched off: the directory's entry is
 // what changed. Some file systems cannot flush a directory; the new contents are in place
 // all the same, and a run must not stop for that (a report here would keep TALLYX from
@@ -99,6 +110,12 @@ std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& p
     const bool directoryRefuses = error.code() == EACCES || error.code() == EPERM;
     if (existing && directoryRefuses) return nullptr;
     throw FileError(path, error.operation(), error.code());
+  }
+  if (existing && !ownedAsTheOld(disk, temporary, info)) {
+    file.reset();
+    disk.unlink(temporary);
+    haveUnfinished = 0;
+    return nullptr;
   }
   return std::unique_ptr<Replacement>(
       new Replacement(disk, path, temporary, std::move(file), info.st_mode & 07777, existing));

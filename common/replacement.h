@@ -26,7 +26,8 @@ class Replacement {
   // Starts replacing the file at `path` (the name as found on the disk), or returns none when
   // the file must be written where it lies instead: it is a symbolic link, has another name
   // (a hard link) or is no plain file, since a new file under its name would cut those off;
-  // or its directory takes no new file (a sysop's directory around a file he may write).
+  // or its directory takes no new file (a sysop's directory around a file he may write); or
+  // the new file cannot be given the old one's owner and group.
   // A file that may not be written (a write-protected one) is a FileError, as writing it in
   // place would be. Every failure, of the temporary file too, is reported under `path`.
   static std::unique_ptr<Replacement> begin(Disk& disk, const std::string& path);
@@ -36,7 +37,7 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   void write(std::string_view bytes);
-  // The new contents on the disk, with the old file's permissions, under the file's name.
+  // The new contents on the disk, with the old file's owner and permissions, under its name.
   void finish();
 
  private:

@@ -2,7 +2,8 @@
 # The programs run by an ordinary user, as a board's own account runs them: a record he may
 # only read still gives a bulletin, a bulletin he may not write is refused as it always was,
 # and a directory he may not create files in, around files he may write, has them written
-# where they lie. Needs root, to make the files and to become the user (setpriv).
+# where they lie. And root's runs leave the user's files his. Needs root, to make the files
+# and to become the user (setpriv).
 source "$E2E_LIB"
 
 [ "$(id -u)" = 0 ] || skip "needs root, to run the programs as another user"
@@ -61,6 +62,19 @@ check_eq "a new bulletin in a shut directory: exit status" 2 $?
 check_eq "a new bulletin in a shut directory: the report" \
   "TLYX-RPT: cannot open NEW.TXT: error 13 (Permission denied)" "$(cat errors.out)"
 check_eq "in a shut directory: no other file" "ACTIVITY.LOG BULL3.TXT Tallyx.dat errors.out" "$(listing)"
+cd ..
+
+# Root replacing the user's files: they stay his, with their permissions.
+mkdir his && own his && cd his
+install -m 600 -o "$user" -g "$group" ../original.dat Tallyx.dat
+install -m 600 -o "$user" -g "$group" ../original.log ACTIVITY.LOG
+install -m 640 -o "$user" -g "$group" /dev/null BULL3.TXT
+../bin-TALLYX ACTIVITY.LOG > /dev/null; check_eq "root's TALLYX: exit status" 0 $?
+../bin-TLYX-RPT B/BULL3.TXT > /dev/null; check_eq "root's TLYX-RPT: exit status" 0 $?
+check_eq "root's runs: owners and permissions" \
+  "600 $user:$group Tallyx.dat|640 $user:$group BULL3.TXT" \
+  "$(stat -c '%a %u:%g %n' Tallyx.dat)|$(stat -c '%a %u:%g %n' BULL3.TXT)"
+check_eq "root's runs: the bulletin" 145 "$(tr -cd '\n' < BULL3.TXT | wc -c)"
 cd ..
 
 finish

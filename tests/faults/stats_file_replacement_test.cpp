@@ -140,6 +140,31 @@ TEST_F(StatsFileReplacement, NeitherPermissionsNorTheDirectoryFlushCanStopTheWri
   }
 }
 
+// The record keeps its owner and group: a record that root wrote for the board's account must
+// stay the account's. Where the new file cannot be given them, the record is written in place.
+TEST_F(StatsFileReplacement, KeepsItsOwnerOrIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the record to another user";
+  writeFile("Tallyx.dat", old + tail);
+  ASSERT_EQ(::chown("Tallyx.dat", 65534, 65534), 0);
+  save(systemDisk(), counted(2));
+  struct stat info {};
+  ASSERT_EQ(::stat("Tallyx.dat", &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
+
+  FaultyDisk disk;
+  disk.failWhen("chown " + ourTemporary(), EPERM);
+  save(disk, counted(3));
+  EXPECT_TRUE(disk.failed());
+  struct stat after {};
+  ASSERT_EQ(::stat("Tallyx.dat", &after), 0);
+  EXPECT_EQ(after.st_ino, info.st_ino);  // the same file, written where it lies
+  EXPECT_EQ(after.st_uid, 65534u);
+  EXPECT_EQ(readFile("Tallyx.dat"), recordBytes(counted(3)) + tail);
+  EXPECT_EQ(listing(), std::vector<std::string>{"Tallyx.dat"});
+}
+
 // Whoever may create files in the board's directory can plant a name where the new record
 // is made. Whatever stands there, and whether it is the name of this run or of another, the
 // new record is made in a file of its own: nothing is written through a planted link, and

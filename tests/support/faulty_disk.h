@@ -3,11 +3,11 @@
 // the faults and limits a test asks for.
 //
 // It can make one chosen operation fail: the Nth open, read, write, fsync, close, rename,
-// lstat, chmod, stat or unlink from now on returns -1 with the chosen errno, as the machine's own calls do
-// on a full, failing or write-protected disk. Looking names up (exists, list) is not counted:
-// it fails nothing, it only finds less. A torn failure writes half of the chosen write's
-// bytes and reports them as written; the operation after it then fails, which is how a disk
-// that fills up mid-write looks to a program.
+// lstat, chmod, chown, stat or unlink from now on returns -1 with the chosen errno, as the
+// machine's own calls do on a full, failing or write-protected disk. Looking names up
+// (exists, list) is not counted: it fails nothing, it only finds less. A torn failure writes
+// half of the chosen write's bytes and reports them as written; the operation after it then
+// fails, which is how a disk that fills up mid-write looks to a program.
 //
 // It can also give reads and writes less than they ask for, as pipes, network disks and
 // full disks do, and count what was written.
@@ -132,10 +132,15 @@ class FaultyDisk : public Disk {
   int chmod(const std::string& path, mode_t mode) override {
     return fails("chmod " + path) ? -1 : real_.chmod(path, mode);
   }
+  int chown(const std::string& path, uid_t owner, gid_t group) override {
+    return fails("chown " + path) ? -1 : real_.chown(path, owner, group);
+  }
   int stat(const std::string& path, struct stat& info) override {
     return fails("stat " + path) ? -1 : real_.stat(path, info);
   }
-  int unlink(const std::string& path) override { return fails("unlink " + path) ? -1 : real_.unlink(path); }
+  int unlink(const std::string& path) override {
+    return fails("unlink " + path) ? -1 : real_.unlink(path);
+  }
   bool exists(const std::string& path) override {
     return memory_.count(path) != 0 || real_.exists(path);
   }
