@@ -28,7 +28,8 @@ moments=("fsync:error=ENOSPC:when=1|flush|error 28 (No space left on device)"
          "fsync:signal=INT:when=1|130|")
 inject() {  # inject moment program arguments...
   local how=$1; shift
-  strace -f -o /dev/null -e trace="${how%%:*}" -e inject="$how" "$@"
+  # A program built with AddressSanitizer cannot look for leaks while it is traced.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" strace -f -o /dev/null -e trace="${how%%:*}" -e inject="$how" "$@"
 }
 
 for moment in "${moments[@]}"; do
