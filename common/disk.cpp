@@ -60,7 +60,9 @@ int PosixDisk::chown(const std::string& path, uid_t owner, gid_t group) {
   return ::lchown(path.c_str(), owner, group);
 }
 
-int PosixDisk::stat(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info); }
+int PosixDisk::stat(const std::string& path, struct stat& info) {
+  return ::stat(path.c_str(), &info);
+}
 
 int PosixDisk::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 

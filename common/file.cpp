@@ -16,8 +16,10 @@ int openFlags(File::Mode mode) {
     case File::Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
     case File::Mode::ReadWrite: return O_RDWR | O_CREAT;
     case File::Mode::Replace: return O_WRONLY | O_CREAT | O_TRUNC;
-    case File::Mode::ReadOrCreate: return O_RDONLY | O_CREAT;
-    case File::Mode::CreateNew: return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    case File::Mode::ReadOrCreate:
+      return O_RDONLY | O_CREAT;
+    case File::Mode::CreateNew:
+      return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
 }

@@ -34,12 +34,12 @@ std::string errorReport(std::string_view program, const FileError& error);
 class File {
  public:
   enum class Mode {
-    Read,       // existing file, from its start
-    Append,     // created when missing, written at its end
-    ReadWrite,  // created when missing, read and written in place
-    Replace,    // created when missing, emptied when present
+    Read,          // existing file, from its start
+    Append,        // created when missing, written at its end
+    ReadWrite,     // created when missing, read and written in place
+    Replace,       // created when missing, emptied when present
     ReadOrCreate,  // read from its start, created empty when missing
-    CreateNew,  // created under exactly this name, never an existing file or a link's target
+    CreateNew,     // created under exactly this name, never an existing file or a link's target
   };
 
   // Finds `path` as DOS would (any case) and opens it; a new file (CreateNew) takes the name

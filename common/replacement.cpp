@@ -121,8 +121,8 @@ std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& p
       new Replacement(disk, path, temporary, std::move(file), info.st_mode & 07777, existing));
 }
 
-Replacement::Replacement(Disk& disk, std::string path, std::string temporary, std::unique_ptr<File> file,
-                         mode_t permissions, bool keepPermissions)
+Replacement::Replacement(Disk& disk, std::string path, std::string temporary,
+                         std::unique_ptr<File> file, mode_t permissions, bool keepPermissions)
     : disk_(disk),
       path_(std::move(path)),
       temporary_(std::move(temporary)),

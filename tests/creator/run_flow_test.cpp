@@ -228,10 +228,10 @@ TEST_F(CreatorRun, AFullDiskStopsTheRunAndKeepsTheOldBulletinWhole) {
 // itself: writing the bulletin there would destroy the statistics.
 TEST_F(CreatorRun, ABulletinThatIsTheStatisticsFileIsRefusedBeforeAnythingIsWritten) {
   struct Case {
-    const char* record;   // the name Tallyx.dat has on the disk
+    const char* record;  // the name Tallyx.dat has on the disk
     const char* command;
-    const char* reported; // the bulletin's name as found
-    const char* link;     // a second name of the record: symbolic ("s") or hard ("h")
+    const char* reported;  // the bulletin's name as found
+    const char* link;      // a second name of the record: symbolic ("s") or hard ("h")
   };
   const Case cases[] = {
       {"Tallyx.dat", "a/tallyx.dat", "Tallyx.dat", ""},
@@ -253,8 +253,9 @@ TEST_F(CreatorRun, ABulletinThatIsTheStatisticsFileIsRefusedBeforeAnythingIsWrit
       run(c.command);
       ADD_FAILURE() << "the statistics were taken for a bulletin";
     } catch (const FileError& error) {
-      EXPECT_EQ(errorReport("TLYX-RPT", error),
-                "TLYX-RPT: cannot write " + std::string(c.reported) + ": it is the statistics file");
+      EXPECT_EQ(
+          errorReport("TLYX-RPT", error),
+          "TLYX-RPT: cannot write " + std::string(c.reported) + ": it is the statistics file");
     }
     EXPECT_EQ(readFile(c.record), stored);
     EXPECT_EQ(listing(), before);

@@ -97,7 +97,8 @@ struct Outcome {
 
 inline std::vector<std::string> directoryListing() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -191,7 +192,8 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
         bool ok = true;
         if (outcome.status == kExitDone) {
           // Only a failure that loses nothing may go unreported: the run then did it all.
-          ok = outcome.files == complete.files && outcome.names == complete.names && outcome.report.empty();
+          ok = outcome.files == complete.files && outcome.names == complete.names &&
+               outcome.report.empty();
           EXPECT_TRUE(ok) << "a run that went on must have done everything";
         } else {
           const std::string code_text = "error " + std::to_string(code) + " (" + std::strerror(code) + ")\n";
@@ -207,7 +209,8 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
           EXPECT_TRUE(kept) << flow.files[f].name << " holds " << outcome.files[f].size() << " bytes";
           ok = ok && kept;
         }
-        const std::vector<std::string> stray = strayNames(namesBefore, complete.names, outcome.names);
+        const std::vector<std::string> stray =
+            strayNames(namesBefore, complete.names, outcome.names);
         EXPECT_TRUE(stray.empty()) << "left behind: " << ::testing::PrintToString(stray);
         ok = ok && stray.empty();
         if (flow.consistent) {

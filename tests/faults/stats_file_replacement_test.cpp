@@ -39,7 +39,8 @@ std::string ourTemporary() { return "Tallyx.dat." + std::to_string(::getpid()) +
 
 std::vector<std::string> listing() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -132,7 +133,8 @@ TEST_F(StatsFileReplacement, NeitherPermissionsNorTheDirectoryFlushCanStopTheWri
   Counter logons = 2;
   for (const auto& [operation, code] : refusals) {
     FaultyDisk disk;
-    disk.failWhen(operation == std::string("chmod ") ? operation + ourTemporary() : operation, code);
+    disk.failWhen(operation == std::string("chmod ") ? operation + ourTemporary() : operation,
+                  code);
     save(disk, counted(logons));
     EXPECT_TRUE(disk.failed()) << operation;
     EXPECT_EQ(readFile("Tallyx.dat"), recordBytes(counted(logons)) + tail) << operation;
@@ -198,10 +200,11 @@ TEST_F(StatsFileReplacement, ANamePlantedBesideTheRecordIsNeverWrittenThrough) {
 // A failure at any step of the replacement leaves the old record and no temporary file: a
 // full disk when the file is made, when it is written or flushed, a refused rename.
 TEST_F(StatsFileReplacement, AFailedReplacementLeavesTheOldRecordAndNothingElse) {
-  const std::pair<std::string, int> failures[] = {
-      {"open " + ourTemporary(), ENOSPC}, {"write " + ourTemporary(), ENOSPC},
-      {"fsync " + ourTemporary(), EIO},   {"close " + ourTemporary(), EIO},
-      {"rename " + ourTemporary(), EXDEV}};
+  const std::pair<std::string, int> failures[] = {{"open " + ourTemporary(), ENOSPC},
+                                                  {"write " + ourTemporary(), ENOSPC},
+                                                  {"fsync " + ourTemporary(), EIO},
+                                                  {"close " + ourTemporary(), EIO},
+                                                  {"rename " + ourTemporary(), EXDEV}};
   for (const auto& [operation, code] : failures) {
     SCOPED_TRACE(operation);
     writeFile("Tallyx.dat", old + tail);
