@@ -216,7 +216,9 @@ TEST_F(CreatorRun, AFullDiskStopsTheRunAndKeepsTheOldBulletinWhole) {
       EXPECT_EQ(error.code(), ENOSPC);
     }
     EXPECT_EQ(fs::exists("BULL3.SCR"), hadOne);
-    if (hadOne) EXPECT_EQ(readFile("BULL3.SCR"), "last night's bulletin\r\n");
+    if (hadOne) {
+      EXPECT_EQ(readFile("BULL3.SCR"), "last night's bulletin\r\n");
+    }
     EXPECT_EQ(listing(), hadOne ? (Names{"BULL3.SCR", "Tallyx.dat"}) : (Names{"Tallyx.dat"}));
     EXPECT_EQ(readFile("Tallyx.dat"), stored);
     EXPECT_EQ(row(20), fullWidth(""));  // no closing lines
