@@ -17,6 +17,7 @@ enum ExitStatus : int {
   kExitFileError = 2,         // a file operation failed: the error report was written
   kExitTerminalTooSmall = 3,  // TLYX-SET: the terminal is smaller than 80 x 25; nothing done
   kExitFailure = 4,           // any other failure: its report was written
+  kExitRefused = 5,       // the files were not there to be used (held by another run, or no log)
   kExitInputEnded = 129,  // TLYX-SET: the keys ran out before the sysop saved, as a hangup ends it
 };
 

@@ -64,6 +64,42 @@ int PosixDisk::stat(const std::string& path, struct stat& info) {
   return ::stat(path.c_str(), &info);
 }
 
+int PosixDisk::fstat(int fd, struct stat& info) { return ::fstat(fd, &info); }
+
+namespace {
+
+struct flock oneByte(short type, off_t byte) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = byte;
+  range.l_len = 1;
+  return range;
+}
+
+}  // namespace
+
+// Locks of the open file description, not the process's own (F_SETLK): those go as soon as
+// the process closes any descriptor of the file, whichever part of the program opened it.
+int PosixDisk::lock(int fd, off_t byte) {
+  struct flock range = oneByte(F_WRLCK, byte);
+  const int result = retryOnSignal([&] { return ::fcntl(fd, F_OFD_SETLK, &range); });
+  if (result != 0 && errno == EACCES) errno = EWOULDBLOCK;
+  return result;
+}
+
+int PosixDisk::locked(int fd, off_t byte) {
+  struct flock range = oneByte(F_WRLCK, byte);
+  if (retryOnSignal([&] { return ::fcntl(fd, F_OFD_GETLK, &range); }) != 0) return -1;
+  return range.l_type != F_UNLCK ? 1 : 0;
+}
+
+int PosixDisk::truncate(int fd, off_t size) {
+  return retryOnSignal([&] { return ::ftruncate(fd, size); });
+}
+
+off_t PosixDisk::position(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
 int PosixDisk::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 
 bool PosixDisk::exists(const std::string& path) {

@@ -29,6 +29,20 @@ class Disk {
   // What a name leads to, following symbolic links: whether two names are one file.
   virtual int stat(const std::string& path, struct stat& info) = 0;
   // Removing a name (a link itself, never what it points to): a temporary file of our own.
+  // What an open file is: its kind, device and inode, size.
+  virtual int fstat(int fd, struct stat& info) = 0;
+  // Takes an exclusive lock on one byte of an open file (any byte, behind its end too)
+  // without waiting: 0, or -1 with EWOULDBLOCK when another opening of the file holds it.
+  // The lock belongs to this opening of the file: it lasts until the descriptor is closed,
+  // and the system drops it when the process dies, so a killed run leaves no stale lock. It
+  // is advisory: only programs that ask for it are kept out. (A build for Windows gives the
+  // same with LockFileEx on that byte.)
+  virtual int lock(int fd, off_t byte) = 0;
+  // Whether another opening of the file holds a lock on that byte: 1 or 0, or -1.
+  virtual int locked(int fd, off_t byte) = 0;
+  virtual int truncate(int fd, off_t size) = 0;
+  // Where the descriptor's next write went to: after an append, the end of what it wrote.
+  virtual off_t position(int fd) = 0;
   virtual int unlink(const std::string& path) = 0;
   // Whether a name exists (without following a last symbolic link's target).
   virtual bool exists(const std::string& path) = 0;
@@ -51,6 +65,11 @@ class PosixDisk : public Disk {
   int chmod(const std::string& path, mode_t mode) override;
   int chown(const std::string& path, uid_t owner, gid_t group) override;
   int stat(const std::string& path, struct stat& info) override;
+  int fstat(int fd, struct stat& info) override;
+  int lock(int fd, off_t byte) override;
+  int locked(int fd, off_t byte) override;
+  int truncate(int fd, off_t size) override;
+  off_t position(int fd) override;
   int unlink(const std::string& path) override;
   bool exists(const std::string& path) override;
   std::vector<std::string> list(const std::string& directory) override;

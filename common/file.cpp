@@ -20,6 +20,12 @@ int openFlags(File::Mode mode) {
       return O_RDONLY | O_CREAT;
     case File::Mode::CreateNew:
       return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    case File::Mode::Inspect:
+      return O_RDONLY | O_NONBLOCK | O_NOCTTY;
+    case File::Mode::ReadAppend:
+      return O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY;
+    case File::Mode::OwnFile:
+      return O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   }
   return O_RDONLY;
 }
@@ -74,6 +80,65 @@ std::size_t File::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
     done += static_cast<std::size_t>(n);
   }
   return done;
+}
+
+std::size_t File::readSomeAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  errno = 0;
+  const ssize_t n = disk_.pread(fd_, buffer, size, static_cast<off_t>(offset));
+  if (n < 0) fail("read", lastError());
+  return static_cast<std::size_t>(n);
+}
+
+std::size_t File::writeSome(std::string_view bytes) {
+  errno = 0;
+  const ssize_t n = disk_.write(fd_, bytes.data(), bytes.size());
+  if (n <= 0) fail("write", lastError());
+  return static_cast<std::size_t>(n);
+}
+
+struct stat File::identity() {
+  struct stat info {};
+  errno = 0;
+  if (disk_.fstat(fd_, info) != 0) fail("examine", lastError());
+  return info;
+}
+
+namespace {
+
+// A file system that keeps no locks (some network shares, an old kernel): the programs run
+// there as they did before they locked anything, rather than not at all.
+bool keepsNoLocks(int code) {
+  return code == ENOLCK || code == EOPNOTSUPP || code == ENOSYS || code == EINVAL;
+}
+
+}  // namespace
+
+bool File::tryLock(std::uint64_t byte) {
+  errno = 0;
+  if (disk_.lock(fd_, static_cast<off_t>(byte)) == 0) return true;
+  if (errno == EWOULDBLOCK || errno == EAGAIN) return false;
+  if (keepsNoLocks(errno)) return true;
+  fail("lock", lastError());
+}
+
+bool File::lockedElsewhere(std::uint64_t byte) {
+  errno = 0;
+  const int held = disk_.locked(fd_, static_cast<off_t>(byte));
+  if (held < 0 && keepsNoLocks(errno)) return false;
+  if (held < 0) fail("lock", lastError());
+  return held == 1;
+}
+
+void File::truncate(std::uint64_t size) {
+  errno = 0;
+  if (disk_.truncate(fd_, static_cast<off_t>(size)) != 0) fail("cut back", lastError());
+}
+
+std::uint64_t File::position() {
+  errno = 0;
+  const off_t at = disk_.position(fd_);
+  if (at < 0) fail("examine", lastError());
+  return static_cast<std::uint64_t>(at);
 }
 
 void File::write(std::string_view bytes) {

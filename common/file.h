@@ -40,6 +40,13 @@ class File {
     Replace,       // created when missing, emptied when present
     ReadOrCreate,  // read from its start, created empty when missing
     CreateNew,     // created under exactly this name, never an existing file or a link's target
+    // Only to see what a name is: never waits (a FIFO without a writer), never takes a terminal.
+    Inspect,
+    // Read anywhere and written at its end, created when missing; never waits, as Inspect.
+    ReadAppend,
+    // A file of the program's own beside the record, to hold a lock: created when missing,
+    // never opened through a link planted under its name.
+    OwnFile,
   };
 
   // Finds `path` as DOS would (any case) and opens it; a new file (CreateNew) takes the name
@@ -53,9 +60,23 @@ class File {
   std::size_t read(char* buffer, std::size_t size);
   // Up to `size` bytes from `offset`, fewer only at the end of the file.
   std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size);
+  // What one read from `offset` gives: possibly fewer bytes before the end; 0 at the end.
+  std::size_t readSomeAt(std::uint64_t offset, char* buffer, std::size_t size);
   // All of `bytes`, or a FileError: a short write is never taken for success.
   void write(std::string_view bytes);
   void writeAt(std::uint64_t offset, std::string_view bytes);
+  // What one write takes of `bytes` (at least one byte), or a FileError.
+  std::size_t writeSome(std::string_view bytes);
+  // Kind, device, inode and size of the open file.
+  struct stat identity();
+  // An exclusive lock of this opening on one byte (see Disk::lock); false when another
+  // opening holds it.
+  bool tryLock(std::uint64_t byte);
+  // Whether another opening holds a lock on that byte.
+  bool lockedElsewhere(std::uint64_t byte);
+  void truncate(std::uint64_t size);
+  // Where the last write ended.
+  std::uint64_t position();
   // The written bytes on the disk itself, not only in a cache.
   void sync();
   void close();

@@ -9,6 +9,7 @@
 #include "common/command_line.h"
 #include "common/file.h"
 #include "common/keyboard.h"
+#include "common/refusal.h"
 #include "common/terminal_guard.h"
 
 namespace tallyx {
@@ -28,6 +29,8 @@ Ending endingOf(std::string_view name, const std::exception_ptr& failure) {
     return {kExitFileError, errorReport(name, error)};
   } catch (const InputEnded&) {
     return {kExitInputEnded, program + ": input ended, nothing saved"};
+  } catch (const Refusal& refusal) {
+    return {kExitRefused, program + ": " + refusal.what()};
   } catch (const std::exception& error) {
     return {kExitFailure, program + ": " + error.what()};
   } catch (...) {

@@ -25,7 +25,7 @@ struct Ending {
 };
 
 // The ending for a failure thrown out of a program's body: a file error, the end of the
-// keys, or anything else.
+// keys, a refusal to work on files another run holds, or anything else.
 Ending endingOf(std::string_view name, const std::exception_ptr& failure);
 
 // The line said when the terminal is smaller than the screen.

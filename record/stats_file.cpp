@@ -20,6 +20,8 @@ StatsRecord StatsFile::read() {
   return decode(bytes);
 }
 
+std::uint64_t StatsFile::size() { return static_cast<std::uint64_t>(file_->identity().st_size); }
+
 // A link to the record, or a second name of it, is kept: the record is then written where
 // it lies (see Replacement::begin).
 void StatsFile::write(const StatsRecord& record) {

@@ -25,6 +25,8 @@ class StatsFile {
 
   // Record 1; a file shorter than a record reads as its bytes followed by zero bytes.
   StatsRecord read();
+  // Bytes in the file: fewer than a record in a new installation.
+  std::uint64_t size();
   // All 3057 bytes at position 0, on the disk itself before this returns; bytes after the
   // record are kept as they are. Whatever fails, and whenever the machine stops, the file
   // holds either its previous or its complete new contents (see common/replacement.h).

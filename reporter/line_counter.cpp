@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "reporter/resume_marker.h"
+
 namespace tallyx::reporter {
 
 LineCounter::LineCounter(const LineClassifier& classifier, std::size_t keptLength)
@@ -13,11 +15,15 @@ std::optional<LineKind> LineCounter::countNextLine(LogReader& reader, StatsRecor
   if (nextLine_ == lines_ && !matchBatch(reader)) {
     if (reader.atEnd()) return std::nullopt;
     streamOneLine(reader);
+    if (isFinishMarkerLine(streamedStart_)) return LineKind::Event;
     return classifier_.count(scan_.found(), record);
   }
   const TextMatcher::LineSpan& span = spans_[nextLine_];
-  lineStart_ = batch_.substr(span.begin, std::min<std::size_t>(span.end - span.begin, keptLength_));
-  return classifier_.count(found_[nextLine_++], record);
+  const std::string_view line = batch_.substr(span.begin, span.end - span.begin);
+  lineStart_ = line.substr(0, keptLength_);
+  const TextMatcher::Found& found = found_[nextLine_++];
+  if (isFinishMarkerLine(line)) return LineKind::Event;
+  return classifier_.count(found, record);
 }
 
 // The lines lying whole in the reader's buffer, at most a batch of them, matched at once.

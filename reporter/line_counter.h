@@ -23,14 +23,16 @@ namespace tallyx::reporter {
 
 class LineCounter {
  public:
-  // Keeps the first `keptLength` characters of each line, as read.
+  // Keeps the first `keptLength` characters of each line, as read; more than a marker line's
+  // 54, so that a streamed marker line is known whole.
   LineCounter(const LineClassifier& classifier, std::size_t keptLength);
 
   // Whether every line has been counted. Ask here, not the reader: lines of a batch may be
   // waiting to be counted when the reader has none left.
   bool atEnd(LogReader& reader) { return nextLine_ == lines_ && reader.atEnd(); }
 
-  // Reads the next line and counts it into the record; nothing when the log has no more.
+  // Reads the next line and counts it into the record; nothing when the log has no more. A
+  // whole finish marker line is read and not counted (see isFinishMarkerLine).
   // While a batch lasts the reader must not be used but through here.
   std::optional<LineKind> countNextLine(LogReader& reader, StatsRecord& record);
 

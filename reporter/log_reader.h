@@ -1,12 +1,20 @@
 #pragma once
 // The activity log, line by line, as a stream: a line runs up to its carriage return, a line
 // feed right behind the carriage return is skipped, and a line feed alone ends no line. A
-// last line without a carriage return is still a line. However long a line is, it is handed
-// over in pieces and never held whole. The lines that lie whole in the buffer can also be
-// taken all at once.
+// last line without a carriage return is still a line, unless the reader is told that the
+// board may still be writing it (holdUnendedLine). However long a line is, it is handed over
+// in pieces and never held whole. The lines that lie whole in the buffer can also be taken
+// all at once.
+//
+// The reader keeps its own place in the file and reads from it whatever the descriptor's
+// own position is, so that the run may append to the log through the same descriptor. At the
+// end it reads again on every question: what the board has appended since is read on.
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "common/file.h"
@@ -17,6 +25,12 @@ class LogReader {
  public:
   explicit LogReader(File& file) : file_(file) {}
 
+  // With `hold` a last line without its carriage return is not read (atEnd() says so): the
+  // board may be half-way through writing it.
+  void holdUnendedLine(bool hold) { holdUnended_ = hold; }
+  // Nothing is read at or behind `offset` (none: the whole file).
+  void stopAt(std::optional<std::uint64_t> offset) { stopAt_ = offset; }
+
   // Whether every line has been read.
   bool atEnd() {
     if (!fill()) return true;
@@ -25,8 +39,14 @@ class LogReader {
       if (buffer_[position_] == '\n') ++position_;
       if (!fill()) return true;
     }
-    return false;
+    return holdUnended_ && onlyUnendedLine();
   }
+
+  // Whether the rest of the file is a line without its carriage return, held back.
+  bool holdsUnendedLine() { return atEnd() && holdUnended_ && position_ < end_; }
+
+  // Where the next byte to be read lies in the file.
+  std::uint64_t offset() const { return fileOffset_ - (end_ - position_); }
 
   // Reads the next line, handing its bytes to `consume(std::string_view)` in one or more
   // pieces (none for an empty line). Returns false when there is no further line.
@@ -51,8 +71,9 @@ class LogReader {
   }
 
   // The lines that lie whole in the buffer from the next line on: up to and including the
-  // buffer's last carriage return. Empty when the next line runs past the buffer (or is the last, without a line end);
-  // nextLine() reads that one. The bytes stay valid until the reader is used again.
+  // buffer's last carriage return. Empty when the next line runs past the buffer (or is the
+  // last, without a line end); nextLine() reads that one. The bytes stay valid until the
+  // reader is used again.
   std::string_view completeLines() {
     if (atEnd()) return {};
     const std::string_view rest(buffer_.data() + position_, end_ - position_);
@@ -68,16 +89,46 @@ class LogReader {
   // Data in the buffer, reading more when it is used up; false at the end of the file.
   bool fill() {
     if (position_ < end_) return true;
-    position_ = 0;
-    end_ = file_.read(buffer_.data(), buffer_.size());
+    position_ = end_ = 0;
+    readMore();
     return end_ > 0;
+  }
+
+  void readMore() {
+    std::size_t room = buffer_.size() - end_;
+    if (stopAt_)
+      room = static_cast<std::size_t>(
+          std::min<std::uint64_t>(room, *stopAt_ - std::min(*stopAt_, fileOffset_)));
+    if (room == 0) return;
+    const std::size_t n = file_.readSomeAt(fileOffset_, buffer_.data() + end_, room);
+    end_ += n;
+    fileOffset_ += n;
+  }
+
+  // The rest, brought to the front of the buffer and topped up with what has been appended
+  // since, has no carriage return and ends at the end of the file. A line longer than the
+  // buffer is streamed all the same.
+  bool onlyUnendedLine() {
+    for (;;) {
+      if (std::memchr(buffer_.data() + position_, '\r', end_ - position_) != nullptr) return false;
+      std::memmove(buffer_.data(), buffer_.data() + position_, end_ - position_);
+      end_ -= position_;
+      position_ = 0;
+      if (end_ == buffer_.size()) return false;
+      const std::size_t before = end_;
+      readMore();
+      if (end_ == before) return true;
+    }
   }
 
   File& file_;
   std::array<char, 64 * 1024> buffer_{};
   std::size_t position_ = 0;
   std::size_t end_ = 0;
-  bool skipLineFeed_ = false;  // the last line ended in a carriage return
+  std::uint64_t fileOffset_ = 0;  // where the bytes behind the buffer's end begin
+  bool skipLineFeed_ = false;     // the last line ended in a carriage return
+  bool holdUnended_ = false;
+  std::optional<std::uint64_t> stopAt_;
 };
 
 }  // namespace tallyx::reporter

@@ -194,7 +194,7 @@ void drawTitleScreen(Screen& screen) {
   screen.setColour(kBrightWhite, kLightRed);
 }
 
-void showCheckedLines(Screen& screen, std::int32_t totalLines) {
+void showCheckedLines(Screen& screen, std::int64_t totalLines) {
   screen.writeAt(20, 44, formatMask("######", totalLines));
 }
 
@@ -212,7 +212,7 @@ void showClock(Screen& screen, std::string_view clockTime) {
   screen.writeAt(1, 70, clockTime);
 }
 
-void showLineProgress(Screen& screen, std::int32_t linesRead, double completion,
+void showLineProgress(Screen& screen, std::int64_t linesRead, double completion,
                       std::string_view lineStart) {
   screen.writeAt(2, 36, formatMask("#####", linesRead));
   screen.writeAt(2, 57, formatMask("###.##", completion));

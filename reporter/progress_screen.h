@@ -16,13 +16,13 @@ void drawReporterHelp(Screen& screen);
 
 // Leaves the colour at 15 on 12 for the count of the first pass.
 void drawTitleScreen(Screen& screen);
-void showCheckedLines(Screen& screen, std::int32_t totalLines);
+void showCheckedLines(Screen& screen, std::int64_t totalLines);
 
 // The labels of the progress screen and the start time; the counter cells stay empty.
 void drawProgressScreen(Screen& screen, std::string_view startTime);
 void showClock(Screen& screen, std::string_view clockTime);
 // Lines read, the completion percentage and the first 79 characters of the line as read.
-void showLineProgress(Screen& screen, std::int32_t linesRead, double completion,
+void showLineProgress(Screen& screen, std::int64_t linesRead, double completion,
                       std::string_view lineStart);
 // The counters that a line of this kind can have changed.
 void showCounters(Screen& screen, LineKind kind, const StatsRecord& record);

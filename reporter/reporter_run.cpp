@@ -1,17 +1,29 @@
 #include "reporter/reporter_run.h"
 
+#include <optional>
+
 #include "common/command_line.h"
 #include "common/file.h"
+#include "common/refusal.h"
+#include "common/text.h"
+#include "record/pending_count.h"
+#include "record/record_lock.h"
+#include "record/stats_file.h"
+#include "reporter/activity_log.h"
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
 #include "reporter/log_reader.h"
 #include "reporter/progress_screen.h"
 #include "reporter/resume_marker.h"
-#include "record/stats_file.h"
-#include "common/text.h"
 
 namespace tallyx::reporter {
 namespace {
+
+constexpr double kLinePause = 0.1;
+constexpr double kFirstPassPause = 1.0;
+// A board writes the pieces of one line within moments of each other; a line still unended
+// after this many pauses of a line is counted as it stands.
+constexpr int kPausesForALineEnd = 10;
 
 // The first pass shows its count live, but a log of a million lines must not cost a million
 // screen updates: the count is drawn and the terminal brought up to date at most once a
@@ -19,7 +31,7 @@ namespace {
 class LiveCount {
  public:
   explicit LiveCount(Console& console) : console_(console), gate_(console.clock) {}
-  void operator()(std::int32_t totalLines) {
+  void operator()(std::int64_t totalLines) {
     if (!gate_.ticked()) return;
     showCheckedLines(console_.screen, totalLines);
     console_.display.present(console_.screen);
@@ -30,7 +42,7 @@ class LiveCount {
   TickGate gate_;
 };
 
-void skipCountedLines(LogReader& reader, std::int32_t lastMarkerLine, std::int32_t& linesRead) {
+void skipCountedLines(LogReader& reader, std::int64_t lastMarkerLine, std::int64_t& linesRead) {
   for (; linesRead < lastMarkerLine && reader.nextLine([](std::string_view) {}); ++linesRead) {
   }
 }
@@ -42,8 +54,9 @@ void stampFirstRun(StatsRecord& record, Clock& clock) {
   }
 }
 
-double completion(std::int32_t linesRead, const ResumePoint& resume) {
-  return 100.0 * (linesRead - resume.lastMarkerLine) / static_cast<double>(resume.linesToProcess());
+double completion(std::int64_t linesRead, const ResumePoint& resume) {
+  return 100.0 * static_cast<double>(linesRead - resume.lastMarkerLine) /
+         static_cast<double>(resume.linesToProcess());
 }
 
 // What a run that leaves lines undrawn still owes its final screen: the last line, and each
@@ -58,7 +71,8 @@ struct UndrawnEnd {
     lastLine.assign(lineStart);
     (kind == LineKind::Logon ? logonSeen : eventSeen) = true;
   }
-  void draw(Console& console, std::int32_t linesRead, const ResumePoint& resume, const StatsRecord& record) const {
+  void draw(Console& console, std::int64_t linesRead, const ResumePoint& resume,
+            const StatsRecord& record) const {
     showClock(console.screen, console.clock.timeText());
     showLineProgress(console.screen, linesRead, completion(linesRead, resume), lastLine);
     if (logonSeen) showCounters(console.screen, LineKind::Logon, record);
@@ -67,25 +81,198 @@ struct UndrawnEnd {
 };
 
 // The second pass over the lines behind the resume point, one tenth of a second a line when
-// the run is paced.
-void countLines(LogReader& reader, const ResumePoint& resume, std::int32_t linesRead,
-                StatsRecord& record, Console& console, Pacing& pacing) {
-  const LineClassifier classifier;
-  LineCounter counter(classifier, kShownLineLength);
-  UndrawnEnd end;
-  while (!counter.atEnd(reader)) {
-    pacing.pause(console, 0.1);
-    const bool draws = pacing.drawsNow(console);
-    if (draws) showClock(console.screen, console.clock.timeText());
-    const LineKind kind = *counter.countNextLine(reader, record);
-    ++linesRead;
-    if (!pacing.pauses()) end.note(kind, counter.lineStart());
+// the run is paced, on until the end of what the board has written.
+struct Counting {
+  LogReader& reader;
+  const ResumePoint& resume;
+  std::int64_t linesRead;
+  StatsRecord& record;
+  Console& console;
+  Pacing& pacing;
+  LineClassifier classifier{};
+  LineCounter counter{classifier, kShownLineLength};
+  UndrawnEnd end{};
+};
+
+// Counts every line the board has ended by now; whether there was one.
+bool countEndedLines(Counting& c) {
+  bool counted = false;
+  while (!c.counter.atEnd(c.reader)) {
+    c.pacing.pause(c.console, kLinePause);
+    const bool draws = c.pacing.drawsNow(c.console);
+    if (draws) showClock(c.console.screen, c.console.clock.timeText());
+    const LineKind kind = *c.counter.countNextLine(c.reader, c.record);
+    ++c.linesRead;
+    counted = true;
+    if (!c.pacing.pauses()) c.end.note(kind, c.counter.lineStart());
     if (!draws) continue;
-    showLineProgress(console.screen, linesRead, completion(linesRead, resume), counter.lineStart());
-    showCounters(console.screen, kind, record);
-    pacing.show(console);
+    showLineProgress(c.console.screen, c.linesRead, completion(c.linesRead, c.resume),
+                     c.counter.lineStart());
+    showCounters(c.console.screen, kind, c.record);
+    c.pacing.show(c.console);
   }
-  if (!pacing.pauses()) end.draw(console, linesRead, resume, record);
+  if (counted && !c.pacing.pauses()) c.end.draw(c.console, c.linesRead, c.resume, c.record);
+  return counted;
+}
+
+// Whether the board ended the line it is writing within a moment; a run without pauses, for
+// logs at rest, does not wait.
+bool lineEndCame(Counting& c) {
+  for (int pause = 0; c.pacing.pauses() && pause < kPausesForALineEnd; ++pause) {
+    c.pacing.pause(c.console, kLinePause);
+    showClock(c.console.screen, c.console.clock.timeText());
+    if (!c.reader.holdsUnendedLine()) return true;
+  }
+  return false;
+}
+
+// What the board wrote while the record was being saved is counted and saved too, again and
+// again until nothing new came.
+void countUntilQuiet(Counting& c, StatsFile& stats) {
+  for (;;) {
+    if (countEndedLines(c)) {
+      stats.write(c.record);
+      continue;
+    }
+    if (!c.reader.holdsUnendedLine()) return;
+    if (lineEndCame(c)) continue;
+    c.reader.holdUnendedLine(false);
+    countEndedLines(c);
+    c.reader.holdUnendedLine(true);
+    stats.write(c.record);
+    return;
+  }
+}
+
+// The first separator goes right behind the log's last character, a line end or not. A
+// board half-way through writing a line gets a moment to end it first, so that the
+// separator does not cut its line in two; a log at rest without a line end gets the
+// separator glued to its last line, as always. A run without pauses, for logs at rest,
+// does not wait.
+void appendFirstSeparator(ActivityLog& log, Console& console, Pacing& pacing) {
+  for (int pause = 0; pacing.pauses() && pause < kPausesForALineEnd && !log.beginsLine(log.size());
+       ++pause) {
+    pacing.pause(console, kLinePause);
+  }
+  log.append(separatorLine() + "\r\n");
+}
+
+// A stopped run of another log holds up this directory's record until that log is counted;
+// of a log that is no longer there, nothing can be counted again.
+void refuseForAnotherLog(Disk& disk, const PendingCount& pending) {
+  try {
+    File other(disk, pending.logPath, File::Mode::Inspect);
+    const struct stat info = other.identity();
+    if (static_cast<std::uint64_t>(info.st_dev) == pending.logDevice &&
+        static_cast<std::uint64_t>(info.st_ino) == pending.logInode) {
+      throw Refusal("a run on " + pending.logPath +
+                    " was stopped before it marked that log; run TALLYX " + pending.logPath +
+                    " first; nothing was written");
+    }
+  } catch (const FileError& error) {
+    if (error.operation() != "open" || error.code() != ENOENT) throw;
+  }
+}
+
+// A marker that the stopped run had only half written when it stopped, at the log's very
+// end, is cut off: it would read as a marker and hide the board's next line behind it.
+void cutHalfWrittenMarker(ActivityLog& log) {
+  const std::uint64_t size = static_cast<std::uint64_t>(log.file().identity().st_size);
+  char tail[64];
+  const std::uint64_t from = size > sizeof tail ? size - sizeof tail : 0;
+  const std::size_t n = log.file().readAt(from, tail, static_cast<std::size_t>(size - from));
+  const std::string_view bytes(tail, n);
+  const std::size_t lineEnd = bytes.find_last_of("\r\n");
+  const std::string_view last =
+      lineEnd == std::string_view::npos ? bytes : bytes.substr(lineEnd + 1);
+  if (last.size() == n && from > 0) return;  // a longer line than any marker
+  if (last.size() >= kMarkerPrefix.size() && isFinishMarkerStart(last))
+    log.file().truncate(size - last.size());
+}
+
+// The run a stopped one left to finish: the same stretch, from the record as it was before.
+std::optional<PendingCount> takePendingCount(Disk& disk, ActivityLog& log) {
+  if (!pendingCountExists(disk)) return std::nullopt;
+  std::optional<PendingCount> pending = readPendingCount(disk);
+  if (pending && FileIdentity{pending->logDevice, pending->logInode} == log.identity()) {
+    cutHalfWrittenMarker(log);
+    return pending;
+  }
+  if (pending) refuseForAnotherLog(disk, *pending);
+  // Half written by a run stopped before it saved anything, or of a log that is gone.
+  removePendingCount(disk);
+  return std::nullopt;
+}
+
+struct Undo {
+  Disk& disk;
+  StatsFile& stats;
+  const RecordBytes& recordBefore;
+  // Whether the record before the run may be written back: not where the file was shorter
+  // than a record, and not where this run finishes a stopped one, whose pending count must
+  // stay (it is what the record was before this run).
+  bool mayPutBack;
+  bool markerInLog = false;  // a marker of this run may lie in the log: only the next run can undo
+};
+
+// A marker that cannot be appended: the log is cut back to where it was and the record is
+// put back as it was before the run, so the next run counts the stretch once. Where that is
+// not possible the pending count stays, and the next run counts the stretch again from the
+// record as it was before this one.
+[[noreturn]] void undoRun(const FileError& error, bool cutBack, Undo& undo) {
+  bool putBack = false;
+  if (cutBack && undo.mayPutBack && !undo.markerInLog) {
+    try {
+      undo.stats.write(decode(undo.recordBefore));
+      removePendingCount(undo.disk);
+      putBack = true;
+    } catch (const FileError&) {
+    }
+  }
+  const std::string consequence = putBack
+                                      ? " (cut back; Tallyx.dat put back as it was before this run)"
+                                  : cutBack ? " (cut back; the next run counts this stretch again)"
+                                            : " (the next run counts this stretch again)";
+  throw FileError(error.path() + consequence, error.operation(), error.code());
+}
+
+// Appends the finish marker right behind the last line counted, and makes sure that every
+// line in front of it is counted, whatever the board wrote meanwhile.
+void markLog(Counting& c, ActivityLog& log, StatsFile& stats, Undo& undo) {
+  for (;;) {
+    countUntilQuiet(c, stats);
+    const std::uint64_t end = c.reader.offset();
+    // The board is half-way through a line: the marker must begin a line of its own.
+    const std::string lineEnd = log.beginsLine(end) ? "" : "\r\n";
+    const std::string block =
+        lineEnd + finishMarkerLine(c.console.clock.dateText(), c.console.clock.timeText()) +
+        "\r\n" + separatorLine() + "\r\n";
+    bool cutBack = false;
+    Landing landing;
+    try {
+      landing = log.appendBlock(block, cutBack);
+    } catch (const FileError& error) {
+      undoRun(error, cutBack, undo);
+    }
+    undo.markerInLog = true;
+    if (landing.begin == end && landing.whole) return;
+
+    // The board wrote between the last look and the marker: those lines lie in front of the
+    // marker, so they are counted now.
+    const std::uint64_t markerAt = landing.begin + lineEnd.size();
+    c.reader.stopAt(markerAt);
+    countEndedLines(c);
+    if (landing.whole && log.beginsLine(markerAt)) {
+      stats.write(c.record);
+      return;
+    }
+    // It was half-way through a line, and the marker went on behind it: no marker. What was
+    // appended counts as the board's line, and the log is marked again.
+    c.reader.stopAt(landing.end);
+    countEndedLines(c);
+    c.reader.stopAt(std::nullopt);
+    stats.write(c.record);
+  }
 }
 
 }  // namespace
@@ -98,29 +285,42 @@ int runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing
     return kExitHelp;
   }
   drawTitleScreen(screen);
-  appendLines(disk, logPath, {separatorLine()});
+  ActivityLog log(disk, logPath);
+  log.open();
+  const RecordLock lock(disk, "TALLYX");
+  const std::optional<PendingCount> pending = takePendingCount(disk, log);
+  appendFirstSeparator(log, console, pacing);
 
-  const ResumePoint resume = findResumePoint(disk, logPath, LiveCount(console));
+  ResumePoint resume = findResumePoint(log.file(), LiveCount(console));
+  if (pending) resume.lastMarkerLine = std::min(pending->countedLines, resume.totalLines);
   showCheckedLines(screen, resume.totalLines);
   screen.setColour(kLightGreen, kBlack);
-  pacing.pause(console, 1.0);
+  pacing.pause(console, kFirstPassPause);
 
-  File log(disk, logPath, File::Mode::Read);
-  LogReader reader(log);
-  std::int32_t linesRead = 0;
+  LogReader reader(log.file());
+  std::int64_t linesRead = 0;
   skipCountedLines(reader, resume.lastMarkerLine, linesRead);
 
   StatsFile stats(disk);
-  StatsRecord record = stats.read();
+  const bool mayPutBack = !pending && stats.size() >= kRecordSize;
+  const RecordBytes recordBefore = pending ? pending->recordBefore : encode(stats.read());
+  StatsRecord record = decode(recordBefore);
   drawProgressScreen(screen, console.clock.timeText());
   stampFirstRun(record, console.clock);
-  countLines(reader, resume, linesRead, record, console, pacing);
+  reader.holdUnendedLine(true);
+  Counting counting{reader, resume, linesRead, record, console, pacing};
+  countEndedLines(counting);
 
+  const FileIdentity id = log.identity();
+  const bool pendingKept =
+      pending ||
+      writePendingCount(disk, {logPath, id.device, id.inode, resume.lastMarkerLine, recordBefore});
   stats.write(record);
+  Undo undo{disk, stats, recordBefore, mayPutBack};
+  markLog(counting, log, stats, undo);
   stats.close();
-  log.close();
-  appendLines(disk, logPath, {finishMarkerLine(console.clock.dateText(), console.clock.timeText()),
-                              separatorLine()});
+  log.file().close();
+  if (pendingKept) removePendingCount(disk);
   return kExitDone;
 }
 

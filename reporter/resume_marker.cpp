@@ -15,9 +15,36 @@ std::string finishMarkerLine(std::string_view date, std::string_view clockTime) 
 
 bool isMarkerLine(std::string_view lineStart) { return lineStart.starts_with(kMarkerPrefix); }
 
+namespace {
+
+// The marker's shape, a 9 where a digit of the date or time goes (no other 9 in the text).
+std::string markerShape() { return finishMarkerLine("99-99-9999", "99:99"); }
+
+}  // namespace
+
+bool isFinishMarkerLine(std::string_view line) {
+  return line.size() == markerShape().size() && isFinishMarkerStart(line);
+}
+
+bool isFinishMarkerStart(std::string_view line) {
+  const std::string shape = markerShape();
+  if (line.size() > shape.size()) return false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const bool digit = line[i] >= '0' && line[i] <= '9';
+    if (shape[i] == '9' ? !digit : line[i] != shape[i]) return false;
+  }
+  return true;
+}
+
 ResumePoint findResumePoint(Disk& disk, const std::string& logPath,
-                            const std::function<void(std::int32_t)>& onLine) {
+                            const std::function<void(std::int64_t)>& onLine) {
   File log(disk, logPath, File::Mode::Read);
+  const ResumePoint point = findResumePoint(log, onLine);
+  log.close();
+  return point;
+}
+
+ResumePoint findResumePoint(File& log, const std::function<void(std::int64_t)>& onLine) {
   LogReader reader(log);
   ResumePoint point;
   std::string start;
@@ -29,16 +56,7 @@ ResumePoint findResumePoint(Disk& disk, const std::string& logPath,
     start.clear();
     onLine(point.totalLines);
   }
-  log.close();
   return point;
-}
-
-void appendLines(Disk& disk, const std::string& logPath, std::initializer_list<std::string> lines) {
-  File log(disk, logPath, File::Mode::Append);
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  log.write(bytes);
-  log.close();
 }
 
 }  // namespace tallyx::reporter

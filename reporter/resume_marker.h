@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/disk.h"
+#include "common/file.h"
 
 namespace tallyx::reporter {
 
@@ -20,18 +21,24 @@ std::string finishMarkerLine(std::string_view date, std::string_view clockTime);
 
 // A line is a marker when its first 12 characters, as read, are exactly "+++++ Tallyx".
 bool isMarkerLine(std::string_view lineStart);
+// A whole finish marker line as this program writes it, date and time of any value. Behind
+// the resume point such a line can only be the mark of a run that was stopped before it
+// ended: it is read past like the marker lines the resume point skips, never counted.
+bool isFinishMarkerLine(std::string_view line);
+// The start of such a line (of any length up to the whole line): what a write cut short
+// leaves of one.
+bool isFinishMarkerStart(std::string_view text);
 
+// Line numbers in 64 bits: a log of bare carriage returns passes 2^31 lines at 2 GiB.
 struct ResumePoint {
-  std::int32_t totalLines = 0;
-  std::int32_t lastMarkerLine = 0;  // counted from 1; 0 when there is none
-  std::int32_t linesToProcess() const { return totalLines - lastMarkerLine; }
+  std::int64_t totalLines = 0;
+  std::int64_t lastMarkerLine = 0;  // counted from 1; 0 when there is none
+  std::int64_t linesToProcess() const { return totalLines - lastMarkerLine; }
 };
 
 // The first pass: reads the whole log, calling `onLine(total lines so far)` after each line.
+ResumePoint findResumePoint(File& log, const std::function<void(std::int64_t)>& onLine);
 ResumePoint findResumePoint(Disk& disk, const std::string& logPath,
-                            const std::function<void(std::int32_t)>& onLine);
-
-// Appends the lines, each with CR LF, to the log (created when missing).
-void appendLines(Disk& disk, const std::string& logPath, std::initializer_list<std::string> lines);
+                            const std::function<void(std::int64_t)>& onLine);
 
 }  // namespace tallyx::reporter

@@ -1,5 +1,6 @@
 #include "setup/setup_run.h"
 
+#include <optional>
 #include <string>
 
 #include "common/banner.h"
@@ -9,6 +10,9 @@
 #include "setup/name_screens.h"
 #include "setup/reset_menu.h"
 #include "setup/screen_layout.h"
+#include "common/refusal.h"
+#include "record/pending_count.h"
+#include "record/record_lock.h"
 #include "record/stats_file.h"
 #include "setup/working_copy.h"
 
@@ -44,6 +48,18 @@ void showThanks(Screen& screen) {
   screen.writeAt(kThanksRow, kThanksColumn, kThanks);
 }
 
+// A run of TALLYX stopped between saving its counts and marking its log is finished by the
+// next run of TALLYX, from the record as it was before: a record saved here meanwhile would
+// be lost then.
+void refuseWhileACountIsPending(Disk& disk) {
+  if (!pendingCountExists(disk)) return;
+  const std::optional<PendingCount> pending = readPendingCount(disk);
+  if (!pending) return;
+  throw Refusal("a run of TALLYX on " + pending->logPath +
+                " was stopped before it marked that log; run TALLYX " + pending->logPath +
+                " first; nothing was written");
+}
+
 }  // namespace
 
 void drawTitleScreen(Screen& screen) {
@@ -54,6 +70,9 @@ void drawTitleScreen(Screen& screen) {
 
 int runSetup(Devices& devices, Disk& disk) {
   Screen& screen = devices.screen();
+  // Held to the end: TALLYX counting meanwhile would have its counts saved over.
+  const RecordLock lock(disk, "TLYX-SET");
+  refuseWhileACountIsPending(disk);
   drawTitleScreen(screen);
   StatsFile file(disk);
   WorkingCopy copy = workingCopyOf(file.read());

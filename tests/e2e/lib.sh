@@ -28,6 +28,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 check_eq() {  # check_eq what expected actual
   if [ "$2" != "$3" ]; then fail "$1: expected [$2], got [$3]"; fi
 }
+skip() { echo "SKIP: $*"; exit 77; }  # the tool a test needs is missing
 finish() {
   if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed" >&2; exit 1; fi
   echo "all checks passed"

@@ -60,7 +60,19 @@ struct ProgramFlow {
   std::function<bool(const std::vector<std::string>&, const std::vector<std::string>&,
                      const std::vector<std::string>&)>
       consistent = {};
+  // Files that a clean run after the failed one must leave as the run without a failure
+  // left them: whatever failed, the next run puts it right (every line counted once).
+  std::vector<std::string> sameAfterACleanRun = {};
+  // Names a failed run may leave for the next run to finish and remove (the pending count of
+  // TALLYX); the clean run after it must leave none of them behind.
+  std::vector<std::string> finishedByTheNextRun = {};
 };
+
+// The names without `name`.
+inline std::vector<std::string> without(std::vector<std::string> names, const std::string& name) {
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+  return names;
+}
 
 inline std::string recordWithTail() {
   StatsRecord record;
@@ -191,9 +203,14 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
 
         bool ok = true;
         if (outcome.status == kExitDone) {
-          // Only a failure that loses nothing may go unreported: the run then did it all.
-          ok = outcome.files == complete.files && outcome.names == complete.names &&
-               outcome.report.empty();
+          // Only a failure that loses nothing may go unreported: the run then did it all. A
+          // lock file the directory refuses is done without: the lock is held on the record.
+          const bool lockFileRefused =
+              code == EACCES && startsWith(operations[n - 1], "open Tallyx.lck");
+          const bool sameNames =
+              outcome.names == complete.names ||
+              (lockFileRefused && outcome.names == without(complete.names, "Tallyx.lck"));
+          ok = outcome.files == complete.files && sameNames && outcome.report.empty();
           EXPECT_TRUE(ok) << "a run that went on must have done everything";
         } else {
           const std::string code_text = "error " + std::to_string(code) + " (" + std::strerror(code) + ")\n";
@@ -209,14 +226,34 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
           EXPECT_TRUE(kept) << flow.files[f].name << " holds " << outcome.files[f].size() << " bytes";
           ok = ok && kept;
         }
-        const std::vector<std::string> stray =
-            strayNames(namesBefore, complete.names, outcome.names);
+        std::vector<std::string> stray = strayNames(namesBefore, complete.names, outcome.names);
+        for (const std::string& name : flow.finishedByTheNextRun) stray = without(stray, name);
         EXPECT_TRUE(stray.empty()) << "left behind: " << ::testing::PrintToString(stray);
         ok = ok && stray.empty();
         if (flow.consistent) {
           const bool agree = flow.consistent(before, complete.files, outcome.files);
           EXPECT_TRUE(agree) << "the files do not agree with one another";
           ok = ok && agree;
+        }
+        if (!flow.sameAfterACleanRun.empty()) {
+          FaultyDisk clean;
+          const Outcome next = runOnce(flow, clean);
+          EXPECT_EQ(next.status, kExitDone) << "the clean run after it: " << next.report;
+          ok = ok && next.status == kExitDone;
+          const std::vector<std::string> left = strayNames(namesBefore, complete.names, next.names);
+          EXPECT_TRUE(left.empty())
+              << "left behind by the clean run: " << ::testing::PrintToString(left);
+          ok = ok && left.empty();
+          for (std::size_t f = 0; f < flow.files.size(); ++f) {
+            if (std::find(flow.sameAfterACleanRun.begin(), flow.sameAfterACleanRun.end(),
+                          flow.files[f].name) == flow.sameAfterACleanRun.end()) {
+              continue;
+            }
+            const bool putRight = next.files[f] == complete.files[f];
+            EXPECT_TRUE(putRight) << flow.files[f].name
+                                  << " after the clean run differs from the run without a failure";
+            ok = ok && putRight;
+          }
         }
         if (ok) ++tally.survived;
       }

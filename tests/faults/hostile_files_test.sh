@@ -35,7 +35,8 @@ for program in TALLYX TLYX-SET; do
     check_eq "$program beside $planted: the bytes behind the record" "kept behind the record" \
       "$(tail -c 22 Tallyx.dat)"
     check_eq "$program beside $planted: the link is left alone" "passwd" "$(readlink "$planted")"
-    check_eq "$program beside $planted: no other file" "ACTIVITY.LOG Tallyx.dat $planted errors.out passwd" \
+    check_eq "$program beside $planted: no other file (the lock file beside the record is theirs)" \
+      "ACTIVITY.LOG Tallyx.dat $planted Tallyx.lck errors.out passwd" \
       "$(listing)"
     cd .. && rm -rf work
   done

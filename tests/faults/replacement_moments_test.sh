@@ -40,8 +40,9 @@ for moment in "${moments[@]}"; do
     mkdir work && cd work
     cp ../original.dat Tallyx.dat; cp ../original.log ACTIVITY.LOG; cp ../original.scr BULL3.SCR
     case $program in
-      TALLYX) inject "$how" "$TALLYX" ACTIVITY.LOG > /dev/null 2> errors.out; status=$?
-              file=Tallyx.dat ;;
+      # TALLYX flushes its pending count (the file, then its directory) before the record.
+      TALLYX) inject "${how/fsync:*when=1/${how%when=1}when=3}" "$TALLYX" ACTIVITY.LOG > /dev/null 2> errors.out
+              status=$?; file=Tallyx.dat ;;
       TLYX-SET) printf 'Piped board\r\033\033[21~' | inject "$how" "$TLYX_SET" > /dev/null 2> errors.out
                 status=$?; file=Tallyx.dat ;;
       TLYX-RPT) inject "$how" "$TLYX_RPT" A/BULL3.SCR > /dev/null 2> errors.out; status=$?
@@ -61,7 +62,14 @@ for moment in "${moments[@]}"; do
     else
       check_eq "$what: the log" "" "$(cmp ACTIVITY.LOG ../original.log 2>&1)"
     fi
-    check_eq "$what: no other file" "ACTIVITY.LOG BULL3.SCR Tallyx.dat errors.out" "$(listing)"
+    # Besides the lock file of TALLYX and TLYX-SET, only the pending count of TALLYX, which
+    # its next run finishes and removes.
+    case $program in
+      TALLYX) others="Tallyx.jnl Tallyx.lck " ;;
+      TLYX-SET) others="Tallyx.lck " ;;
+      TLYX-RPT) others="" ;;
+    esac
+    check_eq "$what: no other file" "ACTIVITY.LOG BULL3.SCR Tallyx.dat ${others}errors.out" "$(listing)"
     cd .. && rm -rf work
   done
 done

@@ -1,8 +1,13 @@
-#include "tests/faults/fault_injection.h"
+#include <sys/stat.h>
+
+#include "record/pending_count.h"
 #include "reporter/reporter_run.h"
+#include "tests/faults/fault_injection.h"
 
 namespace tallyx::faults {
 namespace {
+
+using testkit::Stopped;
 
 // The finish marker only behind a record that holds the run's counts: a log marked as
 // counted whose counts were lost would lose them for good.
@@ -13,23 +18,269 @@ bool markedOnlyWhenCounted(const std::vector<std::string>& before, const std::ve
   return !marked || now[1] == complete[1];
 }
 
+int countTheLog(Console& console, Disk& disk) {
+  return reporter::runReporter("ACTIVITY.LOG", console, disk);
+}
+
+void prepareBoth() {
+  writeFile("ACTIVITY.LOG", kLog);
+  writeFile("Tallyx.dat", recordWithTail());
+}
+
+// A run of the reporter stopped dead at its `n`th operation, as a kill stops it.
+void stoppedAt(int n, bool torn = false) {
+  FaultyDisk disk;
+  disk.stopAt(n, torn);
+  Screen screen;
+  NullDisplay display;
+  testkit::FakeClock clock;
+  Console console{screen, display, clock};
+  try {
+    countTheLog(console, disk);
+  } catch (const Stopped&) {
+  }
+}
+
+// The operations of a run without a failure.
+std::vector<std::string> operationsOfACleanRun(const std::function<void()>& prepare) {
+  TempDir dir;
+  prepare();
+  FaultyDisk disk;
+  Screen screen;
+  NullDisplay display;
+  testkit::FakeClock clock;
+  Console console{screen, display, clock};
+  countTheLog(console, disk);
+  return disk.history();
+}
+
+const std::vector<std::string> kCountedOnce = {"Tallyx.dat"};
+// A run that fails after its first save leaves its pending count for the next run.
+const std::vector<std::string> kPendingCount = {"Tallyx.jnl"};
+
 TEST(FaultInjection, TheReporterRun) {
   injectEveryFailure({"TALLYX",
-                      [] {
-                        writeFile("ACTIVITY.LOG", kLog);
-                        writeFile("Tallyx.dat", recordWithTail());
-                      },
-                      [](Console& console, Disk& disk) { return reporter::runReporter("ACTIVITY.LOG", console, disk); },
+                      prepareBoth,
+                      countTheLog,
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
-                      markedOnlyWhenCounted});
+                      markedOnlyWhenCounted,
+                      kCountedOnce,
+                      kPendingCount});
 }
 
 // A first run: the record is created, the log is too.
 TEST(FaultInjection, TheReporterRunWithNeitherFile) {
-  injectEveryFailure({"TALLYX", [] {},
-                      [](Console& console, Disk& disk) { return reporter::runReporter("ACTIVITY.LOG", console, disk); },
+  injectEveryFailure({"TALLYX",
+                      [] {},
+                      countTheLog,
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
-                      markedOnlyWhenCounted});
+                      markedOnlyWhenCounted,
+                      kCountedOnce,
+                      kPendingCount});
+}
+
+// The run that finishes one stopped with its counts saved and its log not yet marked, and
+// one stopped with its log marked but its pending count not yet removed: whatever fails in
+// it, the next run still counts every line once.
+TEST(FaultInjection, TheReporterRunAfterAStoppedOne) {
+  const std::vector<std::string> operations = operationsOfACleanRun(prepareBoth);
+  int renamed = 0;
+  int removing = 0;
+  for (std::size_t n = 0; n < operations.size(); ++n) {
+    if (startsWith(operations[n], "rename ") && renamed == 0) renamed = static_cast<int>(n + 1);
+    if (startsWith(operations[n], "unlink Tallyx.jnl")) removing = static_cast<int>(n + 1);
+  }
+  ASSERT_GT(renamed, 0);
+  ASSERT_GT(removing, 0);
+  for (const int stop : {renamed + 1, removing}) {
+    SCOPED_TRACE("stopped at operation " + std::to_string(stop) + ": " + operations[stop - 1]);
+    injectEveryFailure({"TALLYX",
+                        [stop] {
+                          prepareBoth();
+                          stoppedAt(stop);
+                          ASSERT_TRUE(pendingCountExists(systemDisk()));
+                        },
+                        countTheLog,
+                        {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
+                        {},
+                        kCountedOnce,
+                        kPendingCount});
+  }
+}
+
+// The marker cannot be appended, and then each step that puts the run right fails in turn
+// too: the log is never left marked over counts that are not saved, and the next run counts
+// every line once.
+TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
+  const std::vector<std::string> operations = operationsOfACleanRun(prepareBoth);
+  int marker = 0;
+  for (std::size_t n = 0; n < operations.size(); ++n) {
+    if (startsWith(operations[n], "write ACTIVITY.LOG")) marker = static_cast<int>(n + 1);
+  }
+  ASSERT_GT(marker, 0);
+  const ProgramFlow flow{"TALLYX",
+                         prepareBoth,
+                         countTheLog,
+                         {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}}};
+  std::vector<std::string> before;
+  std::vector<std::string> afterRollback;
+  Outcome complete;
+  {
+    TempDir dir;
+    prepareBoth();
+    before = {readFile("ACTIVITY.LOG"), readFile("Tallyx.dat")};
+    FaultyDisk clean;
+    complete = runOnce(flow, clean);
+  }
+  {
+    TempDir dir;
+    prepareBoth();
+    FaultyDisk disk;
+    disk.failAt(marker, ENOSPC);
+    const Outcome outcome = runOnce(flow, disk);
+    EXPECT_EQ(
+        outcome.report,
+        "TALLYX: cannot write ACTIVITY.LOG (cut back; Tallyx.dat put back as it was before this run): "
+        "error 28 (No space left on device)\n");
+    EXPECT_EQ(outcome.files[0], before[0] + std::string(73, '=') + "\r\n");
+    EXPECT_EQ(outcome.files[1], before[1]);
+    EXPECT_FALSE(pendingCountExists(systemDisk()));
+    afterRollback = disk.history();
+  }
+  int tried = 0;
+  for (int also = marker + 1; also <= static_cast<int>(afterRollback.size()); ++also) {
+    for (const bool torn : {false, true}) {
+      SCOPED_TRACE("then operation " + std::to_string(also) + " (" + afterRollback[also - 1] +
+                   ") fails" + (torn ? "; the marker torn" : ""));
+      ++tried;
+      TempDir dir;
+      prepareBoth();
+      FaultyDisk disk;
+      disk.failAt(marker, ENOSPC, torn);
+      disk.failAlso(also + (torn ? 1 : 0));
+      const Outcome outcome = runOnce(flow, disk);
+      EXPECT_EQ(outcome.status, kExitFileError);
+      // Torn, the marker's write is followed by the failure of the step after it.
+      EXPECT_TRUE(startsWith(outcome.report,
+                             torn ? "TALLYX: cannot " : "TALLYX: cannot write ACTIVITY.LOG (") &&
+                  outcome.report.find("ACTIVITY.LOG (") != std::string::npos &&
+                  outcome.report.ends_with("): error 28 (No space left on device)\n"))
+          << outcome.report;
+      EXPECT_TRUE(follows(Rule::Appended, before[0], complete.files[0], outcome.files[0]));
+      EXPECT_TRUE(follows(Rule::OldOrNew, before[1], complete.files[1], outcome.files[1]));
+      EXPECT_TRUE(markedOnlyWhenCounted(before, complete.files, outcome.files));
+      FaultyDisk clean;
+      const Outcome next = runOnce(flow, clean);
+      EXPECT_EQ(next.status, kExitDone) << next.report;
+      EXPECT_EQ(next.files[1], complete.files[1])
+          << "the clean run after it does not count every line once";
+    }
+  }
+  EXPECT_GT(tried, 10);
+}
+
+// A directory the sysop may not create files in, around files he may write: the lock file
+// and the pending count cannot be made there, and the run does all the same what it does
+// elsewhere (the lock is then held on the record, which is written in place there).
+TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
+  const ProgramFlow flow{"TALLYX",
+                         prepareBoth,
+                         countTheLog,
+                         {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}}};
+  Outcome complete;
+  {
+    TempDir dir;
+    prepareBoth();
+    FaultyDisk clean;
+    complete = runOnce(flow, clean);
+  }
+  for (const std::string refused : {"open Tallyx.lck", "open Tallyx.jnl"}) {
+    SCOPED_TRACE(refused + " refused");
+    TempDir dir;
+    prepareBoth();
+    FaultyDisk disk;
+    disk.failWhen(refused, EACCES);
+    const Outcome outcome = runOnce(flow, disk);
+    EXPECT_EQ(outcome.status, kExitDone) << outcome.report;
+    EXPECT_TRUE(disk.failed());
+    EXPECT_EQ(outcome.files, complete.files);
+    EXPECT_FALSE(pendingCountExists(systemDisk()));
+  }
+}
+
+// A run stopped half-way through writing its marker, with its counts saved: the next run
+// cuts the half marker off (it would read as a marker and hide the board's next line behind
+// it) and counts the stretch once, from the record as it was before the stopped run.
+TEST(StoppedRuns, AHalfWrittenMarkerIsCutOff) {
+  std::string counted;
+  {
+    TempDir dir;
+    prepareBoth();
+    stoppedAt(0);
+    counted = readFile("Tallyx.dat");
+  }
+  const std::string separator = std::string(73, '=') + "\r\n";
+  for (const std::string half : {"+++++ Tallyx", "+++++ Tallyx Finish Event Date: 12-22-20",
+                                 "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05"}) {
+    SCOPED_TRACE(half);
+    TempDir dir;
+    writeFile("ACTIVITY.LOG", kLog + separator + half);
+    writeFile("Tallyx.dat", counted);  // the stopped run's counts, saved
+    struct stat log {};
+    ASSERT_EQ(::stat("ACTIVITY.LOG", &log), 0);
+    PendingCount stopped;
+    stopped.logPath = "ACTIVITY.LOG";
+    stopped.logDevice = static_cast<std::uint64_t>(log.st_dev);
+    stopped.logInode = static_cast<std::uint64_t>(log.st_ino);
+    stopped.countedLines = 3;  // up to the marker line of kLog
+    const std::string before = recordWithTail();
+    std::copy_n(before.begin(), kRecordSize, stopped.recordBefore.begin());
+    ASSERT_TRUE(writePendingCount(systemDisk(), stopped));
+
+    stoppedAt(0);
+    EXPECT_EQ(readFile("Tallyx.dat"), counted);
+    EXPECT_EQ(readFile("ACTIVITY.LOG"),
+              kLog + separator + separator +
+                  "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n" + separator);
+    EXPECT_FALSE(pendingCountExists(systemDisk()));
+  }
+}
+
+// Stopped dead at every operation in turn, a write also half-way through: the next run
+// finishes or redoes the stopped one, so every line is counted once, no byte of the log is
+// lost, and the log ends marked.
+TEST(StoppedRuns, TheNextRunCountsEveryLineOnce) {
+  const std::vector<std::string> operations = operationsOfACleanRun(prepareBoth);
+  std::string counted;
+  {
+    TempDir dir;
+    prepareBoth();
+    stoppedAt(0);
+    counted = readFile("Tallyx.dat");
+  }
+  const std::string marked =
+      "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n" + std::string(73, '=') + "\r\n";
+  int tried = 0;
+  for (std::size_t n = 1; n <= operations.size(); ++n) {
+    for (const bool torn : {false, true}) {
+      if (torn && !startsWith(operations[n - 1], "write ") &&
+          !startsWith(operations[n - 1], "pwrite "))
+        continue;
+      SCOPED_TRACE("stopped at operation " + std::to_string(n) + " (" + operations[n - 1] + ")" +
+                   (torn ? " half-way" : ""));
+      ++tried;
+      TempDir dir;
+      prepareBoth();
+      stoppedAt(static_cast<int>(n), torn);
+      stoppedAt(0);
+      EXPECT_EQ(readFile("Tallyx.dat"), counted);
+      const std::string log = readFile("ACTIVITY.LOG");
+      EXPECT_TRUE(startsWith(log, kLog));
+      EXPECT_TRUE(log.ends_with(marked));
+      EXPECT_FALSE(pendingCountExists(systemDisk()));
+    }
+  }
+  EXPECT_GT(tried, 40);
 }
 
 // A catch-up run makes the same file operations without its pauses; a failure at any of them
@@ -44,7 +295,9 @@ TEST(FaultInjection, TheCatchUpRun) {
                         return reporter::runReporter("ACTIVITY.LOG", console, disk, reporter::Pacing::unpaced());
                       },
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
-                      markedOnlyWhenCounted});
+                      markedOnlyWhenCounted,
+                      kCountedOnce,
+                      kPendingCount});
 }
 
 }  // namespace

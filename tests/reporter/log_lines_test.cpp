@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,85 @@ TEST(LogReader, ReadsLinesLongerThanItsBufferAndLineEndsSplitAcrossReads) {
   EXPECT_EQ(lines[2], "z");
 }
 
+// The lines a reader gives now, the bytes handed over joined.
+std::vector<std::string> linesNow(LogReader& reader) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.nextLine([&](std::string_view piece) { line += piece; })) {
+    lines.push_back(line);
+    line.clear();
+  }
+  return lines;
+}
+
+void appendTo(const std::string& name, const std::string& bytes) {
+  writeFile(name, testkit::readFile(name) + bytes);
+}
+
+// A board writing while the log is read: a line it has not ended yet is held back until it
+// has, and what it appends after the reader reached the end is read on.
+TEST(LogReader, HoldsALineTheBoardIsStillWriting) {
+  TempDir dir;
+  using Lines = std::vector<std::string>;
+  writeFile("LOG", "a\r\n18:50 LATE CAL");
+  File file(systemDisk(), "LOG", File::Mode::Read);
+  LogReader reader(file);
+  reader.holdUnendedLine(true);
+  EXPECT_EQ(linesNow(reader), Lines{"a"});
+  EXPECT_TRUE(reader.holdsUnendedLine());
+  EXPECT_EQ(reader.offset(), 3u);  // the held line is not read
+
+  appendTo("LOG", "LER LOGGED\r\nb\r");
+  EXPECT_FALSE(reader.holdsUnendedLine());
+  EXPECT_EQ(linesNow(reader), (Lines{"18:50 LATE CALLER LOGGED", "b"}));
+  appendTo("LOG", "\nc");  // the LF of b's CR arrives late: it ends nothing
+  EXPECT_EQ(linesNow(reader), Lines{});
+  reader.holdUnendedLine(false);  // a log at rest: its last line counts as it stands
+  EXPECT_EQ(linesNow(reader), Lines{"c"});
+  EXPECT_EQ(reader.offset(), testkit::readFile("LOG").size());
+}
+
+TEST(LogReader, ReadsNothingFromWhereItIsToldToStop) {
+  TempDir dir;
+  using Lines = std::vector<std::string>;
+  writeFile("LOG", "one\r\ntwo\r\nthree\r\n");
+  File file(systemDisk(), "LOG", File::Mode::Read);
+  LogReader reader(file);
+  reader.holdUnendedLine(true);
+  reader.stopAt(8);  // inside "two"
+  EXPECT_EQ(linesNow(reader), Lines{"one"});
+  EXPECT_TRUE(reader.holdsUnendedLine());
+  reader.stopAt(10);  // right behind two's line end
+  EXPECT_EQ(linesNow(reader), Lines{"two"});
+  reader.stopAt(std::nullopt);
+  EXPECT_EQ(linesNow(reader), Lines{"three"});
+}
+
+TEST(ResumeMarker, AFinishMarkerLineIsKnownByItsWholeShape) {
+  const struct {
+    std::string line;
+    bool marker;
+    bool start;
+  } cases[] = {
+      {"+++++ Tallyx Finish Event Date: 12-21-2026 Time: 23:05", true, true},
+      {"+++++ Tallyx Finish Event Date: 01-01-1994 Time: 00:00", true, true},
+      {"+++++ Tallyx Finish Event Date: 12-21-2026 Time: 23:0", false, true},  // cut short
+      {"+++++ Tallyx Fin", false, true},
+      {"+++++ Tallyx Finish Event Date: 12-21-2026 Time: 23:05 ", false, false},  // longer
+      {"+++++ Tallyx Finish Event Date: 12/21/2026 Time: 23:05", false, false},
+      {"+++++ TALLYX Finish Event Date: 12-21-2026 Time: 23:05", false, false},
+      {"+++++ Tallyx by hand", false, false},  // a marker to the resume point, not one of ours
+      {"18:50 LATE CALLER +++++ Tallyx Fin", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isFinishMarkerLine(c.line), c.marker) << c.line;
+    EXPECT_EQ(isFinishMarkerStart(c.line), c.start) << c.line;
+  }
+}
+
 ResumePoint resumeOf(const std::string& bytes) {
   writeFile("LOG", bytes);
-  return findResumePoint(systemDisk(), "LOG", [](std::int32_t) {});
+  return findResumePoint(systemDisk(), "LOG", [](std::int64_t) {});
 }
 
 TEST(ResumePoint, TheLastMarkerDecides) {

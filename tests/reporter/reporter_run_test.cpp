@@ -1,4 +1,5 @@
 #include "reporter/reporter_run.h"
+#include "reporter/progress_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,34 @@ TEST_F(ReporterRun, LogTextReachesTheTerminalOnlyAsGlyphs) {
   terminal.feed(sent);
   // The log's line was on row 3 while the separator behind it waited its turn.
   EXPECT_NE(sent.find("←]0;owned•←[2J←[31mred◘ ♀¢1m"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tallyx::reporter
+
+namespace tallyx::reporter {
+namespace {
+
+// Line numbers are counted in 64 bits: past 2^31 lines the masks write the whole number
+// with a "%" in front, as for any number too wide for its mask.
+TEST(ProgressScreen, ShowsLineCountsPastThirtyTwoBitsByTheirMasks) {
+  Screen screen;
+  const struct {
+    std::int64_t lines;
+    std::string checking;    // "######" at row 20, column 44
+    std::string processing;  // "#####" at row 2, column 36
+  } cases[] = {
+      {99999, " 99999", "99999"},
+      {999999, "999999", "%999999"},
+      {std::int64_t{1} << 31, "%2147483648", "%2147483648"},
+      {5000000000, "%5000000000", "%5000000000"},
+  };
+  for (const auto& c : cases) {
+    showCheckedLines(screen, c.lines);
+    EXPECT_EQ(screen.textAt(20, 44, static_cast<int>(c.checking.size())), c.checking);
+    showLineProgress(screen, c.lines, 100.0, "");
+    EXPECT_EQ(screen.textAt(2, 36, static_cast<int>(c.processing.size())), c.processing);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include "common/banner.h"
 #include "common/command_line.h"
+#include "common/program.h"
+#include "record/pending_count.h"
+#include "record/record_lock.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
 
@@ -124,6 +127,41 @@ TEST(SetupRun, InterruptedRunWritesNothing) {
   // Edits everywhere, counters answered for reset, but no F10.
   EXPECT_EQ(session.run(script({"Changed", kF2, "12", kF4, "Hook", kEscape, kUp, "y"})),
             kExitInputEnded);
+  EXPECT_EQ(session.disk.writes(), 0);
+  EXPECT_EQ(session.fileBytes(), before);
+}
+
+// TALLYX holding the record, or a run of it stopped before it marked its log: the utility
+// does not start, and writes nothing, so that no count of TALLYX's is saved over.
+TEST(SetupRun, IsRefusedWhileTallyxHoldsTheRecordOrHasARunToFinish) {
+  SessionRig session;
+  session.prepare(namedRecord());
+  const std::string before = session.fileBytes();
+  const std::vector<Key> save = script({"Changed\r", kEscape, kF10});
+  // The run's ending as the program's frame makes it of what the run throws.
+  const auto endingOfARun = [&] {
+    session.rig.keyboard.add(save);
+    try {
+      runSetup(session.rig.devices, session.disk);
+    } catch (...) {
+      return endingOf("TLYX-SET", std::current_exception());
+    }
+    return Ending{kExitDone, "not refused"};
+  };
+  {
+    const RecordLock counting(systemDisk(), "TALLYX");
+    const Ending ending = endingOfARun();
+    EXPECT_EQ(ending.status, kExitRefused);
+    EXPECT_EQ(ending.report, "TLYX-SET: Tallyx.dat is in use by TALLYX; nothing was written");
+  }
+  PendingCount stopped;
+  stopped.logPath = "/bbs/ACTIVITY.LOG";
+  ASSERT_TRUE(writePendingCount(systemDisk(), stopped));
+  const Ending ending = endingOfARun();
+  EXPECT_EQ(ending.status, kExitRefused);
+  EXPECT_EQ(ending.report,
+            "TLYX-SET: a run of TALLYX on /bbs/ACTIVITY.LOG was stopped before it marked that log; "
+            "run TALLYX /bbs/ACTIVITY.LOG first; nothing was written");
   EXPECT_EQ(session.disk.writes(), 0);
   EXPECT_EQ(session.fileBytes(), before);
 }

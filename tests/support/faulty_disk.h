@@ -3,11 +3,14 @@
 // the faults and limits a test asks for.
 //
 // It can make one chosen operation fail: the Nth open, read, write, fsync, close, rename,
-// lstat, chmod, chown, stat or unlink from now on returns -1 with the chosen errno, as the
-// machine's own calls do on a full, failing or write-protected disk. Looking names up
-// (exists, list) is not counted: it fails nothing, it only finds less. A torn failure writes
-// half of the chosen write's bytes and reports them as written; the operation after it then
-// fails, which is how a disk that fills up mid-write looks to a program.
+// lstat, chmod, chown, stat, unlink, fstat, lock, truncate or position from now on returns -1
+// with the chosen errno, as the machine's own calls do on a full, failing or write-protected
+// disk. Looking names up (exists, list) is not counted: it fails nothing, it only finds less. A
+// torn failure writes half of the chosen write's bytes and reports them as written; the
+// operation after it then fails, which is how a disk that fills up mid-write looks to a program.
+//
+// It can stop a run dead at the Nth operation, as a kill does: stopAt() throws Stopped
+// there, and the run's descriptors are closed by their owners' destructors.
 //
 // It can also give reads and writes less than they ask for, as pipes, network disks and
 // full disks do, and count what was written.
@@ -16,6 +19,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,6 +28,9 @@
 #include "common/disk.h"
 
 namespace tallyx::testkit {
+
+// What stopAt() throws: the run ends there and then, nothing else done.
+struct Stopped {};
 
 class FaultyDisk : public Disk {
  public:
@@ -34,6 +41,15 @@ class FaultyDisk : public Disk {
     failAt_ = n;
     code_ = code;
     torn_ = torn;
+  }
+  // The `n`th operation fails as well, with the same code: a failure in the steps that put
+  // right after the first one.
+  void failAlso(int n) { failAlso_ = n; }
+  // The run stops dead at the `n`th operation, before it is done; with `torn`, a write there
+  // has written half its bytes first.
+  void stopAt(int n, bool torn = false) {
+    stopAt_ = n;
+    stopTorn_ = torn;
   }
   // The first operation whose description (as in history()) starts with `what` fails.
   void failWhen(std::string what, int code) {
@@ -91,6 +107,10 @@ class FaultyDisk : public Disk {
   }
   ssize_t write(int fd, const void* buffer, size_t size) override {
     ++writes_;
+    if (stopsTorn(size)) {
+      real_.write(fd, buffer, size / 2);
+      throw Stopped{};
+    }
     if (tears(size, "write " + paths_[fd])) return real_.write(fd, buffer, size / 2);
     if (fails("write " + paths_[fd])) return -1;
     if (openMemory_.count(fd) != 0) return readOnly();
@@ -100,6 +120,10 @@ class FaultyDisk : public Disk {
   }
   ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) override {
     ++writes_;
+    if (stopsTorn(size)) {
+      real_.pwrite(fd, buffer, size / 2, offset);
+      throw Stopped{};
+    }
     if (tears(size, "pwrite " + paths_[fd])) return real_.pwrite(fd, buffer, size / 2, offset);
     if (fails("pwrite " + paths_[fd])) return -1;
     if (openMemory_.count(fd) != 0) return readOnly();
@@ -114,6 +138,9 @@ class FaultyDisk : public Disk {
   int close(int fd) override {
     const std::string path = paths_[fd];
     paths_.erase(fd);
+    // A close runs in destructors too, where nothing may be thrown: a stop there comes
+    // right after it.
+    if (count_ + 1 == stopAt_) ++stopAt_;
     // A failed close has still released the descriptor, as on Linux.
     const bool failing = fails("close " + path);
     const int result = openMemory_.erase(fd) != 0 ? 0 : real_.close(fd);
@@ -137,6 +164,34 @@ class FaultyDisk : public Disk {
   }
   int stat(const std::string& path, struct stat& info) override {
     return fails("stat " + path) ? -1 : real_.stat(path, info);
+  }
+  int fstat(int fd, struct stat& info) override {
+    if (fails("fstat " + paths_[fd])) return -1;
+    if (const auto held = openMemory_.find(fd); held != openMemory_.end()) {
+      info = {};
+      info.st_mode = S_IFREG | 0444;
+      info.st_size = static_cast<off_t>(held->second.bytes.size());
+      return 0;
+    }
+    return real_.fstat(fd, info);
+  }
+  int lock(int fd, off_t byte) override {
+    if (fails("lock " + paths_[fd])) return -1;
+    return openMemory_.count(fd) != 0 ? 0 : real_.lock(fd, byte);
+  }
+  int locked(int fd, off_t byte) override {
+    if (fails("locked " + paths_[fd])) return -1;
+    return openMemory_.count(fd) != 0 ? 0 : real_.locked(fd, byte);
+  }
+  int truncate(int fd, off_t size) override {
+    if (fails("truncate " + paths_[fd])) return -1;
+    return openMemory_.count(fd) != 0 ? readOnly() : real_.truncate(fd, size);
+  }
+  off_t position(int fd) override {
+    if (fails("position " + paths_[fd])) return -1;
+    if (const auto held = openMemory_.find(fd); held != openMemory_.end())
+      return static_cast<off_t>(held->second.position);
+    return real_.position(fd);
   }
   int unlink(const std::string& path) override {
     return fails("unlink " + path) ? -1 : real_.unlink(path);
@@ -179,14 +234,17 @@ class FaultyDisk : public Disk {
 
   bool fails(const std::string& what) {
     history_.push_back(what);
+    // Nothing is thrown while a failure is already on its way out (a destructor cleaning up).
+    if (count_ + 1 == stopAt_ && std::uncaught_exceptions() == 0) throw Stopped{};
     const bool chosen = !failWhen_.empty() && what.compare(0, failWhen_.size(), failWhen_) == 0;
-    if (++count_ != failAt_ && !chosen) return false;
+    if (++count_ != failAt_ && count_ != failAlso_ && !chosen) return false;
     failWhen_.clear();
     history_.back() += " <- fails";
     failed_ = true;
     errno = code_;
     return true;
   }
+  bool stopsTorn(size_t size) const { return stopTorn_ && count_ + 1 == stopAt_ && size >= 2; }
   // A torn write counts as the chosen operation and moves the failure to the next one.
   bool tears(size_t size, const std::string& what) {
     if (!torn_ || count_ + 1 != failAt_ || size < 2) return false;
@@ -202,6 +260,9 @@ class FaultyDisk : public Disk {
   int failAt_ = 0;
   int code_ = EIO;
   bool torn_ = false;
+  int failAlso_ = 0;
+  int stopAt_ = 0;
+  bool stopTorn_ = false;
   std::string failWhen_;
   bool failed_ = false;
   std::map<int, std::string> paths_;

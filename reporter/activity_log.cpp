@@ -1,0 +1,117 @@
+#include "reporter/activity_log.h"
+
+#include <cerrno>
+#include <optional>
+
+#include "common/refusal.h"
+#include "record/stats_file.h"
+
+namespace tallyx::reporter {
+namespace {
+
+// Far behind the end of any log, where the board's own locks of the records it writes, if
+// it takes any, never reach.
+constexpr std::uint64_t kLogLockByte = std::uint64_t{1} << 62;
+
+FileIdentity identityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// The record as it lies now, when there is one.
+std::optional<FileIdentity> recordIdentity(Disk& disk) {
+  try {
+    File record(disk, kStatsFileName, File::Mode::Inspect);
+    return identityOf(record.identity());
+  } catch (const FileError& error) {
+    if (error.operation() == "open" && error.code() == ENOENT) return std::nullopt;
+    throw;
+  }
+}
+
+}  // namespace
+
+ActivityLog::ActivityLog(Disk& disk, std::string path) : disk_(disk), path_(std::move(path)) {
+  try {
+    File look(disk_, path_, File::Mode::Inspect);
+    refuseIfNotCountable(look.identity());
+    look.close();
+  } catch (const FileError& error) {
+    // A log that does not exist yet is created by open(), as on a first run.
+    if (error.operation() != "open" || error.code() != ENOENT) throw;
+  }
+}
+
+void ActivityLog::refuseIfNotCountable(const struct stat& info) const {
+  if (!S_ISREG(info.st_mode)) {
+    throw Refusal(path_ +
+                  " is not a regular file (a pipe, a device or a directory); nothing was written");
+  }
+  if (recordIdentity(disk_) == identityOf(info)) {
+    throw Refusal(path_ + " is the statistics file " + kStatsFileName +
+                  ", not an activity log; nothing was written");
+  }
+}
+
+void ActivityLog::open() {
+  file_ = std::make_unique<File>(disk_, path_, File::Mode::ReadAppend);
+  const struct stat info = file_->identity();
+  // What the name gives now, should it have been swapped since it was looked at.
+  refuseIfNotCountable(info);
+  identity_ = identityOf(info);
+  if (!file_->tryLock(kLogLockByte)) {
+    throw Refusal(path_ + " is being counted by another run of TALLYX; nothing was written");
+  }
+}
+
+bool ActivityLog::beginsLine(std::uint64_t offset) {
+  if (offset == 0) return true;
+  char before[2] = {};
+  const std::uint64_t from = offset >= 2 ? offset - 2 : 0;
+  const std::size_t n = file_->readAt(from, before, static_cast<std::size_t>(offset - from));
+  if (n != offset - from) return false;
+  const char last = before[n - 1];
+  return last == '\r' || (last == '\n' && n == 2 && before[0] == '\r');
+}
+
+std::uint64_t ActivityLog::size() { return static_cast<std::uint64_t>(file_->identity().st_size); }
+
+void ActivityLog::append(std::string_view bytes) { file_->write(bytes); }
+
+Landing ActivityLog::appendBlock(std::string_view bytes, bool& cutBack) {
+  Landing landing;
+  std::size_t written = 0;
+  bool landed = true;  // where every written byte lies is known
+  cutBack = false;
+  try {
+    while (written < bytes.size()) {
+      const std::size_t n = file_->writeSome(bytes.substr(written));
+      const bool first = written == 0;
+      written += n;
+      landed = false;
+      const std::uint64_t end = file_->position();
+      landed = true;
+      if (first) {
+        landing.begin = end - n;
+      } else if (end - n != landing.end) {
+        landing.whole = false;
+      }
+      landing.end = end;
+    }
+  } catch (const FileError&) {
+    // Only bytes of ours at the very end are taken back: the board's are never cut.
+    try {
+      if (written == 0) {
+        cutBack = true;
+      } else if (landed && landing.whole &&
+                 static_cast<std::uint64_t>(file_->identity().st_size) == landing.end) {
+        file_->truncate(landing.begin);
+        cutBack = true;
+      }
+    } catch (const FileError&) {
+    }
+    throw;
+  }
+  return landing;
+}
+
+}  // namespace tallyx::reporter

@@ -1,0 +1,68 @@
+#pragma once
+// The board's activity log for one run: opened once, read and appended to through that one
+// descriptor to the end, so that a log moved away mid-run gets its marker and the new log
+// under the old name is left whole for the next run. Other runs of TALLYX are kept out by
+// the log's lock; the board is not, so every append says where it landed.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/disk.h"
+#include "common/file.h"
+
+namespace tallyx::reporter {
+
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Where an append went: the board may have written between our look and our write, and a
+// write that the disk took only in parts may have the board's bytes in between.
+struct Landing {
+  std::uint64_t begin = 0;  // where its first byte lies
+  std::uint64_t end = 0;    // behind its last byte
+  bool whole = true;        // one piece, nothing of anyone else's inside it
+};
+
+class ActivityLog {
+ public:
+  // Looks at what `path` names, opening nothing for writing: a Refusal when it is not a
+  // regular file (a FIFO, a device, a directory), or is Tallyx.dat itself under another
+  // name or through a link.
+  ActivityLog(Disk& disk, std::string path);
+
+  // Opens the log to read and append, creating it when missing, and takes its lock: a
+  // Refusal when another run of TALLYX holds it.
+  void open();
+
+  File& file() { return *file_; }
+  const std::string& path() const { return path_; }
+  FileIdentity identity() const { return identity_; }
+
+  // Whether a line starting at `offset` would begin a line of its own (the bytes in front of
+  // it end with a carriage return, or with CR LF), as the marker test needs.
+  bool beginsLine(std::uint64_t offset);
+
+  std::uint64_t size();
+  // Appends whole lines as they are.
+  void append(std::string_view bytes);
+  // Appends a block in as few writes as the disk takes, and tells where it landed. When a
+  // write fails, whatever of the block did reach the log is cut off again where nothing
+  // else has been written behind it, and the FileError goes on with `cutBack` saying whether
+  // the log is as it was.
+  Landing appendBlock(std::string_view bytes, bool& cutBack);
+
+ private:
+  void refuseIfNotCountable(const struct stat& info) const;
+
+  Disk& disk_;
+  std::string path_;
+  FileIdentity identity_;
+  std::unique_ptr<File> file_;
+};
+
+}  // namespace tallyx::reporter

@@ -1,0 +1,91 @@
+// What TALLYX and TLYX-SET share beside the record: the lock of the directory's record and
+// the pending count of a stopped run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/refusal.h"
+#include "record/pending_count.h"
+#include "record/record_lock.h"
+#include "tests/support/temp_dir.h"
+
+namespace tallyx {
+namespace {
+
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
+
+std::string refusalOf(std::string_view program) {
+  try {
+    RecordLock second(systemDisk(), program);
+  } catch (const Refusal& refusal) {
+    return refusal.what();
+  }
+  return "not refused";
+}
+
+TEST(RecordLock, IsHeldForOneProgramAtATimeAndNamesItsHolder) {
+  TempDir dir;
+  for (const std::string holder : {"TALLYX", "TLYX-SET"}) {
+    {
+      const RecordLock held(systemDisk(), holder);
+      const std::string refusal = "Tallyx.dat is in use by " + holder + "; nothing was written";
+      EXPECT_EQ(refusalOf("TALLYX"), refusal);
+      EXPECT_EQ(refusalOf("TLYX-SET"), refusal);
+    }
+    // Closed with its holder (as a killed process's descriptors are): free again at once.
+    EXPECT_EQ(refusalOf("TALLYX"), "not refused");
+  }
+  EXPECT_EQ(readFile("Tallyx.lck"), "");  // the lock file itself is never written
+}
+
+PendingCount aPendingCount() {
+  PendingCount pending;
+  pending.logPath = "/bbs/wildcat/ACTIVITY.LOG";
+  pending.logDevice = 0x0102030405060708ull;
+  pending.logInode = 77;
+  pending.countedLines = std::int64_t{1} << 33;  // past what 32 bits could hold
+  for (std::size_t i = 0; i < pending.recordBefore.size(); ++i)
+    pending.recordBefore[i] = static_cast<char>(i * 7);
+  return pending;
+}
+
+TEST(PendingCount, IsReadBackWholeOrNotAtAll) {
+  TempDir dir;
+  const PendingCount pending = aPendingCount();
+  writePendingCount(systemDisk(), pending);
+  EXPECT_TRUE(pendingCountExists(systemDisk()));
+  EXPECT_EQ(readPendingCount(systemDisk()), pending);
+
+  // A run stopped while it wrote the file leaves a part of it, which is no pending count;
+  // so is a byte changed anywhere.
+  const std::string bytes = encodePending(pending);
+  for (const std::size_t cut :
+       {std::size_t{0}, std::size_t{8}, std::size_t{40}, bytes.size() / 2, bytes.size() - 1}) {
+    EXPECT_FALSE(decodePending(std::string_view(bytes).substr(0, cut))) << "cut at " << cut;
+  }
+  for (const std::size_t changed :
+       {std::size_t{0}, std::size_t{20}, std::size_t{60}, bytes.size() - 4}) {
+    std::string altered = bytes;
+    altered[changed] ^= 0x20;
+    EXPECT_FALSE(decodePending(altered)) << "byte " << changed << " changed";
+  }
+
+  removePendingCount(systemDisk());
+  EXPECT_FALSE(pendingCountExists(systemDisk()));
+  EXPECT_FALSE(readPendingCount(systemDisk()));
+  removePendingCount(systemDisk());  // none to remove is no failure
+}
+
+TEST(PendingCount, ReplacesOneLeftBehind) {
+  TempDir dir;
+  writeFile("Tallyx.jnl", "half a pending co");
+  PendingCount pending = aPendingCount();
+  pending.logPath = "ACTIVITY.LOG";
+  writePendingCount(systemDisk(), pending);
+  EXPECT_EQ(readPendingCount(systemDisk()), pending);
+}
+
+}  // namespace
+}  // namespace tallyx
