@@ -5,10 +5,11 @@
 
 namespace tallyx {
 
-// The text behind the program name with its leading blanks removed. The shell has split it
-// into words; they are joined again with one blank each, so that an unquoted path with a
-// blank in it reaches the program as the sysop typed it. The words before `first` are the
-// program's own options.
+// The text behind the program name with its leading blanks removed. On Linux the shell has
+// split it into words; they are joined again with one blank each, so that an unquoted path
+// with a blank in it reaches the program as the sysop typed it. On Windows it is the raw
+// command line's tail, blanks as typed (common/win32/command_line_win32.cpp). The words
+// before `first` are the program's own options.
 std::string commandTail(int argc, char** argv, int first = 1);
 
 enum ExitStatus : int {

@@ -2,11 +2,17 @@
 // Every file operation of the three programs goes through a Disk, so that tests can make
 // any one of them fail. The calls mirror POSIX: -1 and errno on failure.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
+
+// Windows' C library has no flag for opening a directory; its disk takes this one.
+#ifndef O_DIRECTORY
+#define O_DIRECTORY 0x200000
+#endif
 
 namespace tallyx {
 
@@ -50,7 +56,7 @@ class Disk {
   virtual std::vector<std::string> list(const std::string& directory) = 0;
 };
 
-// The machine's own file system.
+// The machine's own file system on Linux; on Windows it is Win32Disk (common/win32/).
 class PosixDisk : public Disk {
  public:
   int open(const std::string& path, int flags, mode_t mode) override;

@@ -70,4 +70,14 @@ std::string Screen::textAt(int row, int column, int length) const {
   return text;
 }
 
+int lastDrawnRow(const Screen& screen) {
+  for (int row = Screen::kRows; row > 0; --row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      if (cell.ch != ' ' || cell.bg != kBlack) return row;
+    }
+  }
+  return 0;
+}
+
 }  // namespace tallyx

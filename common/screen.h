@@ -76,4 +76,8 @@ class Screen {
   std::uint8_t background_ = kBlack;
 };
 
+// The lowest row that shows anything (a character or a background colour); 0 for a blank
+// screen. The shell's prompt goes below it when a program ends.
+int lastDrawnRow(const Screen& screen);
+
 }  // namespace tallyx

@@ -15,16 +15,6 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Sequences understood, size untold: what a terminal given by a test is.
 TerminalTraits anyTerminal() { return TerminalTraits{}; }
 
-int lastDrawnRow(const Screen& screen) {
-  for (int row = Screen::kRows; row > 0; --row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      if (cell.ch != ' ' || cell.bg != kBlack) return row;
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
 int sgrForeground(int pcColour) {

@@ -7,7 +7,7 @@
 #include "common/disk.h"
 #include "common/options.h"
 #include "common/program.h"
-#include "common/terminal_view.h"
+#include "common/native_devices.h"
 #include "creator/run_flow.h"
 
 namespace {
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     return tallyx::kExitDone;
   }
   tallyx::Screen screen;
-  tallyx::TerminalView view;
+  tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
   return tallyx::runProgram("TLYX-RPT", console, [&] {

@@ -35,10 +35,11 @@ void StatsFile::write(const StatsRecord& record) {
   for (std::size_t n; (n = file_->readAt(offset, chunk, sizeof chunk)) > 0; offset += n) {
     replacement->write(std::string_view(chunk, n));
   }
+  // Windows renames no file over one that is open; every byte needed is copied by now.
+  file_->close();
   replacement->finish();
 
   // Later reads and the close go to the file that now has the name.
-  file_->close();
   file_ = std::make_unique<File>(disk_, name, File::Mode::ReadWrite);
 }
 

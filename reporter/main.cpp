@@ -7,7 +7,7 @@
 #include "common/disk.h"
 #include "common/options.h"
 #include "common/program.h"
-#include "common/terminal_view.h"
+#include "common/native_devices.h"
 #include "reporter/reporter_run.h"
 
 namespace {
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   const auto pacing = options.has("--no-pause") ? tallyx::reporter::Pacing::unpaced()
                                                 : tallyx::reporter::Pacing::paced();
   tallyx::Screen screen;
-  tallyx::TerminalView view;
+  tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
   return tallyx::runProgram("TALLYX", console, [&] {

@@ -11,10 +11,8 @@
 #include "common/program.h"
 #include "common/screen.h"
 #include "setup/setup_run.h"
-#include "common/speaker.h"
 #include "common/terminal_guard.h"
-#include "common/terminal_keyboard.h"
-#include "common/terminal_view.h"
+#include "common/native_devices.h"
 
 namespace {
 
@@ -45,11 +43,11 @@ int main(int argc, char** argv) {
     return tallyx::kExitDone;
   }
   tallyx::Screen screen;
-  tallyx::TerminalView view;
+  tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
-  tallyx::TerminalKeyboard keyboard;
-  tallyx::TerminalSpeaker speaker;
+  tallyx::NativeKeyboard keyboard;
+  tallyx::NativeSpeaker speaker;
   tallyx::setup::Devices devices{console, keyboard, speaker};
   return tallyx::runProgram(
       "TLYX-SET", console,

@@ -1,0 +1,15 @@
+// The command tail on Windows: the raw command line behind the program's name, blanks as
+// typed, since the C library's split of it into arguments would lose them and take quotes
+// out of a path; CP437 text, as DOS handed it over.
+
+#include <windows.h>
+
+#include "common/command_line.h"
+#include "common/raw_command_line.h"
+#include "common/win32/wide_text.h"
+
+namespace tallyx {
+
+std::string commandTail(int, char**) { return tailOfRawCommandLine(win32::cp437FromWide(GetCommandLineW())); }
+
+}  // namespace tallyx

@@ -1,0 +1,56 @@
+// The console's side of the terminal guard: Ctrl-C, Ctrl-Break and the closing of the
+// console window end the program as SIGINT, SIGQUIT and SIGHUP end it on Linux: at once,
+// the console given back as it was found, nothing half-written (every file the programs
+// replace is made whole beside the old one first).
+
+#include <windows.h>
+
+#include "common/terminal_guard.h"
+#include "common/win32/console_state.h"
+
+namespace tallyx {
+namespace {
+
+// The status a console program ends with when Ctrl-C ends it, as Windows' own handler
+// sets it; a batch file sees it in ERRORLEVEL.
+constexpr UINT kInterruptedStatus = 0xC000013A;  // STATUS_CONTROL_C_EXIT
+
+HANDLE mainThread = nullptr;
+
+BOOL WINAPI onControlEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+      break;
+    default:
+      return FALSE;  // logoff and shutdown reach services only
+  }
+  // Windows runs this on a thread of its own: the program's thread is stopped first, so
+  // that it draws nothing more over the console given back.
+  if (mainThread != nullptr) SuspendThread(mainThread);
+  win32::restoreConsole();
+  if (const HANDLE output = win32::consoleOutput()) {
+    DWORD written = 0;
+    WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
+  }
+  TerminateProcess(GetCurrentProcess(), kInterruptedStatus);
+  return TRUE;
+}
+
+}  // namespace
+
+void installTerminalRestore() {
+  win32::rememberConsole();
+  if (mainThread == nullptr) {
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread,
+                    THREAD_SUSPEND_RESUME, FALSE, 0);
+  }
+  SetConsoleCtrlHandler(onControlEvent, TRUE);
+}
+
+void enterRawMode() { win32::enterKeyMode(); }
+
+void restoreTerminal() { win32::restoreConsole(); }
+
+}  // namespace tallyx

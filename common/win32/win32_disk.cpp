@@ -1,0 +1,220 @@
+#include "common/win32/win32_disk.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "common/win32/wide_text.h"
+#include "common/win32/win32_error.h"
+
+namespace tallyx {
+
+using win32::failWithLastError;
+using win32::wideFromCp437;
+
+namespace {
+
+// Others may read, write and rename what the programs hold open, as on Linux: the board
+// goes on writing its log, and the record's replacement is renamed over the open file.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+DWORD accessFor(int flags) {
+  // Appending is the handle's own rule: every write lands at the end of the file, even
+  // when the board has written behind it since the file was opened.
+  if (flags & O_APPEND) return FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+  switch (flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
+    case O_WRONLY: return GENERIC_WRITE;
+    case O_RDWR: return GENERIC_READ | GENERIC_WRITE;
+    default: return GENERIC_READ;
+  }
+}
+
+DWORD dispositionFor(int flags) {
+  if ((flags & O_CREAT) && (flags & O_EXCL)) return CREATE_NEW;
+  if (flags & O_CREAT) return OPEN_ALWAYS;  // emptied after opening when O_TRUNC asks
+  if (flags & O_TRUNC) return TRUNCATE_EXISTING;
+  return OPEN_EXISTING;
+}
+
+int failWith(int code) {
+  errno = code;
+  return -1;
+}
+
+}  // namespace
+
+Win32Disk::~Win32Disk() {
+  for (OpenFile& file : files_) {
+    if (file.handle != INVALID_HANDLE_VALUE) CloseHandle(file.handle);
+  }
+}
+
+Win32Disk::OpenFile* Win32Disk::find(int fd) {
+  if (fd < 0 || static_cast<std::size_t>(fd) >= files_.size()) return nullptr;
+  OpenFile& file = files_[static_cast<std::size_t>(fd)];
+  return file.handle == INVALID_HANDLE_VALUE ? nullptr : &file;
+}
+
+int Win32Disk::open(const std::string& path, int flags, mode_t) {
+  const std::wstring name = wideFromCp437(path);
+  const bool directory = (flags & O_DIRECTORY) != 0;
+  const DWORD attributes = directory ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
+  const HANDLE handle = CreateFileW(name.c_str(), directory ? GENERIC_READ : accessFor(flags), kShareAll,
+                                    nullptr, directory ? OPEN_EXISTING : dispositionFor(flags), attributes, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return failWithLastError();
+  if ((flags & O_CREAT) && (flags & O_TRUNC) && !SetEndOfFile(handle)) {
+    const int result = failWithLastError();
+    CloseHandle(handle);
+    return result;
+  }
+  // The lowest free descriptor, as POSIX gives it.
+  std::size_t fd = 0;
+  while (fd < files_.size() && files_[fd].handle != INVALID_HANDLE_VALUE) ++fd;
+  if (fd == files_.size()) files_.emplace_back();
+  files_[fd] = OpenFile{handle, directory};
+  return static_cast<int>(fd);
+}
+
+ssize_t Win32Disk::read(int fd, void* buffer, size_t size) {
+  OpenFile* file = find(fd);
+  if (file == nullptr || file->directory) return failWith(EBADF);
+  DWORD done = 0;
+  const DWORD wanted = size > INT_MAX ? INT_MAX : static_cast<DWORD>(size);
+  if (!ReadFile(file->handle, buffer, wanted, &done, nullptr)) {
+    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;  // the writer of a pipe is done
+    return failWithLastError();
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t Win32Disk::write(int fd, const void* buffer, size_t size) {
+  OpenFile* file = find(fd);
+  if (file == nullptr || file->directory) return failWith(EBADF);
+  DWORD done = 0;
+  const DWORD wanted = size > INT_MAX ? INT_MAX : static_cast<DWORD>(size);
+  if (!WriteFile(file->handle, buffer, wanted, &done, nullptr)) return failWithLastError();
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t Win32Disk::pread(int fd, void* buffer, size_t size, off_t offset) {
+  return transferAt(fd, buffer, size, offset, false);
+}
+
+ssize_t Win32Disk::pwrite(int fd, const void* buffer, size_t size, off_t offset) {
+  return transferAt(fd, const_cast<void*>(buffer), size, offset, true);
+}
+
+// A transfer at an offset leaves the file position where it was, as pread and pwrite do;
+// Windows moves it, so it is put back.
+ssize_t Win32Disk::transferAt(int fd, void* buffer, size_t size, off_t offset, bool writing) {
+  OpenFile* file = find(fd);
+  if (file == nullptr || file->directory) return failWith(EBADF);
+  if (offset < 0) return failWith(EINVAL);
+  LARGE_INTEGER position{};
+  const LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(file->handle, zero, &position, FILE_CURRENT)) return failWithLastError();
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+  DWORD done = 0;
+  const DWORD wanted = size > INT_MAX ? INT_MAX : static_cast<DWORD>(size);
+  const BOOL ok = writing ? WriteFile(file->handle, buffer, wanted, &done, &at)
+                          : ReadFile(file->handle, buffer, wanted, &done, &at);
+  const DWORD error = GetLastError();
+  SetFilePointerEx(file->handle, position, nullptr, FILE_BEGIN);
+  if (!ok) {
+    if (!writing && error == ERROR_HANDLE_EOF) return 0;
+    errno = win32::errnoFromWindowsError(error);
+    return -1;
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int Win32Disk::fsync(int fd) {
+  OpenFile* file = find(fd);
+  if (file == nullptr) return failWith(EBADF);
+  // A directory's entries reach the disk with the MoveFileEx that changed them.
+  if (file->directory) return 0;
+  return FlushFileBuffers(file->handle) ? 0 : failWithLastError();
+}
+
+int Win32Disk::close(int fd) {
+  OpenFile* file = find(fd);
+  if (file == nullptr) return failWith(EBADF);
+  const HANDLE handle = file->handle;
+  file->handle = INVALID_HANDLE_VALUE;
+  return CloseHandle(handle) ? 0 : failWithLastError();
+}
+
+int Win32Disk::rename(const std::string& from, const std::string& to) {
+  const BOOL ok = MoveFileExW(wideFromCp437(from).c_str(), wideFromCp437(to).c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  return ok ? 0 : failWithLastError();
+}
+
+int Win32Disk::lstat(const std::string& path, struct stat& info) {
+  const std::wstring name = wideFromCp437(path);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)) return failWithLastError();
+  info = {};
+  const DWORD attributes = data.dwFileAttributes;
+  const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    info.st_mode = 0;
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    info.st_mode = _S_IFDIR | 0777;
+  } else {
+    info.st_mode = _S_IFREG | (readOnly ? 0444 : 0666);
+  }
+  info.st_size = static_cast<off_t>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+  info.st_nlink = 1;
+  if (!(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    // Opening for no access at all reads the link count even of a file another program
+    // holds without sharing.
+    const HANDLE handle = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION details{};
+    if (handle != INVALID_HANDLE_VALUE) {
+      if (GetFileInformationByHandle(handle, &details)) info.st_nlink = static_cast<short>(details.nNumberOfLinks);
+      CloseHandle(handle);
+    }
+  }
+  return 0;
+}
+
+int Win32Disk::chmod(const std::string& path, mode_t mode) {
+  const std::wstring name = wideFromCp437(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return failWithLastError();
+  const DWORD wanted = (mode & 0222) ? (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))
+                                     : (attributes | FILE_ATTRIBUTE_READONLY);
+  if (wanted == attributes) return 0;
+  return SetFileAttributesW(name.c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted) ? 0 : failWithLastError();
+}
+
+bool Win32Disk::exists(const std::string& path) {
+  return GetFileAttributesW(wideFromCp437(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> Win32Disk::list(const std::string& directory) {
+  std::vector<std::string> names;
+  std::wstring pattern = wideFromCp437(directory.empty() ? "." : directory);
+  if (pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(win32::cp437FromWide(name));
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return names;
+}
+
+Disk& systemDisk() {
+  static Win32Disk disk;
+  return disk;
+}
+
+}  // namespace tallyx

@@ -1,0 +1,48 @@
+#pragma once
+// The Windows file system behind the Disk interface: wide-character calls, names as
+// CP437 text, descriptors that stand for handles, failures as errno.
+
+#include <windows.h>
+
+#include <vector>
+
+#include "common/disk.h"
+
+namespace tallyx {
+
+class Win32Disk : public Disk {
+ public:
+  ~Win32Disk() override;
+
+  int open(const std::string& path, int flags, mode_t mode) override;
+  ssize_t read(int fd, void* buffer, size_t size) override;
+  ssize_t pread(int fd, void* buffer, size_t size, off_t offset) override;
+  ssize_t write(int fd, const void* buffer, size_t size) override;
+  ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) override;
+  int fsync(int fd) override;
+  int close(int fd) override;
+  // MoveFileEx, replacing the target, done on the disk before it returns. The caller has
+  // flushed the new file (File::sync), so the name only ever leads to whole contents.
+  int rename(const std::string& from, const std::string& to) override;
+  // A regular file is S_IFREG with read and write bits as its read-only attribute says and
+  // its count of hard links; a reparse point (a symbolic link, a junction) is of no type,
+  // so that it is written where it lies, never replaced by a plain file.
+  int lstat(const std::string& path, struct stat& info) override;
+  // Only the write bits mean something here: they are the read-only attribute.
+  int chmod(const std::string& path, mode_t mode) override;
+  bool exists(const std::string& path) override;
+  std::vector<std::string> list(const std::string& directory) override;
+
+ private:
+  struct OpenFile {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool directory = false;
+  };
+
+  OpenFile* find(int fd);
+  ssize_t transferAt(int fd, void* buffer, size_t size, off_t offset, bool writing);
+
+  std::vector<OpenFile> files_;  // descriptor n is files_[n]
+};
+
+}  // namespace tallyx
