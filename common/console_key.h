@@ -11,7 +11,8 @@
 
 namespace tallyx {
 
-// `character` is the CP437 byte the key typed, 0 when it typed none. Nothing for the
+// `character` is the CP437 byte the key typed, 0 when it typed none. Escape, Backspace,
+// Tab and Enter are their characters even when the console gives none. Nothing for the
 // shift and lock keys pressed on their own.
 std::optional<Key> consoleKey(std::uint8_t character, std::uint8_t scanCode);
 

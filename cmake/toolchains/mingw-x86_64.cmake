@@ -1,6 +1,6 @@
 # Cross build for 64-bit Windows with
-# Debian's mingw-w64 (package g++-mingw-w64-x86-64). The win32 thread model: the programs
-# need no threads, and its runtime is the C library Windows itself ships.
+# Debian's mingw-w64 (package g++-mingw-w64-x86-64). The posix thread model, which
+# GoogleTest needs; its runtime is linked in like the rest.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(TALLYX_MINGW_TRIPLET x86_64-w64-mingw32)

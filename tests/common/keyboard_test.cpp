@@ -178,6 +178,7 @@ TEST(KeyDecoder, SequenceCutShortByThePauseIsUnknown) {
   }
 }
 
+#ifndef _WIN32  // the terminal keyboard is Linux's; Windows reads the console's key events
 // The terminal keyboard on a pipe: bytes written by the test as a terminal would send them.
 class PipeKeyboard : public ::testing::Test {
  protected:
@@ -250,6 +251,7 @@ TEST_F(PipeKeyboard, AChangedTerminalWhileAKeyIsAwaitedGivesTheRepaintKey) {
   send("x");
   EXPECT_EQ(keyboard.read(), ch('x'));
 }
+#endif
 
 }  // namespace
 }  // namespace tallyx

@@ -2,11 +2,10 @@
 // A fresh directory for one test, removed with everything in it afterwards; the test's
 // current directory while it lives, since Tallyx.dat is always in the current directory.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace tallyx::testkit {
@@ -14,8 +13,11 @@ namespace tallyx::testkit {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tallyx-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    // A name no other test uses, made on the machine's own rule for a new directory.
+    std::random_device random;
+    do {
+      path_ = std::filesystem::temp_directory_path() / ("tallyx-test-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }
