@@ -11,6 +11,7 @@
 #include "common/file.h"
 #include "common/same_file.h"
 #include "tests/support/faulty_disk.h"
+#include "tests/support/disk_traits.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {
@@ -23,6 +24,7 @@ using testkit::writeFile;
 
 TEST(DosNames, FindsANameWhateverItsCase) {
   TempDir dir;
+  if (!testkit::namesDifferByCase()) GTEST_SKIP() << "this disk finds names in any case itself";
   writeFile("TALLYX.DAT", "x");
   std::filesystem::create_directories("bbs/Bulletin");
   writeFile("bbs/Bulletin/bull3.scr", "x");
@@ -38,6 +40,7 @@ TEST(DosNames, FindsANameWhateverItsCase) {
 
 TEST(DosNames, AnExactMatchComesFirst) {
   TempDir dir;
+  if (!testkit::namesDifferByCase()) GTEST_SKIP() << "this disk finds names in any case itself";
   writeFile("TALLYX.DAT", "upper");
   writeFile("Tallyx.dat", "exact");
   writeFile("tallyx.DAT", "other");
@@ -54,7 +57,9 @@ TEST(File, OpensAnExistingFileInAnyCaseAndCreatesNewOnesAsNamed) {
     log.close();
   }
   EXPECT_EQ(readFile("ACTIVITY.LOG"), "old\r\nnew\r\n");
-  EXPECT_FALSE(std::filesystem::exists("activity.log"));
+  if (testkit::namesDifferByCase()) {
+    EXPECT_FALSE(std::filesystem::exists("activity.log"));
+  }
 
   File bulletin(systemDisk(), "BULL3.SCR", File::Mode::Replace);
   bulletin.close();

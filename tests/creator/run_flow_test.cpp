@@ -18,6 +18,7 @@
 #include "common/file.h"
 #include "creator/report_sequence.h"
 #include "tests/support/faulty_disk.h"
+#include "tests/support/disk_traits.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/golden_screen.h"
 #include "common/text.h"
@@ -152,7 +153,9 @@ TEST_F(CreatorRun, TheBulletinHasCrLfLineEndsAndNoEndOfFileMark) {
   EXPECT_EQ(written, expectedBulletin(record, RenderMode::Ascii));
   EXPECT_EQ(written.substr(written.size() - 5), "===\r\n");
   EXPECT_EQ(written.find('\x1a'), std::string::npos);
-  EXPECT_FALSE(fs::exists("Tallyx.dat"));  // the existing TALLYX.DAT was found and read
+  if (testkit::namesDifferByCase()) {
+    EXPECT_FALSE(fs::exists("Tallyx.dat"));  // the existing TALLYX.DAT was found and read
+  }
 }
 
 TEST_F(CreatorRun, TallyxDatIsNeverWritten) {

@@ -12,6 +12,7 @@
 
 #include "tests/support/faulty_disk.h"
 #include "record/stats_file.h"
+#include "tests/support/disk_traits.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {
@@ -71,10 +72,14 @@ TEST_F(StatsFileReplacement, KeepsTheNameAsFoundAndThePermissions) {
   ::chmod("TALLYX.DAT", 0640);
   save(systemDisk(), counted(2));
   EXPECT_EQ(readFile("TALLYX.DAT"), updated);
-  EXPECT_FALSE(std::filesystem::exists("Tallyx.dat"));  // on a case-sensitive disk
+  if (testkit::namesDifferByCase()) {
+    EXPECT_FALSE(std::filesystem::exists("Tallyx.dat"));
+  }
   struct stat info {};
   ASSERT_EQ(::stat("TALLYX.DAT", &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (testkit::kKeepsPermissionBits) {
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+  }
 }
 
 TEST_F(StatsFileReplacement, ReadsTheNewRecordAfterWritingIt) {
@@ -88,6 +93,7 @@ TEST_F(StatsFileReplacement, ReadsTheNewRecordAfterWritingIt) {
 // A link is written through where it points, and a file with a second name is written in
 // place, so that every name still shows the record.
 TEST_F(StatsFileReplacement, WritesThroughSymbolicAndHardLinks) {
+  if (!testkit::symbolicLinksWork()) GTEST_SKIP() << "this disk makes no symbolic links for us";
   writeFile("elsewhere.dat", old + tail);
   std::filesystem::create_symlink("elsewhere.dat", "Tallyx.dat");
   save(systemDisk(), counted(2));

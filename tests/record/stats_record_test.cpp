@@ -7,6 +7,7 @@
 
 #include "record/record_layout.h"
 #include "record/stats_file.h"
+#include "tests/support/disk_traits.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {
@@ -158,7 +159,9 @@ TEST(StatsFile, BytesAfterTheRecordSurvive) {
   record.TotalLogons = 1;
   file.write(record);
   file.close();
-  EXPECT_FALSE(std::filesystem::exists("Tallyx.dat"));  // the DOS name was found, not a new file
+  if (testkit::namesDifferByCase()) {
+    EXPECT_FALSE(std::filesystem::exists("Tallyx.dat"));  // the DOS name was found, not a new file
+  }
   const std::string written = readFile("TALLYX.DAT");
   EXPECT_EQ(written.size(), kRecordSize + tail.size());
   EXPECT_EQ(written.substr(kRecordSize), tail);

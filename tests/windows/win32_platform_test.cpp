@@ -1,0 +1,179 @@
+// The Windows side of the platform layer against the real Windows calls (under wine in CI):
+// text crossing into UTF-16, the disk's POSIX-shaped results, the console's attribute bytes.
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/screen.h"
+#include "common/win32/console_view.h"
+#include "common/win32/wide_text.h"
+#include "common/win32/win32_disk.h"
+#include "common/win32/win32_error.h"
+#include "tests/support/temp_dir.h"
+
+namespace tallyx {
+namespace {
+
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
+
+// CP437 bytes and the Unicode characters of their glyphs, from the PC's character table.
+TEST(WideText, CrossesBetweenCp437AndUtf16GlyphForGlyph) {
+  const struct {
+    std::uint8_t byte;
+    wchar_t glyph;
+  } pairs[] = {{'A', L'A'}, {' ', L' '}, {0x82, L'\u00E9'}, {0x84, L'\u00E4'}, {0xC4, L'\u2500'},
+               {0xB3, L'\u2502'}, {0xDA, L'\u250C'}, {0xDB, L'\u2588'}, {0x01, L'\u263A'}, {0x7F, L'\u2302'}};
+  for (const auto& pair : pairs) {
+    EXPECT_EQ(win32::glyphOf(pair.byte), pair.glyph) << int(pair.byte);
+    EXPECT_EQ(win32::cp437FromWide(pair.glyph), pair.byte) << int(pair.byte);
+  }
+  EXPECT_EQ(win32::glyphOf(0), L' ');  // byte 0 shows as a blank
+  EXPECT_EQ(win32::cp437FromWide(L'\u20AC'), '?');  // the euro sign is no CP437 glyph
+  EXPECT_EQ(win32::cp437FromWide(L'\r'), '\r');     // control characters stay themselves
+  EXPECT_EQ(win32::wideFromCp437("C:\\B\x82.LOG"), L"C:\\B\u00E9.LOG");
+  EXPECT_EQ(win32::cp437FromWide(L"A/BULL\u00C4.SCR"), "A/BULL\x8E.SCR");
+}
+
+TEST(ConsoleView, AttributesAreThePcsVideoBytes) {
+  EXPECT_EQ(consoleAttributes(Cell{'x', kBrightWhite, kRed}), 0x4F);
+  EXPECT_EQ(consoleAttributes(Cell{'x', kYellow, kBlack}), 0x0E);
+  EXPECT_EQ(consoleAttributes(Cell{'x', kLightGreen, kBlue}), 0x1A);
+}
+
+TEST(Win32Error, NamesTheSameCauseAsLinux) {
+  EXPECT_EQ(win32::errnoFromWindowsError(ERROR_FILE_NOT_FOUND), ENOENT);
+  EXPECT_EQ(win32::errnoFromWindowsError(ERROR_PATH_NOT_FOUND), ENOENT);
+  EXPECT_EQ(win32::errnoFromWindowsError(ERROR_ACCESS_DENIED), EACCES);
+  EXPECT_EQ(win32::errnoFromWindowsError(ERROR_DISK_FULL), ENOSPC);
+  EXPECT_EQ(win32::errnoFromWindowsError(ERROR_WRITE_PROTECT), EROFS);
+  EXPECT_EQ(win32::errnoFromWindowsError(ERROR_SHARING_VIOLATION), EACCES);
+  EXPECT_EQ(win32::errnoFromWindowsError(0x7FFF), EIO);  // one it does not know
+}
+
+class Win32DiskTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  Win32Disk disk;
+};
+
+TEST_F(Win32DiskTest, AMissingFileIsEnoentAndAFreshDescriptorIsTheLowest) {
+  errno = 0;
+  EXPECT_EQ(disk.open("NOFILE.LOG", O_RDONLY, 0), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(disk.open("NODIR/NEW.SCR", O_WRONLY | O_CREAT | O_TRUNC, 0666), -1);
+  EXPECT_EQ(errno, ENOENT);
+  const int first = disk.open("A.DAT", O_RDWR | O_CREAT, 0666);
+  const int second = disk.open("B.DAT", O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(disk.close(first), 0);
+  EXPECT_EQ(disk.open("C.DAT", O_RDWR | O_CREAT, 0666), first);
+  errno = 0;
+  EXPECT_EQ(disk.close(99), -1);
+  EXPECT_EQ(errno, EBADF);
+}
+
+TEST_F(Win32DiskTest, TransfersAtAnOffsetLeaveThePositionAlone) {
+  writeFile("REC.DAT", "0123456789");
+  const int fd = disk.open("REC.DAT", O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  char two[2];
+  ASSERT_EQ(disk.read(fd, two, 2), 2);
+  char at[3];
+  ASSERT_EQ(disk.pread(fd, at, 3, 7), 3);
+  EXPECT_EQ(std::string(at, 3), "789");
+  ASSERT_EQ(disk.pwrite(fd, "AB", 2, 4), 2);
+  ASSERT_EQ(disk.read(fd, two, 2), 2);
+  EXPECT_EQ(std::string(two, 2), "23");  // on from where read() stopped
+  EXPECT_EQ(disk.pread(fd, at, 3, 10), 0);  // at the end
+  EXPECT_EQ(disk.fsync(fd), 0);
+  disk.close(fd);
+  EXPECT_EQ(readFile("REC.DAT"), "0123AB6789");
+}
+
+TEST_F(Win32DiskTest, AppendingLandsBehindWhatAnotherWriterAdded) {
+  writeFile("ACTIVITY.LOG", "one\r\n");
+  const int log = disk.open("ACTIVITY.LOG", O_WRONLY | O_CREAT | O_APPEND, 0666);
+  ASSERT_GE(log, 0);
+  const int board = disk.open("ACTIVITY.LOG", O_WRONLY, 0);  // the board, writing at the end
+  ASSERT_GE(board, 0);
+  ASSERT_EQ(disk.pwrite(board, "two\r\n", 5, 5), 5);
+  disk.close(board);
+  ASSERT_EQ(disk.write(log, "three\r\n", 7), 7);
+  disk.close(log);
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(Win32DiskTest, CreatingEmptiesOnlyWhenAsked) {
+  writeFile("BULL3.SCR", "old contents");
+  int fd = disk.open("BULL3.SCR", O_RDWR | O_CREAT, 0666);
+  disk.close(fd);
+  EXPECT_EQ(readFile("BULL3.SCR"), "old contents");
+  fd = disk.open("BULL3.SCR", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  ASSERT_EQ(disk.write(fd, "new", 3), 3);
+  disk.close(fd);
+  EXPECT_EQ(readFile("BULL3.SCR"), "new");
+  errno = 0;
+  EXPECT_EQ(disk.open("BULL3.SCR", O_WRONLY | O_CREAT | O_EXCL, 0666), -1);
+  EXPECT_EQ(errno, EEXIST);
+}
+
+TEST_F(Win32DiskTest, RenameReplacesTheTargetWhole) {
+  writeFile("Tallyx.dat", "old");
+  writeFile("Tallyx.dat.new", "new");
+  EXPECT_EQ(disk.rename("Tallyx.dat.new", "Tallyx.dat"), 0);
+  EXPECT_EQ(readFile("Tallyx.dat"), "new");
+  EXPECT_FALSE(disk.exists("Tallyx.dat.new"));
+  errno = 0;
+  EXPECT_EQ(disk.rename("GONE.NEW", "Tallyx.dat"), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(readFile("Tallyx.dat"), "new");
+}
+
+TEST_F(Win32DiskTest, StatusTellsAPlainFileItsLinksAndItsWriteProtection) {
+  writeFile("Tallyx.dat", "12345");
+  struct stat info {};
+  ASSERT_EQ(disk.lstat("Tallyx.dat", info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_nlink, 1);
+  EXPECT_EQ(info.st_size, 5);
+  EXPECT_EQ(info.st_mode & 0222, 0222);
+
+  ASSERT_EQ(disk.chmod("Tallyx.dat", 0444), 0);
+  ASSERT_EQ(disk.lstat("Tallyx.dat", info), 0);
+  EXPECT_EQ(info.st_mode & 0222, 0);
+  ASSERT_EQ(disk.chmod("Tallyx.dat", 0666), 0);
+  ASSERT_EQ(disk.lstat("Tallyx.dat", info), 0);
+  EXPECT_EQ(info.st_mode & 0222, 0222);
+
+  ASSERT_EQ(disk.lstat(".", info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  errno = 0;
+  EXPECT_EQ(disk.lstat("NONE.DAT", info), -1);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(Win32DiskTest, ListsADirectorysNamesAsCp437) {
+  writeFile("TALLYX.DAT", "");
+  CreateDirectoryW(L"BBS", nullptr);
+  writeFile(std::filesystem::path(L"BBS\\BULL\u00C4.SCR"), "");
+  std::vector<std::string> names = disk.list("");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"BBS", "TALLYX.DAT"}));
+  EXPECT_EQ(disk.list("BBS"), std::vector<std::string>{"BULL\x8E.SCR"});
+  EXPECT_TRUE(disk.exists("BBS/BULL\x8E.SCR"));
+  EXPECT_TRUE(disk.list("NONE").empty());
+}
+
+}  // namespace
+}  // namespace tallyx
