@@ -1,0 +1,28 @@
+@ECHO OFF
+REM The board's nightly event for Tallyx: count what the board wrote to its activity
+REM log since the last run, then rewrite the ANSI and the ASCII statistics bulletin
+REM from the new counts. Call it from the board's event batch, or schedule it.
+REM
+REM Change the drive, the directories and the four paths below for your board. It
+REM runs in COMMAND.COM (the DOS box of the board) as well as in CMD.EXE.
+REM
+REM The programs draw their screens on the console; here they go to NUL, which a
+REM nightly event has no use for. Errors still show, and the batch stops at the
+REM first program that fails (ERRORLEVEL 2: a file operation failed).
+
+REM All three programs use Tallyx.dat in the current directory.
+C:
+CD \WILDCAT\STATS
+
+C:\TALLYX\TALLYX.EXE C:\WILDCAT\ACTIVITY.LOG > NUL
+IF ERRORLEVEL 1 GOTO FAILED
+C:\TALLYX\TLYX-RPT.EXE A/C:\WILDCAT\BULLETIN\BULL3.SCR > NUL
+IF ERRORLEVEL 1 GOTO FAILED
+C:\TALLYX\TLYX-RPT.EXE B/C:\WILDCAT\BULLETIN\BULL3.TXT > NUL
+IF ERRORLEVEL 1 GOTO FAILED
+GOTO DONE
+
+:FAILED
+ECHO Tallyx: the nightly event stopped at the program above.
+
+:DONE
