@@ -8,6 +8,9 @@
 
 skip() { echo "SKIP: $*"; exit 77; }
 
+windows_build=${WINDOWS_BUILD:-}
+[ -n "$windows_build" ] && [ -x "$windows_build/x86-64/bin/TALLYX.EXE" ] && [ -x "$windows_build/i686/bin/TALLYX.EXE" ] \
+  || skip "no Windows build in ${windows_build:-WINDOWS_BUILD}: run scripts/build-windows"
 windows_architectures=(i686 x86-64)
 windows_bin() { echo "$windows_build/$1/bin"; }
 
