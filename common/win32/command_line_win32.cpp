@@ -10,6 +10,8 @@
 
 namespace tallyx {
 
-std::string commandTail(int, char**) { return tailOfRawCommandLine(win32::cp437FromWide(GetCommandLineW())); }
+std::string commandTail(int, char**) {
+  return tailOfRawCommandLine(win32::cp437FromWide(GetCommandLineW()));
+}
 
 }  // namespace tallyx

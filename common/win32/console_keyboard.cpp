@@ -46,8 +46,8 @@ void ConsoleKeyboard::readBytes() {
   unsigned char bytes[64];
   DWORD count = 0;
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  if (input == nullptr || input == INVALID_HANDLE_VALUE || !ReadFile(input, bytes, sizeof bytes, &count, nullptr) ||
-      count == 0) {
+  if (input == nullptr || input == INVALID_HANDLE_VALUE ||
+      !ReadFile(input, bytes, sizeof bytes, &count, nullptr) || count == 0) {
     ended_ = true;
     decoder_.expire();
     return;

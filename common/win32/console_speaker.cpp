@@ -24,7 +24,8 @@ void ringConsoleBell() {
 }  // namespace
 
 void ConsoleSpeaker::refusalTone() {
-  const auto milliseconds = static_cast<DWORD>(std::lround(kRefusalTicks / kTicksPerSecond * 1000.0));
+  const auto milliseconds =
+      static_cast<DWORD>(std::lround(kRefusalTicks / kTicksPerSecond * 1000.0));
   if (!Beep(kRefusalHertz, milliseconds)) ringConsoleBell();
 }
 

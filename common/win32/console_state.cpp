@@ -38,7 +38,8 @@ void rememberConsole() {
     savedAttributes = info.wAttributes;
     haveCursor = GetConsoleCursorInfo(output, &savedCursor) != 0;
   }
-  if (const HANDLE input = consoleInput()) haveInputMode = GetConsoleMode(input, &savedInputMode) != 0;
+  if (const HANDLE input = consoleInput())
+    haveInputMode = GetConsoleMode(input, &savedInputMode) != 0;
 }
 
 void enterKeyMode() {
@@ -46,13 +47,15 @@ void enterKeyMode() {
   const HANDLE input = consoleInput();
   if (input == nullptr || !haveInputMode) return;
   DWORD mode = savedInputMode;
-  mode &= ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT);
+  mode &= ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_WINDOW_INPUT |
+                              ENABLE_MOUSE_INPUT);
   mode |= ENABLE_PROCESSED_INPUT;
   SetConsoleMode(input, mode);
 }
 
 void restoreConsole() {
-  if (const HANDLE input = consoleInput(); input != nullptr && haveInputMode) SetConsoleMode(input, savedInputMode);
+  if (const HANDLE input = consoleInput(); input != nullptr && haveInputMode)
+    SetConsoleMode(input, savedInputMode);
   if (const HANDLE output = consoleOutput()) {
     if (haveAttributes) SetConsoleTextAttribute(output, savedAttributes);
     if (haveCursor) SetConsoleCursorInfo(output, &savedCursor);

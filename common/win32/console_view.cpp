@@ -18,7 +18,8 @@ void ConsoleView::present(const Screen& screen) {
   if (!started_) {
     win32::rememberConsole();
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(output_, &info)) origin_ = {info.srWindow.Left, info.srWindow.Top};
+    if (GetConsoleScreenBufferInfo(output_, &info))
+      origin_ = {info.srWindow.Left, info.srWindow.Top};
     started_ = true;
   }
   std::array<CHAR_INFO, Screen::kRows * Screen::kColumns> cells{};
@@ -32,7 +33,8 @@ void ConsoleView::present(const Screen& screen) {
   }
   SMALL_RECT region{origin_.X, origin_.Y, static_cast<SHORT>(origin_.X + Screen::kColumns - 1),
                     static_cast<SHORT>(origin_.Y + Screen::kRows - 1)};
-  WriteConsoleOutputW(output_, cells.data(), COORD{Screen::kColumns, Screen::kRows}, COORD{0, 0}, &region);
+  WriteConsoleOutputW(output_, cells.data(), COORD{Screen::kColumns, Screen::kRows}, COORD{0, 0},
+                      &region);
   const int column = screen.column() > Screen::kColumns ? Screen::kColumns : screen.column();
   SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(origin_.X + column - 1),
                                           static_cast<SHORT>(origin_.Y + screen.row() - 1)});
@@ -46,7 +48,8 @@ void ConsoleView::finish(const Screen& screen) {
   win32::restoreConsole();
   const int below = lastDrawnRow(screen);
   if (below >= Screen::kRows) {
-    SetConsoleCursorPosition(output_, COORD{origin_.X, static_cast<SHORT>(origin_.Y + Screen::kRows - 1)});
+    SetConsoleCursorPosition(output_,
+                             COORD{origin_.X, static_cast<SHORT>(origin_.Y + Screen::kRows - 1)});
     DWORD written = 0;
     WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);  // the console scrolls at its last row
   } else {

@@ -10,16 +10,20 @@ namespace {
 
 // The code point of one glyph's UTF-8; every CP437 glyph lies in the basic plane.
 wchar_t decodeUtf8(std::string_view utf8) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i])); };
+  const auto byte = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(utf8[i]));
+  };
   if (utf8.size() == 1) return static_cast<wchar_t>(byte(0));
   if (utf8.size() == 2) return static_cast<wchar_t>(((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F));
-  return static_cast<wchar_t>(((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F));
+  return static_cast<wchar_t>(((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) |
+                              (byte(2) & 0x3F));
 }
 
 const std::array<wchar_t, 256>& glyphs() {
   static const std::array<wchar_t, 256> table = [] {
     std::array<wchar_t, 256> t{};
-    for (int byte = 0; byte < 256; ++byte) t[byte] = decodeUtf8(cp437Glyph(static_cast<std::uint8_t>(byte)));
+    for (int byte = 0; byte < 256; ++byte)
+      t[byte] = decodeUtf8(cp437Glyph(static_cast<std::uint8_t>(byte)));
     return t;
   }();
   return table;

@@ -24,9 +24,12 @@ DWORD accessFor(int flags) {
   // when the board has written behind it since the file was opened.
   if (flags & O_APPEND) return FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
   switch (flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
-    case O_WRONLY: return GENERIC_WRITE;
-    case O_RDWR: return GENERIC_READ | GENERIC_WRITE;
-    default: return GENERIC_READ;
+    case O_WRONLY:
+      return GENERIC_WRITE;
+    case O_RDWR:
+      return GENERIC_READ | GENERIC_WRITE;
+    default:
+      return GENERIC_READ;
   }
 }
 
@@ -60,8 +63,9 @@ int Win32Disk::open(const std::string& path, int flags, mode_t) {
   const std::wstring name = wideFromCp437(path);
   const bool directory = (flags & O_DIRECTORY) != 0;
   const DWORD attributes = directory ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
-  const HANDLE handle = CreateFileW(name.c_str(), directory ? GENERIC_READ : accessFor(flags), kShareAll,
-                                    nullptr, directory ? OPEN_EXISTING : dispositionFor(flags), attributes, nullptr);
+  const HANDLE handle =
+      CreateFileW(name.c_str(), directory ? GENERIC_READ : accessFor(flags), kShareAll, nullptr,
+                  directory ? OPEN_EXISTING : dispositionFor(flags), attributes, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return failWithLastError();
   if ((flags & O_CREAT) && (flags & O_TRUNC) && !SetEndOfFile(handle)) {
     const int result = failWithLastError();
@@ -167,15 +171,18 @@ int Win32Disk::lstat(const std::string& path, struct stat& info) {
   } else {
     info.st_mode = _S_IFREG | (readOnly ? 0444 : 0666);
   }
-  info.st_size = static_cast<off_t>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+  info.st_size = static_cast<off_t>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) |
+                                    data.nFileSizeLow);
   info.st_nlink = 1;
   if (!(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
     // Opening for no access at all reads the link count even of a file another program
     // holds without sharing.
-    const HANDLE handle = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     BY_HANDLE_FILE_INFORMATION details{};
     if (handle != INVALID_HANDLE_VALUE) {
-      if (GetFileInformationByHandle(handle, &details)) info.st_nlink = static_cast<short>(details.nNumberOfLinks);
+      if (GetFileInformationByHandle(handle, &details))
+        info.st_nlink = static_cast<short>(details.nNumberOfLinks);
       CloseHandle(handle);
     }
   }
@@ -189,7 +196,9 @@ int Win32Disk::chmod(const std::string& path, mode_t mode) {
   const DWORD wanted = (mode & 0222) ? (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))
                                      : (attributes | FILE_ATTRIBUTE_READONLY);
   if (wanted == attributes) return 0;
-  return SetFileAttributesW(name.c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted) ? 0 : failWithLastError();
+  return SetFileAttributesW(name.c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted)
+             ? 0
+             : failWithLastError();
 }
 
 bool Win32Disk::exists(const std::string& path) {

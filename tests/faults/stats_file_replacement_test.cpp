@@ -41,7 +41,7 @@ std::string ourTemporary() { return "Tallyx.dat." + std::to_string(::getpid()) +
 std::vector<std::string> listing() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.push_back(entry.path().filename());
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

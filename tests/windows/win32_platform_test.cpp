@@ -31,13 +31,14 @@ TEST(WideText, CrossesBetweenCp437AndUtf16GlyphForGlyph) {
   const struct {
     std::uint8_t byte;
     wchar_t glyph;
-  } pairs[] = {{'A', L'A'}, {' ', L' '}, {0x82, L'\u00E9'}, {0x84, L'\u00E4'}, {0xC4, L'\u2500'},
-               {0xB3, L'\u2502'}, {0xDA, L'\u250C'}, {0xDB, L'\u2588'}, {0x01, L'\u263A'}, {0x7F, L'\u2302'}};
+  } pairs[] = {{'A', L'A'},       {' ', L' '},       {0x82, L'\u00E9'}, {0x84, L'\u00E4'},
+               {0xC4, L'\u2500'}, {0xB3, L'\u2502'}, {0xDA, L'\u250C'}, {0xDB, L'\u2588'},
+               {0x01, L'\u263A'}, {0x7F, L'\u2302'}};
   for (const auto& pair : pairs) {
     EXPECT_EQ(win32::glyphOf(pair.byte), pair.glyph) << int(pair.byte);
     EXPECT_EQ(win32::cp437FromWide(pair.glyph), pair.byte) << int(pair.byte);
   }
-  EXPECT_EQ(win32::glyphOf(0), L' ');  // byte 0 shows as a blank
+  EXPECT_EQ(win32::glyphOf(0), L' ');               // byte 0 shows as a blank
   EXPECT_EQ(win32::cp437FromWide(L'\u20AC'), '?');  // the euro sign is no CP437 glyph
   EXPECT_EQ(win32::cp437FromWide(L'\r'), '\r');     // control characters stay themselves
   EXPECT_EQ(win32::wideFromCp437("C:\\B\x82.LOG"), L"C:\\B\u00E9.LOG");
@@ -94,7 +95,7 @@ TEST_F(Win32DiskTest, TransfersAtAnOffsetLeaveThePositionAlone) {
   EXPECT_EQ(std::string(at, 3), "789");
   ASSERT_EQ(disk.pwrite(fd, "AB", 2, 4), 2);
   ASSERT_EQ(disk.read(fd, two, 2), 2);
-  EXPECT_EQ(std::string(two, 2), "23");  // on from where read() stopped
+  EXPECT_EQ(std::string(two, 2), "23");     // on from where read() stopped
   EXPECT_EQ(disk.pread(fd, at, 3, 10), 0);  // at the end
   EXPECT_EQ(disk.fsync(fd), 0);
   disk.close(fd);
