@@ -11,6 +11,7 @@ HANDLE consoleHandle(DWORD which) {
 }
 
 volatile LONG remembered = 0;
+volatile LONG released = 0;
 WORD savedAttributes = 0;
 bool haveAttributes = false;
 CONSOLE_CURSOR_INFO savedCursor{};
@@ -53,9 +54,21 @@ void enterKeyMode() {
   SetConsoleMode(input, mode);
 }
 
+bool consoleReleased() { return released != 0; }
+
 void restoreConsole() {
-  if (const HANDLE input = consoleInput(); input != nullptr && haveInputMode)
-    SetConsoleMode(input, savedInputMode);
+  InterlockedExchange(&released, 1);
+  // Through a handle of its own: on a handle that the program's thread is reading keys
+  // from, the call would wait for that read, and Ctrl-C comes while TLYX-SET waits for a key.
+  if (consoleInput() != nullptr && haveInputMode) {
+    const HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input != INVALID_HANDLE_VALUE) {
+      SetConsoleMode(input, savedInputMode);
+      CloseHandle(input);
+    }
+  }
   if (const HANDLE output = consoleOutput()) {
     if (haveAttributes) SetConsoleTextAttribute(output, savedAttributes);
     if (haveCursor) SetConsoleCursorInfo(output, &savedCursor);

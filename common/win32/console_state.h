@@ -19,7 +19,9 @@ void rememberConsole();
 // Keys one at a time, no echo; Ctrl-C and Ctrl-Break still reach the control handler.
 void enterKeyMode();
 
-// The remembered state back; safe to call more than once.
+// The remembered state back; safe to call more than once. From then on the screen is
+// the console's again: nothing more is drawn on it.
 void restoreConsole();
+bool consoleReleased();
 
 }  // namespace tallyx::win32

@@ -14,7 +14,7 @@ WORD consoleAttributes(const Cell& cell) {
 ConsoleView::ConsoleView() : output_(win32::consoleOutput()) {}
 
 void ConsoleView::present(const Screen& screen) {
-  if (output_ == nullptr || finished_) return;
+  if (output_ == nullptr || finished_ || win32::consoleReleased()) return;
   if (!started_) {
     win32::rememberConsole();
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -41,7 +41,7 @@ void ConsoleView::present(const Screen& screen) {
 }
 
 void ConsoleView::finish(const Screen& screen) {
-  if (output_ == nullptr || finished_) return;
+  if (output_ == nullptr || finished_ || win32::consoleReleased()) return;
   present(screen);
   finished_ = true;
   // The command prompt comes back below what was drawn, in the console's own colours.

@@ -15,8 +15,6 @@ namespace {
 // sets it; a batch file sees it in ERRORLEVEL.
 constexpr UINT kInterruptedStatus = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 
-HANDLE mainThread = nullptr;
-
 BOOL WINAPI onControlEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -26,9 +24,9 @@ BOOL WINAPI onControlEvent(DWORD event) {
     default:
       return FALSE;  // logoff and shutdown reach services only
   }
-  // Windows runs this on a thread of its own: the program's thread is stopped first, so
-  // that it draws nothing more over the console given back.
-  if (mainThread != nullptr) SuspendThread(mainThread);
+  // Windows runs this on a thread of its own while the program's thread goes on; once the
+  // console is given back, that thread draws nothing more (see ConsoleView), and it ends
+  // with the process. Stopping it first would be surer, but wine then never ends the process.
   win32::restoreConsole();
   if (const HANDLE output = win32::consoleOutput()) {
     DWORD written = 0;
@@ -42,10 +40,6 @@ BOOL WINAPI onControlEvent(DWORD event) {
 
 void installTerminalRestore() {
   win32::rememberConsole();
-  if (mainThread == nullptr) {
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread,
-                    THREAD_SUSPEND_RESUME, FALSE, 0);
-  }
   SetConsoleCtrlHandler(onControlEvent, TRUE);
 }
 
