@@ -9,9 +9,17 @@
 #include <string>
 #include <vector>
 
-// Windows' C library has no flag for opening a directory; its disk takes this one.
+// Windows' C library has no flags for opening a directory or for refusing a symbolic link,
+// and no owners of the POSIX kind; its disk (common/win32/win32_disk.h) takes these.
 #ifndef O_DIRECTORY
 #define O_DIRECTORY 0x200000
+#endif
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0x400000
+#endif
+#ifdef _WIN32
+using uid_t = int;
+using gid_t = int;
 #endif
 
 namespace tallyx {

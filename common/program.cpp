@@ -1,8 +1,5 @@
 #include "common/program.h"
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -40,19 +37,6 @@ Ending endingOf(std::string_view name, const std::exception_ptr& failure) {
 
 std::string tooSmallReport(std::string_view name) {
   return std::string(name) + ": the terminal must be at least 80 x 25";
-}
-
-bool openStandardDescriptors(Disk& disk) {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free descriptor is the one that was closed.
-    const int opened = disk.open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    if (opened != fd) {
-      if (opened >= 0) disk.close(opened);
-      return false;
-    }
-  }
-  return true;
 }
 
 int runProgram(std::string_view name, Console& console, const std::function<int()>& body,

@@ -10,8 +10,10 @@
 
 namespace tallyx {
 
-std::string commandTail(int, char**) {
-  return tailOfRawCommandLine(win32::cp437FromWide(GetCommandLineW()));
+// The words before `first` are the program's own options, which hold no blanks: the C
+// library's argv has them as typed.
+std::string commandTail(int, char**, int first) {
+  return tailOfRawCommandLine(win32::cp437FromWide(GetCommandLineW()), first - 1);
 }
 
 }  // namespace tallyx

@@ -40,6 +40,14 @@ void ConsoleView::present(const Screen& screen) {
                                           static_cast<SHORT>(origin_.Y + screen.row() - 1)});
 }
 
+bool ConsoleView::tooSmall() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (output_ == nullptr || !GetConsoleScreenBufferInfo(output_, &info)) return false;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  return columns < Screen::kColumns || rows < Screen::kRows;
+}
+
 void ConsoleView::finish(const Screen& screen) {
   if (output_ == nullptr || finished_ || win32::consoleReleased()) return;
   present(screen);

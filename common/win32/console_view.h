@@ -17,6 +17,8 @@ class ConsoleView : public Display {
 
   void present(const Screen& screen) override;
   void finish(const Screen& screen) override;
+  // The console's window shows fewer than 80 columns or 25 rows.
+  bool tooSmall() override;
 
  private:
   HANDLE output_;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "common/replacement.h"
 #include "common/terminal_guard.h"
 #include "common/win32/console_state.h"
 
@@ -28,6 +29,7 @@ BOOL WINAPI onControlEvent(DWORD event) {
   // console is given back, that thread draws nothing more (see ConsoleView), and it ends
   // with the process. Stopping it first would be surer, but wine then never ends the process.
   win32::restoreConsole();
+  removeUnfinishedReplacement();  // the old file stays in place, whole
   if (const HANDLE output = win32::consoleOutput()) {
     DWORD written = 0;
     WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
@@ -43,8 +45,18 @@ void installTerminalRestore() {
   SetConsoleCtrlHandler(onControlEvent, TRUE);
 }
 
+// A console does not echo what is typed while a program draws: nothing to switch off.
+void enterQuietMode() {}
+
 void enterRawMode() { win32::enterKeyMode(); }
 
 void restoreTerminal() { win32::restoreConsole(); }
+
+// The console needs no sequence to be given back: its colours and cursor are set directly.
+void setLeaveSequence(std::string_view) {}
+
+// A console keeps its cells when its window is resized, and no program of ours is stopped
+// and continued: what it shows never changes behind the program's back.
+unsigned terminalChanges() { return 0; }
 
 }  // namespace tallyx

@@ -201,6 +201,31 @@ int Win32Disk::chmod(const std::string& path, mode_t mode) {
              : failWithLastError();
 }
 
+int Win32Disk::chown(const std::string& path, uid_t, gid_t) {
+  return GetFileAttributesW(wideFromCp437(path).c_str()) != INVALID_FILE_ATTRIBUTES ? 0 : failWithLastError();
+}
+
+int Win32Disk::stat(const std::string& path, struct stat& info) {
+  const std::wstring name = wideFromCp437(path);
+  const HANDLE handle = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return failWithLastError();
+  BY_HANDLE_FILE_INFORMATION details{};
+  const BOOL ok = GetFileInformationByHandle(handle, &details);
+  CloseHandle(handle);
+  if (!ok) return failWithLastError();
+  info = {};
+  const bool readOnly = (details.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info.st_mode = (details.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? (_S_IFDIR | 0777)
+                                                                       : (_S_IFREG | (readOnly ? 0444 : 0666));
+  info.st_size = static_cast<off_t>((static_cast<unsigned long long>(details.nFileSizeHigh) << 32) | details.nFileSizeLow);
+  info.st_nlink = static_cast<short>(details.nNumberOfLinks);
+  return 0;
+}
+
+int Win32Disk::unlink(const std::string& path) {
+  return DeleteFileW(wideFromCp437(path).c_str()) ? 0 : failWithLastError();
+}
+
 bool Win32Disk::exists(const std::string& path) {
   return GetFileAttributesW(wideFromCp437(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }

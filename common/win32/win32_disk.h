@@ -30,6 +30,12 @@ class Win32Disk : public Disk {
   int lstat(const std::string& path, struct stat& info) override;
   // Only the write bits mean something here: they are the read-only attribute.
   int chmod(const std::string& path, mode_t mode) override;
+  // Windows has no owners of the POSIX kind: every file is owner 0, group 0, and giving it
+  // those changes nothing.
+  int chown(const std::string& path, uid_t owner, gid_t group) override;
+  // As lstat, of the file a symbolic link leads to.
+  int stat(const std::string& path, struct stat& info) override;
+  int unlink(const std::string& path) override;
   bool exists(const std::string& path) override;
   std::vector<std::string> list(const std::string& directory) override;
 

@@ -15,6 +15,7 @@
 #include "creator/command.h"
 #include "common/command_line.h"
 #include "common/disk.h"
+#include "common/native_disk.h"
 #include "common/file.h"
 #include "creator/report_sequence.h"
 #include "tests/support/faulty_disk.h"
@@ -71,24 +72,24 @@ using Names = std::vector<std::string>;
 
 Names listing() {
   Names names;
-  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
 
 // Tallyx.dat as an ordinary user finds a record he may read but not write: opened for
 // writing, it is refused.
-class ReadOnlyRecordDisk : public PosixDisk {
+class ReadOnlyRecordDisk : public NativeDisk {
  public:
   int recordOpens = 0;
   int open(const std::string& path, int flags, mode_t mode) override {
-    if (path != "Tallyx.dat") return PosixDisk::open(path, flags, mode);
+    if (path != "Tallyx.dat") return NativeDisk::open(path, flags, mode);
     ++recordOpens;
     if ((flags & O_ACCMODE) != O_RDONLY) {
       errno = EACCES;
       return -1;
     }
-    return PosixDisk::open(path, flags, mode);
+    return NativeDisk::open(path, flags, mode);
   }
 };
 

@@ -110,7 +110,7 @@ struct Outcome {
 inline std::vector<std::string> directoryListing() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.push_back(entry.path().filename());
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

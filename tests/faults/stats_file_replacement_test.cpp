@@ -148,6 +148,7 @@ TEST_F(StatsFileReplacement, NeitherPermissionsNorTheDirectoryFlushCanStopTheWri
   }
 }
 
+#ifndef _WIN32  // Windows has no owners of the POSIX kind
 // The record keeps its owner and group: a record that root wrote for the board's account must
 // stay the account's. Where the new file cannot be given them, the record is written in place.
 TEST_F(StatsFileReplacement, KeepsItsOwnerOrIsWrittenInPlace) {
@@ -172,6 +173,7 @@ TEST_F(StatsFileReplacement, KeepsItsOwnerOrIsWrittenInPlace) {
   EXPECT_EQ(readFile("Tallyx.dat"), recordBytes(counted(3)) + tail);
   EXPECT_EQ(listing(), std::vector<std::string>{"Tallyx.dat"});
 }
+#endif
 
 // Whoever may create files in the board's directory can plant a name where the new record
 // is made. Whatever stands there, and whether it is the name of this run or of another, the

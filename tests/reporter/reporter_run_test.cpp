@@ -12,7 +12,9 @@
 #include "record/stats_file.h"
 #include "record/stats_record.h"
 #include "tests/support/temp_dir.h"
+#ifndef _WIN32
 #include "common/terminal_view.h"
+#endif
 #include "tests/support/virtual_terminal.h"
 
 namespace tallyx::reporter {
@@ -203,6 +205,7 @@ TEST_F(ReporterRun, AnUnreadableRecordStopsTheRunWithTheSeparatorInTheLog) {
   EXPECT_EQ(readFile("ACTIVITY.LOG"), "2400 BAUD\r\n" + kSeparator);  // no finish marker
 }
 
+#ifndef _WIN32  // the terminal view is Linux's; Windows writes console cells
 TEST_F(ReporterRun, LogTextReachesTheTerminalOnlyAsGlyphs) {
   std::string sent;
   TerminalView view([&](std::string_view bytes) { sent += bytes; });
@@ -215,6 +218,7 @@ TEST_F(ReporterRun, LogTextReachesTheTerminalOnlyAsGlyphs) {
   // The log's line was on row 3 while the separator behind it waited its turn.
   EXPECT_NE(sent.find("←]0;owned•←[2J←[31mred◘ ♀¢1m"), std::string::npos);
 }
+#endif
 
 }  // namespace
 }  // namespace tallyx::reporter
