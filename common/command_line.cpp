@@ -4,7 +4,7 @@
 
 namespace tallyx {
 
-std::string commandTail(int argc, char** argv, int first) {
+std::string joinedArguments(int argc, char** argv, int first) {
   std::string tail;
   for (int i = first; i < argc; ++i) {
     if (i > first) tail += ' ';

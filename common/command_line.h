@@ -6,11 +6,14 @@
 namespace tallyx {
 
 // The text behind the program name with its leading blanks removed. On Linux the shell has
-// split it into words; they are joined again with one blank each, so that an unquoted path
-// with a blank in it reaches the program as the sysop typed it. On Windows it is the raw
-// command line's tail, blanks as typed (common/win32/command_line_win32.cpp). The words
-// before `first` are the program's own options.
+// split it into words; they are joined again with one blank each (joinedArguments), so that
+// an unquoted path with a blank in it reaches the program as the sysop typed it. On Windows
+// it is the raw command line's tail, blanks as typed (common/win32/command_line_win32.cpp).
+// The words before `first` are the program's own options.
 std::string commandTail(int argc, char** argv, int first = 1);
+
+// The words of `argv` from `first` on, joined with one blank each, leading blanks removed.
+std::string joinedArguments(int argc, char** argv, int first);
 
 enum ExitStatus : int {
   kExitDone = 0,              // a complete run

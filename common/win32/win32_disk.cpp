@@ -202,12 +202,15 @@ int Win32Disk::chmod(const std::string& path, mode_t mode) {
 }
 
 int Win32Disk::chown(const std::string& path, uid_t, gid_t) {
-  return GetFileAttributesW(wideFromCp437(path).c_str()) != INVALID_FILE_ATTRIBUTES ? 0 : failWithLastError();
+  return GetFileAttributesW(wideFromCp437(path).c_str()) != INVALID_FILE_ATTRIBUTES
+             ? 0
+             : failWithLastError();
 }
 
 int Win32Disk::stat(const std::string& path, struct stat& info) {
   const std::wstring name = wideFromCp437(path);
-  const HANDLE handle = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return failWithLastError();
   BY_HANDLE_FILE_INFORMATION details{};
   const BOOL ok = GetFileInformationByHandle(handle, &details);
@@ -215,9 +218,11 @@ int Win32Disk::stat(const std::string& path, struct stat& info) {
   if (!ok) return failWithLastError();
   info = {};
   const bool readOnly = (details.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-  info.st_mode = (details.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? (_S_IFDIR | 0777)
-                                                                       : (_S_IFREG | (readOnly ? 0444 : 0666));
-  info.st_size = static_cast<off_t>((static_cast<unsigned long long>(details.nFileSizeHigh) << 32) | details.nFileSizeLow);
+  info.st_mode = (details.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                     ? (_S_IFDIR | 0777)
+                     : (_S_IFREG | (readOnly ? 0444 : 0666));
+  info.st_size = static_cast<off_t>((static_cast<unsigned long long>(details.nFileSizeHigh) << 32) |
+                                    details.nFileSizeLow);
   info.st_nlink = static_cast<short>(details.nNumberOfLinks);
   return 0;
 }
@@ -226,8 +231,22 @@ int Win32Disk::unlink(const std::string& path) {
   return DeleteFileW(wideFromCp437(path).c_str()) ? 0 : failWithLastError();
 }
 
+// A name exists as it is stored: one that differs from it only in case is found by
+// findAsDos, which applies DOS's rule itself and so gives the name the disk holds, the one
+// the reports show, as on Linux.
 bool Win32Disk::exists(const std::string& path) {
-  return GetFileAttributesW(wideFromCp437(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  const std::wstring name = wideFromCp437(path);
+  if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  const std::size_t cut = name.find_last_of(L"\\/:");
+  const std::wstring last = cut == std::wstring::npos ? name : name.substr(cut + 1);
+  if (last.empty() || last == L"." || last == L".." ||
+      last.find_first_of(L"*?") != std::wstring::npos)
+    return true;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(name.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return true;
+  FindClose(search);
+  return last == entry.cFileName;
 }
 
 std::vector<std::string> Win32Disk::list(const std::string& directory) {

@@ -108,6 +108,7 @@ TEST(File, ReadsOfAWriteOnlyPlaceFail) {
 // with the same bytes; a name that leads nowhere is no file at all.
 TEST(SameFile, FollowsCaseAndLinksToTheFileItself) {
   TempDir dir;
+  if (!testkit::symbolicLinksWork()) GTEST_SKIP() << "this disk makes no symbolic links for us";
   writeFile("Tallyx.dat", "record");
   writeFile("copy.dat", "record");
   std::filesystem::create_directory("bbs");

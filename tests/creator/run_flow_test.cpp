@@ -72,7 +72,8 @@ using Names = std::vector<std::string>;
 
 Names listing() {
   Names names;
-  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -251,6 +252,8 @@ TEST_F(CreatorRun, ABulletinThatIsTheStatisticsFileIsRefusedBeforeAnythingIsWrit
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + std::string(" ") + c.link);
     TempDir each;
+    if (c.link == std::string("s") && !testkit::symbolicLinksWork())
+      continue;  // no links on this disk
     writeFile(c.record, stored);
     if (c.link == std::string("s")) fs::create_symlink(c.record, "stats.lnk");
     if (c.link == std::string("h")) fs::create_hard_link(c.record, "stats.lnk");
@@ -282,6 +285,7 @@ TEST_F(CreatorRun, TheRecordIsOpenedReadOnly) {
 // The reports name the file as it was found on the disk, not as the command line's capitals
 // spell it, and a new file by the name it is created with.
 TEST_F(CreatorRun, AFileErrorNamesTheFileThatWasTried) {
+  if (!testkit::symbolicLinksWork()) GTEST_SKIP() << "this disk makes no symbolic links for us";
   struct Case {
     const char* command;
     const char* failing;  // the start of the operation that fails
@@ -328,6 +332,7 @@ TEST_F(CreatorRun, AFileErrorNamesTheFileThatWasTried) {
 // A bulletin replaced keeps what it was: its permissions, and the links that lead to it
 // (a link is written through, a file with a second name is written in place).
 TEST_F(CreatorRun, ABulletinKeepsItsPermissionsAndItsLinks) {
+  if (!testkit::symbolicLinksWork()) GTEST_SKIP() << "this disk makes no symbolic links for us";
   const std::string ascii = expectedBulletin(StatsRecord{}, RenderMode::Ascii);
   writeFile("Tallyx.dat", "");
   writeFile("BULL3.TXT", "old");

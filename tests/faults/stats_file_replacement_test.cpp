@@ -180,6 +180,7 @@ TEST_F(StatsFileReplacement, KeepsItsOwnerOrIsWrittenInPlace) {
 // new record is made in a file of its own: nothing is written through a planted link, and
 // Tallyx.dat ends a plain file with the new record.
 TEST_F(StatsFileReplacement, ANamePlantedBesideTheRecordIsNeverWrittenThrough) {
+  if (!testkit::symbolicLinksWork()) GTEST_SKIP() << "this disk makes no symbolic links for us";
   const std::string victim = "precious";
   const std::string planted[] = {ourTemporary(), "Tallyx.dat.new", "Tallyx.dat.1.new"};
   for (const std::string& name : planted) {
