@@ -4,6 +4,8 @@
 
 namespace tallyx {
 
-std::string commandTail(int argc, char** argv, int first) { return joinedArguments(argc, argv, first); }
+std::string commandTail(int argc, char** argv, int first) {
+  return joinedArguments(argc, argv, first);
+}
 
 }  // namespace tallyx

@@ -76,7 +76,7 @@ int Win32Disk::open(const std::string& path, int flags, mode_t) {
   std::size_t fd = 0;
   while (fd < files_.size() && files_[fd].handle != INVALID_HANDLE_VALUE) ++fd;
   if (fd == files_.size()) files_.emplace_back();
-  files_[fd] = OpenFile{handle, directory};
+  files_[fd] = OpenFile{handle, directory, {}};
   return static_cast<int>(fd);
 }
 
@@ -148,6 +148,7 @@ int Win32Disk::close(int fd) {
   if (file == nullptr) return failWith(EBADF);
   const HANDLE handle = file->handle;
   file->handle = INVALID_HANDLE_VALUE;
+  file->lockedBytes.clear();  // the system drops them with the handle
   return CloseHandle(handle) ? 0 : failWithLastError();
 }
 
@@ -263,6 +264,110 @@ std::vector<std::string> Win32Disk::list(const std::string& directory) {
   } while (FindNextFileW(search, &entry));
   FindClose(search);
   return names;
+}
+
+int Win32Disk::fstat(int fd, struct stat& info) {
+  OpenFile* file = find(fd);
+  if (file == nullptr) return failWith(EBADF);
+  info = {};
+  switch (GetFileType(file->handle)) {
+    case FILE_TYPE_PIPE:
+      info.st_mode = _S_IFIFO | 0666;
+      return 0;
+    case FILE_TYPE_CHAR:
+      info.st_mode = _S_IFCHR | 0666;
+      return 0;
+    default:
+      break;
+  }
+  BY_HANDLE_FILE_INFORMATION details{};
+  if (!GetFileInformationByHandle(file->handle, &details)) return failWithLastError();
+  const bool readOnly = (details.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info.st_mode = (details.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                     ? (_S_IFDIR | 0777)
+                     : (_S_IFREG | (readOnly ? 0444 : 0666));
+  info.st_size = static_cast<off_t>((static_cast<unsigned long long>(details.nFileSizeHigh) << 32) |
+                                    details.nFileSizeLow);
+  info.st_nlink = static_cast<short>(details.nNumberOfLinks);
+  return 0;
+}
+
+namespace {
+
+OVERLAPPED at(off_t byte) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(static_cast<unsigned long long>(byte) & 0xFFFFFFFFu);
+  where.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(byte) >> 32);
+  return where;
+}
+
+}  // namespace
+
+int Win32Disk::lock(int fd, off_t byte) {
+  OpenFile* file = find(fd);
+  if (file == nullptr) return failWith(EBADF);
+  for (const off_t held : file->lockedBytes) {
+    if (held == byte) return 0;  // this opening's lock already, as POSIX has it
+  }
+  OVERLAPPED where = at(byte);
+  if (!LockFileEx(file->handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                  &where)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return failWith(EWOULDBLOCK);
+    errno = win32::errnoFromWindowsError(error);
+    return -1;
+  }
+  file->lockedBytes.push_back(byte);
+  return 0;
+}
+
+// Windows can only ask by trying: a lock taken is given back at once.
+int Win32Disk::locked(int fd, off_t byte) {
+  OpenFile* file = find(fd);
+  if (file == nullptr) return failWith(EBADF);
+  for (const off_t held : file->lockedBytes) {
+    if (held == byte) return 0;  // only another opening's lock counts
+  }
+  OVERLAPPED where = at(byte);
+  if (LockFileEx(file->handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                 &where)) {
+    OVERLAPPED again = at(byte);
+    UnlockFileEx(file->handle, 0, 1, 0, &again);
+    return 0;
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return 1;
+  errno = win32::errnoFromWindowsError(error);
+  return -1;
+}
+
+int Win32Disk::truncate(int fd, off_t size) {
+  OpenFile* file = find(fd);
+  if (file == nullptr || file->directory) return failWith(EBADF);
+  if (size < 0) return failWith(EINVAL);
+  LARGE_INTEGER position{};
+  const LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(file->handle, zero, &position, FILE_CURRENT)) return failWithLastError();
+  LARGE_INTEGER end{};
+  end.QuadPart = size;
+  const BOOL ok =
+      SetFilePointerEx(file->handle, end, nullptr, FILE_BEGIN) && SetEndOfFile(file->handle);
+  const DWORD error = GetLastError();
+  SetFilePointerEx(file->handle, position, nullptr, FILE_BEGIN);
+  if (!ok) {
+    errno = win32::errnoFromWindowsError(error);
+    return -1;
+  }
+  return 0;
+}
+
+off_t Win32Disk::position(int fd) {
+  OpenFile* file = find(fd);
+  if (file == nullptr) return failWith(EBADF);
+  LARGE_INTEGER position{};
+  const LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(file->handle, zero, &position, FILE_CURRENT)) return failWithLastError();
+  return static_cast<off_t>(position.QuadPart);
 }
 
 Disk& systemDisk() {

@@ -39,10 +39,21 @@ class Win32Disk : public Disk {
   bool exists(const std::string& path) override;
   std::vector<std::string> list(const std::string& directory) override;
 
+  // The calls of a live board's locking: an open file's status, a one-byte exclusive lock
+  // through LockFileEx (the opening's own, dropped when it is closed or the process ends;
+  // Windows keeps others from reading or writing the locked byte, which lies behind the
+  // end of the file), whether another opening holds it, cutting the file, the position.
+  int fstat(int fd, struct stat& info);
+  int lock(int fd, off_t byte);
+  int locked(int fd, off_t byte);
+  int truncate(int fd, off_t size);
+  off_t position(int fd);
+
  private:
   struct OpenFile {
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool directory = false;
+    std::vector<off_t> lockedBytes;  // the locks this opening holds
   };
 
   OpenFile* find(int fd);

@@ -164,6 +164,52 @@ TEST_F(Win32DiskTest, StatusTellsAPlainFileItsLinksAndItsWriteProtection) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+// Two openings of the record, as two runs would have: the lock behind the end of the file
+// is the first opening's until it closes the file.
+TEST_F(Win32DiskTest, ALockBelongsToItsOpeningUntilItIsClosed) {
+  writeFile("Tallyx.dat", std::string(3057, '\0'));
+  const off_t behind = off_t{1} << 40;
+  const int first = disk.open("Tallyx.dat", O_RDWR, 0);
+  const int second = disk.open("Tallyx.dat", O_RDWR, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(disk.locked(second, behind), 0);
+  ASSERT_EQ(disk.lock(first, behind), 0);
+  EXPECT_EQ(disk.lock(first, behind), 0);    // held already
+  EXPECT_EQ(disk.locked(first, behind), 0);  // only another opening's lock counts
+  EXPECT_EQ(disk.locked(second, behind), 1);
+  errno = 0;
+  EXPECT_EQ(disk.lock(second, behind), -1);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  char byte;
+  EXPECT_EQ(disk.pread(second, &byte, 1, 0), 1);  // the record itself stays readable
+  disk.close(first);
+  EXPECT_EQ(disk.locked(second, behind), 0);
+  EXPECT_EQ(disk.lock(second, behind), 0);
+  disk.close(second);
+}
+
+TEST_F(Win32DiskTest, StatusOfAnOpenFileItsLengthCutAndItsPosition) {
+  writeFile("ACTIVITY.LOG", "0123456789");
+  const int log = disk.open("ACTIVITY.LOG", O_RDWR, 0);
+  struct stat info {};
+  ASSERT_EQ(disk.fstat(log, info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_size, 10);
+  char three[3];
+  ASSERT_EQ(disk.read(log, three, 3), 3);
+  EXPECT_EQ(disk.position(log), 3);
+  ASSERT_EQ(disk.truncate(log, 6), 0);
+  EXPECT_EQ(disk.position(log), 3);
+  ASSERT_EQ(disk.fstat(log, info), 0);
+  EXPECT_EQ(info.st_size, 6);
+  disk.close(log);
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), "012345");
+  const int appending = disk.open("ACTIVITY.LOG", O_WRONLY | O_APPEND, 0);
+  ASSERT_EQ(disk.write(appending, "ab", 2), 2);
+  EXPECT_EQ(disk.position(appending), 8);  // the end of what it wrote
+  disk.close(appending);
+}
+
 TEST_F(Win32DiskTest, ListsADirectorysNamesAsCp437) {
   writeFile("TALLYX.DAT", "");
   CreateDirectoryW(L"BBS", nullptr);
