@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CommandLineCase {
   const char* line;
   const char* tail;
+  int options = 0;  // words of the program's own options in front of the tail
 };
 
 TEST(RawCommandLine, GivesTheTailBehindTheProgramsNameBlanksAsTyped) {
@@ -73,8 +74,13 @@ TEST(RawCommandLine, GivesTheTailBehindTheProgramsNameBlanksAsTyped) {
       {"TALLYX.EXE", ""},
       {"TALLYX.EXE    ", ""},
       {"", ""},
+      {"TALLYX.EXE --no-pause  MY  LOG", "MY  LOG", 1},
+      {"TALLYX.EXE --no-pause -- --odd.log ", "--odd.log ", 2},
+      {"TLYX-RPT.EXE --", "", 1},
   };
-  for (const CommandLineCase& c : cases) EXPECT_EQ(tailOfRawCommandLine(c.line), c.tail) << c.line;
+  for (const CommandLineCase& c : cases) {
+    EXPECT_EQ(tailOfRawCommandLine(c.line, c.options), c.tail) << c.line;
+  }
 }
 
 }  // namespace
