@@ -9,13 +9,20 @@
 #include <string>
 #include <vector>
 
-// Windows' C library has no flags for opening a directory or for refusing a symbolic link,
-// and no owners of the POSIX kind; its disk (common/win32/win32_disk.h) takes these.
+// Windows' C library has no flags for opening a directory, refusing a symbolic link, not
+// waiting and keeping a terminal out, and no owners of the POSIX kind; its disk
+// (common/win32/win32_disk.h) takes these.
 #ifndef O_DIRECTORY
 #define O_DIRECTORY 0x200000
 #endif
 #ifndef O_NOFOLLOW
 #define O_NOFOLLOW 0x400000
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0x800000
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0x1000000
 #endif
 #ifdef _WIN32
 using uid_t = int;

@@ -20,9 +20,6 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 DWORD accessFor(int flags) {
-  // Appending is the handle's own rule: every write lands at the end of the file, even
-  // when the board has written behind it since the file was opened.
-  if (flags & O_APPEND) return FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
   switch (flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
     case O_WRONLY:
       return GENERIC_WRITE;
@@ -45,6 +42,14 @@ int failWith(int code) {
   return -1;
 }
 
+// The identity of a file in the 48 bits of st_dev and st_ino (see win32_disk.h).
+void fillIdentity(struct stat& info, const BY_HANDLE_FILE_INFORMATION& details) {
+  info.st_ino = static_cast<decltype(info.st_ino)>(details.nFileIndexLow & 0xFFFF);
+  info.st_dev = static_cast<decltype(info.st_dev)>(
+      details.dwVolumeSerialNumber ^
+      ((details.nFileIndexLow >> 16) | ((details.nFileIndexHigh & 0xFFFF) << 16)));
+}
+
 }  // namespace
 
 Win32Disk::~Win32Disk() {
@@ -61,7 +66,15 @@ Win32Disk::OpenFile* Win32Disk::find(int fd) {
 
 int Win32Disk::open(const std::string& path, int flags, mode_t) {
   const std::wstring name = wideFromCp437(path);
-  const bool directory = (flags & O_DIRECTORY) != 0;
+  bool directory = (flags & O_DIRECTORY) != 0;
+  // A directory opens for reading, as on Linux, and for writing is EISDIR: Windows would
+  // refuse both as a denied access.
+  if (const DWORD attributes = GetFileAttributesW(name.c_str());
+      !directory && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if ((flags & (O_WRONLY | O_RDWR)) != 0) return failWith(EISDIR);
+    directory = true;
+  }
   const DWORD attributes = directory ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
   const HANDLE handle =
       CreateFileW(name.c_str(), directory ? GENERIC_READ : accessFor(flags), kShareAll, nullptr,
@@ -76,7 +89,7 @@ int Win32Disk::open(const std::string& path, int flags, mode_t) {
   std::size_t fd = 0;
   while (fd < files_.size() && files_[fd].handle != INVALID_HANDLE_VALUE) ++fd;
   if (fd == files_.size()) files_.emplace_back();
-  files_[fd] = OpenFile{handle, directory, {}};
+  files_[fd] = OpenFile{handle, directory, (flags & O_APPEND) != 0, {}};
   return static_cast<int>(fd);
 }
 
@@ -97,7 +110,13 @@ ssize_t Win32Disk::write(int fd, const void* buffer, size_t size) {
   if (file == nullptr || file->directory) return failWith(EBADF);
   DWORD done = 0;
   const DWORD wanted = size > INT_MAX ? INT_MAX : static_cast<DWORD>(size);
-  if (!WriteFile(file->handle, buffer, wanted, &done, nullptr)) return failWithLastError();
+  // Appending: the offset that means the end of the file as it is at that moment, so that
+  // a write lands behind what the board wrote since, as O_APPEND has it; the handle keeps
+  // its write access for cutting the file back.
+  OVERLAPPED atTheEnd{};
+  atTheEnd.Offset = atTheEnd.OffsetHigh = 0xFFFFFFFF;
+  if (!WriteFile(file->handle, buffer, wanted, &done, file->append ? &atTheEnd : nullptr))
+    return failWithLastError();
   return static_cast<ssize_t>(done);
 }
 
@@ -182,8 +201,10 @@ int Win32Disk::lstat(const std::string& path, struct stat& info) {
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     BY_HANDLE_FILE_INFORMATION details{};
     if (handle != INVALID_HANDLE_VALUE) {
-      if (GetFileInformationByHandle(handle, &details))
+      if (GetFileInformationByHandle(handle, &details)) {
         info.st_nlink = static_cast<short>(details.nNumberOfLinks);
+        fillIdentity(info, details);
+      }
       CloseHandle(handle);
     }
   }
@@ -225,6 +246,7 @@ int Win32Disk::stat(const std::string& path, struct stat& info) {
   info.st_size = static_cast<off_t>((static_cast<unsigned long long>(details.nFileSizeHigh) << 32) |
                                     details.nFileSizeLow);
   info.st_nlink = static_cast<short>(details.nNumberOfLinks);
+  fillIdentity(info, details);
   return 0;
 }
 
@@ -289,6 +311,7 @@ int Win32Disk::fstat(int fd, struct stat& info) {
   info.st_size = static_cast<off_t>((static_cast<unsigned long long>(details.nFileSizeHigh) << 32) |
                                     details.nFileSizeLow);
   info.st_nlink = static_cast<short>(details.nNumberOfLinks);
+  fillIdentity(info, details);
   return 0;
 }
 

@@ -43,16 +43,20 @@ class Win32Disk : public Disk {
   // through LockFileEx (the opening's own, dropped when it is closed or the process ends;
   // Windows keeps others from reading or writing the locked byte, which lies behind the
   // end of the file), whether another opening holds it, cutting the file, the position.
-  int fstat(int fd, struct stat& info);
-  int lock(int fd, off_t byte);
-  int locked(int fd, off_t byte);
-  int truncate(int fd, off_t size);
-  off_t position(int fd);
+  // A file's identity (st_dev and st_ino) is its volume's serial number and its index
+  // there, folded into the 48 bits the C library's stat holds: the index (as NTFS gives it,
+  // without its reuse count) is whole in them, and two files of one volume never share one.
+  int fstat(int fd, struct stat& info) override;
+  int lock(int fd, off_t byte) override;
+  int locked(int fd, off_t byte) override;
+  int truncate(int fd, off_t size) override;
+  off_t position(int fd) override;
 
  private:
   struct OpenFile {
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool directory = false;
+    bool append = false;             // every write lands at the end of the file
     std::vector<off_t> lockedBytes;  // the locks this opening holds
   };
 

@@ -196,6 +196,13 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
   }
   for (const std::string refused : {"open Tallyx.lck", "open Tallyx.jnl"}) {
     SCOPED_TRACE(refused + " refused");
+#ifdef _WIN32
+    // Windows renames no file over one that is held open, and the lock then holds the record
+    // open: refusing the lock file alone, while the temporary file may still be made, is no
+    // directory Windows has (one that takes no new file takes no temporary file either, and
+    // the record is written in place there).
+    if (refused == "open Tallyx.lck") continue;
+#endif
     TempDir dir;
     prepareBoth();
     FaultyDisk disk;
@@ -227,7 +234,7 @@ TEST(StoppedRuns, AHalfWrittenMarkerIsCutOff) {
     writeFile("ACTIVITY.LOG", kLog + separator + half);
     writeFile("Tallyx.dat", counted);  // the stopped run's counts, saved
     struct stat log {};
-    ASSERT_EQ(::stat("ACTIVITY.LOG", &log), 0);
+    ASSERT_EQ(systemDisk().stat("ACTIVITY.LOG", log), 0);  // the identity as the programs see it
     PendingCount stopped;
     stopped.logPath = "ACTIVITY.LOG";
     stopped.logDevice = static_cast<std::uint64_t>(log.st_dev);

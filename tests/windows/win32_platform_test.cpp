@@ -188,6 +188,42 @@ TEST_F(Win32DiskTest, ALockBelongsToItsOpeningUntilItIsClosed) {
   disk.close(second);
 }
 
+// The identity the reporter keeps of a log: the same file under every name and opening,
+// another file another identity.
+TEST_F(Win32DiskTest, AFileIsKnownByTheSameIdentityHoweverItIsReached) {
+  writeFile("ACTIVITY.LOG", "log");
+  writeFile("Tallyx.dat", "record");
+  const int log = disk.open("ACTIVITY.LOG", O_RDONLY, 0);
+  struct stat open {
+  }, named{}, lower{}, other{};
+  ASSERT_EQ(disk.fstat(log, open), 0);
+  ASSERT_EQ(disk.stat("ACTIVITY.LOG", named), 0);
+  ASSERT_EQ(disk.lstat("activity.log", lower), 0);
+  ASSERT_EQ(disk.stat("Tallyx.dat", other), 0);
+  disk.close(log);
+  EXPECT_EQ(open.st_dev, named.st_dev);
+  EXPECT_EQ(open.st_ino, named.st_ino);
+  EXPECT_EQ(lower.st_dev, named.st_dev);
+  EXPECT_EQ(lower.st_ino, named.st_ino);
+  EXPECT_TRUE(other.st_dev != named.st_dev || other.st_ino != named.st_ino);
+}
+
+// The log is read and appended to through one opening, and cut back through it.
+TEST_F(Win32DiskTest, AnAppendingOpeningReadsAndCutsToo) {
+  writeFile("ACTIVITY.LOG", "old\r\n");
+  const int log =
+      disk.open("ACTIVITY.LOG", O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+  ASSERT_GE(log, 0);
+  char three[3];
+  ASSERT_EQ(disk.read(log, three, 3), 3);
+  EXPECT_EQ(std::string(three, 3), "old");
+  ASSERT_EQ(disk.write(log, "new\r\n", 5), 5);
+  EXPECT_EQ(disk.position(log), 10);
+  ASSERT_EQ(disk.truncate(log, 5), 0);
+  disk.close(log);
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), "old\r\n");
+}
+
 TEST_F(Win32DiskTest, StatusOfAnOpenFileItsLengthCutAndItsPosition) {
   writeFile("ACTIVITY.LOG", "0123456789");
   const int log = disk.open("ACTIVITY.LOG", O_RDWR, 0);
