@@ -26,3 +26,5 @@ GOTO DONE
 ECHO Tallyx: the nightly event stopped at the program above.
 
 :DONE
+REM Back to the board's directory, where the board's own event batch goes on.
+CD \WILDCAT

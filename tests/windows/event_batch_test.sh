@@ -21,7 +21,7 @@ make_board() {
 event_batch() {
   BOARD=$(windows_path "$1") PROGRAMS=$(windows_path "$2") perl -pe '
     s/^C:\r$/Z:\r/;
-    s/^CD \\WILDCAT\\/"CD " . substr($ENV{BOARD}, 2) . "\\WILDCAT\\"/e;
+    s/^CD \\WILDCAT/"CD " . substr($ENV{BOARD}, 2) . "\\WILDCAT"/e;
     s/C:\\TALLYX\\/$ENV{PROGRAMS}\\/g;
     s/C:\\WILDCAT\\/$ENV{BOARD}\\WILDCAT\\/g;' "$E2E_DIR/../../contrib/EVENT.BAT"
 }
@@ -53,7 +53,10 @@ for arch in "${windows_architectures[@]}"; do
   # A bulletin directory that is not there: the first bulletin fails, the second is not tried.
   make_board failing && event_batch "$scratch/failing" "$bin" > failing/EVENT.BAT
   rmdir failing/WILDCAT/BULLETIN
-  (cd failing && wine cmd /c EVENT.BAT > ../said 2> ../errors)
+  # Called from the board's own event batch, which goes on in the board's directory.
+  printf '@ECHO OFF\r\nCALL EVENT.BAT\r\nCD > CWD.TXT\r\n' > failing/BOARD.BAT
+  (cd failing && wine cmd /c BOARD.BAT > ../said 2> ../errors)
+  [ -f failing/WILDCAT/CWD.TXT ] || fail "$arch: the batch did not go back to the board's directory"
   # The tail as typed ends in the blank before "> NUL"; Windows drops it from the name.
   grep -q "^TLYX-RPT: cannot open .*BULL3.SCR \?: error 2 (No such file or directory)" errors \
     || fail "$arch: no report of the missing directory: [$(cat errors)]"
