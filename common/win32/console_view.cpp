@@ -1,5 +1,6 @@
 #include "common/win32/console_view.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/win32/console_state.h"
@@ -22,6 +23,7 @@ void ConsoleView::present(const Screen& screen) {
       origin_ = {info.srWindow.Left, info.srWindow.Top};
     started_ = true;
   }
+  lowestRow_ = std::max(lowestRow_, lastDrawnRow(screen));
   std::array<CHAR_INFO, Screen::kRows * Screen::kColumns> cells{};
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
@@ -54,7 +56,7 @@ void ConsoleView::finish(const Screen& screen) {
   finished_ = true;
   // The command prompt comes back below what was drawn, in the console's own colours.
   win32::restoreConsole();
-  const int below = lastDrawnRow(screen);
+  const int below = lowestRow_;
   if (below >= Screen::kRows) {
     SetConsoleCursorPosition(output_,
                              COORD{origin_.X, static_cast<SHORT>(origin_.Y + Screen::kRows - 1)});

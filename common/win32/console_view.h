@@ -23,6 +23,7 @@ class ConsoleView : public Display {
  private:
   HANDLE output_;
   COORD origin_{0, 0};
+  int lowestRow_ = 0;  // the lowest row drawn on at any present(): the prompt goes below it
   bool started_ = false;
   bool finished_ = false;
 };
