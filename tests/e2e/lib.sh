@@ -65,13 +65,20 @@ tmux_start() {  # tmux_start command...
 tmux_start_sized() {  # tmux_start_sized COLUMNS ROWS command...
   local columns=$1 rows=$2; shift 2
   need tmux
+  # A server still shutting down from the last terminal would take the new session and die
+  # under it ("server exited unexpectedly"): it is let go first.
+  tmux_stop
   tmux -u -L "$tmux_socket" -f /dev/null new-session -d -x "$columns" -y "$rows" -s e2e "$@"
   tmux -L "$tmux_socket" set-option -t e2e remain-on-exit on >/dev/null
 }
 # Ends the terminal and waits until it is gone, so that the next one can start.
 tmux_stop() {
+  local socket_file="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$tmux_socket"
   tmux -L "$tmux_socket" kill-server 2> /dev/null
-  for _ in $(seq 50); do tmux -L "$tmux_socket" has-session 2> /dev/null || return 0; sleep 0.1; done
+  for _ in $(seq 50); do tmux -L "$tmux_socket" has-session 2> /dev/null || break; sleep 0.1; done
+  # A server on its way out may still answer on its socket: the next one gets a socket of
+  # its own.
+  rm -f "$socket_file"
 }
 # The terminal device of the pane: what is written there shows as if another program (a
 # broadcast message) had written it.
