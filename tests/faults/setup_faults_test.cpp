@@ -10,7 +10,7 @@ int editAndSave(Console& console, Disk& disk) {
   testkit::ScriptedKeyboard keyboard;
   keyboard.type("The New Board\r");
   keyboard.add(Key::plain(kEscapeCharacter));
-  keyboard.add(Key::extended(scan_code::kF10));
+  keyboard.add(Key::extended(extended_key::kF10));
   testkit::CountingSpeaker speaker;
   setup::Devices devices{console, keyboard, speaker};
   return setup::runSetup(devices, disk);
