@@ -2,7 +2,6 @@
 
 #include "creator/bulletin_file.h"
 #include "creator/command.h"
-#include "common/command_line.h"
 #include "common/dos_names.h"
 #include "common/same_file.h"
 #include "creator/creator_screens.h"
@@ -12,11 +11,11 @@
 
 namespace tallyx::creator {
 
-int runCreator(std::string_view commandTail, Console& console, Disk& disk) {
+ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk) {
   const std::optional<CreatorCommand> command = parseCommand(commandTail);
   if (!command) {
     showHelpScreen(console.screen);
-    return kExitHelp;
+    return ExitStatus::Help;
   }
   showWorkingScreen(console.screen, *command);
   console.display.present(console.screen);
@@ -36,7 +35,7 @@ int runCreator(std::string_view commandTail, Console& console, Disk& disk) {
   stats.close();
 
   showClosingLines(console.screen);
-  return kExitDone;
+  return ExitStatus::Done;
 }
 
 }  // namespace tallyx::creator

@@ -1,8 +1,8 @@
 #include "reporter/reporter_run.h"
 
+#include <algorithm>
 #include <optional>
 
-#include "common/command_line.h"
 #include "common/file.h"
 #include "common/refusal.h"
 #include "common/text.h"
@@ -277,12 +277,12 @@ void markLog(Counting& c, ActivityLog& log, StatsFile& stats, Undo& undo) {
 
 }  // namespace
 
-int runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing) {
+ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing) {
   Screen& screen = console.screen;
   screen.clear();
   if (logPath.empty()) {
     drawReporterHelp(screen);
-    return kExitHelp;
+    return ExitStatus::Help;
   }
   drawTitleScreen(screen);
   ActivityLog log(disk, logPath);
@@ -321,7 +321,7 @@ int runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing
   stats.close();
   log.file().close();
   if (pendingKept) removePendingCount(disk);
-  return kExitDone;
+  return ExitStatus::Done;
 }
 
 }  // namespace tallyx::reporter

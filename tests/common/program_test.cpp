@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/command_line.h"
 #include "common/file.h"
 #include "common/keyboard.h"
 
@@ -32,7 +31,7 @@ TEST(ProgramEnding, EachFailureHasItsReportAndStatus) {
   };
   for (const Case& c : cases) {
     const Ending ending = endingOf("TLYX-SET", c.failure);
-    EXPECT_EQ(ending.status, c.status) << c.report;
+    EXPECT_EQ(static_cast<int>(ending.status), c.status) << c.report;
     EXPECT_EQ(ending.report, c.report);
   }
 }

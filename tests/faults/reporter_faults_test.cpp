@@ -159,7 +159,7 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
       disk.failAt(marker, ENOSPC, torn);
       disk.failAlso(also + (torn ? 1 : 0));
       const Outcome outcome = runOnce(flow, disk);
-      EXPECT_EQ(outcome.status, kExitFileError);
+      EXPECT_EQ(outcome.status, ExitStatus::FileError);
       // Torn, the marker's write is followed by the failure of the step after it.
       EXPECT_TRUE(startsWith(outcome.report,
                              torn ? "TALLYX: cannot " : "TALLYX: cannot write ACTIVITY.LOG (") &&
@@ -171,7 +171,7 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
       EXPECT_TRUE(markedOnlyWhenCounted(before, complete.files, outcome.files));
       FaultyDisk clean;
       const Outcome next = runOnce(flow, clean);
-      EXPECT_EQ(next.status, kExitDone) << next.report;
+      EXPECT_EQ(next.status, ExitStatus::Done) << next.report;
       EXPECT_EQ(next.files[1], complete.files[1])
           << "the clean run after it does not count every line once";
     }
@@ -208,7 +208,7 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
     FaultyDisk disk;
     disk.failWhen(refused, EACCES);
     const Outcome outcome = runOnce(flow, disk);
-    EXPECT_EQ(outcome.status, kExitDone) << outcome.report;
+    EXPECT_EQ(outcome.status, ExitStatus::Done) << outcome.report;
     EXPECT_TRUE(disk.failed());
     EXPECT_EQ(outcome.files, complete.files);
     EXPECT_FALSE(pendingCountExists(systemDisk()));

@@ -5,7 +5,7 @@
 namespace tallyx::faults {
 namespace {
 
-int editAndSave(Console& console, Disk& disk) {
+ExitStatus editAndSave(Console& console, Disk& disk) {
   // Edits the board's name and saves with F10.
   testkit::ScriptedKeyboard keyboard;
   keyboard.type("The New Board\r");

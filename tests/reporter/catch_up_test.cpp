@@ -25,7 +25,7 @@ const std::string kSeparator = std::string(73, '=') + "\r\n";
 const std::string kMarker = "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n";
 
 struct Outcome {
-  int status;
+  ExitStatus status;
   std::string log;
   std::string record;
   Screen screen;
@@ -41,7 +41,7 @@ Outcome runOn(const std::string& log, const std::string& record, Pacing pacing) 
   NullDisplay display;
   FakeClock clock;
   Console console{screen, display, clock};
-  const int status = runReporter("ACTIVITY.LOG", console, systemDisk(), pacing);
+  const ExitStatus status = runReporter("ACTIVITY.LOG", console, systemDisk(), pacing);
   return {status, readFile("ACTIVITY.LOG"), readFile("Tallyx.dat"), screen, clock.waits};
 }
 
@@ -83,7 +83,7 @@ TEST_P(CatchUp, LeavesWhatThePacedRunLeavesWithoutWaiting) {
   const LogCase& c = GetParam();
   const Outcome paced = runOn(c.log, c.record, Pacing::paced());
   const Outcome unpaced = runOn(c.log, c.record, Pacing::unpaced());
-  EXPECT_EQ(unpaced.status, 0);
+  EXPECT_EQ(unpaced.status, ExitStatus::Done);
   EXPECT_EQ(unpaced.log, paced.log);
   EXPECT_EQ(unpaced.record, paced.record);
   EXPECT_EQ(differences(unpaced.screen, paced.screen), std::vector<std::string>{});
@@ -176,7 +176,8 @@ TEST(CatchUpDisplay, ShowsTheCountingAtMostOnceATick) {
     TickNotingDisplay display(clock);
     Screen screen;
     Console console{screen, display, clock};
-    ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::unpaced()), 0);
+    ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::unpaced()),
+              ExitStatus::Done);
     EXPECT_GE(display.shownIn.size(), c.fewest) << "step " << c.step;
     EXPECT_LE(display.shownIn.size(), c.most) << "step " << c.step;
     for (std::size_t i = 1; i < display.shownIn.size(); ++i) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/command_line.h"
+#include "common/program.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "common/command_line.h"
+#include "common/program.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
 
@@ -194,7 +194,7 @@ TEST(NameScreens, NamesBeyondTheScreensAndTheReservedBytesPassThrough) {
   const StatsRecord before = patternRecord();
   session.prepare(before);
   session.run(script({kF2, kEnter, "Bulletin one", kF3, kUp, "Door 48", kEscape, kF10}));
-  ASSERT_EQ(session.status, kExitDone);
+  ASSERT_EQ(session.status, ExitStatus::Done);
   StatsRecord expected = before;
   store(expected.BulletinNames[0], "Bulletin one");
   store(expected.DoorNames[47], "Door 48");

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/command_line.h"
+#include "common/program.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
 
@@ -189,7 +189,7 @@ TEST(ResetGroups, YesClearsExactlyItsGroupAndStampsItsPeriod) {
     session.prepare(stampedRecord());
     const std::string before = session.fileBytes();
     session.run(kToResetMenu + toQuestion(group.question) + script({"Y", kF10}));
-    ASSERT_EQ(session.status, kExitDone);
+    ASSERT_EQ(session.status, ExitStatus::Done);
     EXPECT_EQ(session.fileBytes(), afterReset(before, group)) << "question " << group.question;
   }
 }

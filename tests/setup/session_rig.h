@@ -70,7 +70,7 @@ struct SessionRig {
   TempDir dir;
   DeviceRig rig;
   FaultyDisk disk;  // nothing fails: it counts the writes
-  int status = -1;
+  ExitStatus status{-1};  // not run yet
 
   Screen& screen() { return rig.screen; }
   FakeClock& clock() { return rig.clock; }
@@ -80,7 +80,7 @@ struct SessionRig {
   StatsRecord stored() const { return recordOf(fileBytes()); }
 
   // Runs the utility on these keys; when they run out before F10 it ends as interrupted.
-  int run(const std::vector<Key>& keys) {
+  ExitStatus run(const std::vector<Key>& keys) {
     rig.keyboard.add(keys);
     try {
       status = runSetup(rig.devices, disk);
