@@ -25,7 +25,8 @@ ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk
   const DayCounts days = dayCounts(record, console.clock.dateText());
   // A bulletin written over the statistics would end them.
   if (isSameFile(disk, command->path, kStatsFileName)) {
-    throw FileError(findAsDos(disk, command->path), "write", "it is the statistics file");
+    throw FileError(findAsDos(disk, command->path), FileOperation::Write,
+                    "it is the statistics file");
   }
 
   BulletinFile bulletin(disk, command->path);

@@ -22,7 +22,7 @@ TEST(ProgramEnding, EachFailureHasItsReportAndStatus) {
     std::string report;
   };
   const Case cases[] = {
-      {std::make_exception_ptr(FileError("Tallyx.dat", "write", 28)), 2,
+      {std::make_exception_ptr(FileError("Tallyx.dat", FileOperation::Write, 28)), 2,
        "TLYX-SET: cannot write Tallyx.dat: error 28 (No space left on device)"},
       {std::make_exception_ptr(InputEnded()), 129, "TLYX-SET: input ended, nothing saved"},
       {std::make_exception_ptr(std::bad_alloc()), 4, "TLYX-SET: std::bad_alloc"},

@@ -187,7 +187,7 @@ TEST_F(CreatorRun, AMissingDirectoryIsAFileErrorAfterTallyxDatWasOpened) {
     run("a/nodir/bull3.scr");
     FAIL() << "wrote a bulletin into a directory that does not exist";
   } catch (const FileError& error) {
-    EXPECT_EQ(error.operation(), "open");
+    EXPECT_EQ(error.operation(), FileOperation::Open);
     EXPECT_EQ(error.path(), "NODIR/BULL3.SCR");
     EXPECT_EQ(error.code(), ENOENT);
   }
@@ -216,7 +216,7 @@ TEST_F(CreatorRun, AFullDiskStopsTheRunAndKeepsTheOldBulletinWhole) {
       run("A/BULL3.SCR", disk);
       ADD_FAILURE() << "the full disk went unnoticed";
     } catch (const FileError& error) {
-      EXPECT_EQ(error.operation(), "write");
+      EXPECT_EQ(error.operation(), FileOperation::Write);
       EXPECT_EQ(error.path(), "BULL3.SCR");
       EXPECT_EQ(error.code(), ENOSPC);
     }

@@ -200,7 +200,7 @@ TEST_F(ReporterRun, AnUnreadableRecordStopsTheRunWithTheSeparatorInTheLog) {
     FAIL() << "the run went on without its record";
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), "Tallyx.dat");
-    EXPECT_EQ(error.operation(), "open");
+    EXPECT_EQ(error.operation(), FileOperation::Open);
   }
   EXPECT_EQ(readFile("ACTIVITY.LOG"), "2400 BAUD\r\n" + kSeparator);  // no finish marker
 }
