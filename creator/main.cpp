@@ -7,7 +7,7 @@
 #include "common/options.h"
 #include "common/program.h"
 #include "common/native_devices.h"
-#include "creator/run_flow.h"
+#include "creator/run.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/options.h"
 #include "common/program.h"
 #include "common/screen.h"
-#include "setup/setup_run.h"
+#include "setup/run.h"
 #include "common/terminal_guard.h"
 #include "common/native_devices.h"
 

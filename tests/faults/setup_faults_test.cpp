@@ -1,6 +1,6 @@
 #include "setup/devices.h"
 #include "tests/faults/fault_injection.h"
-#include "setup/setup_run.h"
+#include "setup/run.h"
 
 namespace tallyx::faults {
 namespace {

@@ -8,7 +8,7 @@
 #include "common/program.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/setup/setup_rig.h"
-#include "setup/setup_run.h"
+#include "setup/run.h"
 #include "record/stats_record.h"
 #include "tests/support/temp_dir.h"
 

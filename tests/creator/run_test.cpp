@@ -1,4 +1,4 @@
-#include "creator/run_flow.h"
+#include "creator/run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "creator/run_flow.h"
+#include "creator/run.h"
 
 #include "creator/bulletin_file.h"
 #include "creator/command.h"
 #include "common/dos_names.h"
 #include "common/same_file.h"
-#include "creator/creator_screens.h"
+#include "creator/screens.h"
 #include "creator/period.h"
 #include "creator/report_sequence.h"
 #include "record/stats_file.h"
@@ -14,10 +14,10 @@ namespace tallyx::creator {
 ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk) {
   const std::optional<CreatorCommand> command = parseCommand(commandTail);
   if (!command) {
-    showHelpScreen(console.screen);
+    drawHelpScreen(console.screen);
     return ExitStatus::Help;
   }
-  showWorkingScreen(console.screen, *command);
+  drawWorkingScreen(console.screen, *command);
   console.display.present(console.screen);
 
   StatsFile stats(disk, StatsFile::Access::Read);
@@ -35,7 +35,7 @@ ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk
   bulletin.close();
   stats.close();
 
-  showClosingLines(console.screen);
+  drawClosingLines(console.screen);
   return ExitStatus::Done;
 }
 

@@ -1,4 +1,4 @@
-#include "setup/setup_run.h"
+#include "setup/run.h"
 
 #include <optional>
 #include <string>
