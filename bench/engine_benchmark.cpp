@@ -48,7 +48,7 @@ void MatcherOverRawBytes(benchmark::State& state) {
     scan.feed(bytes);
     benchmark::DoNotOptimize(scan.found());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(MatcherOverRawBytes);
 
@@ -87,7 +87,7 @@ void ReadAndCountALogFile(benchmark::State& state) {
     benchmark::DoNotOptimize(record);
   }
   ::unlink(path);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
   state.SetItemsProcessed(lines);
 }
 BENCHMARK(ReadAndCountALogFile)->Unit(benchmark::kMillisecond);

@@ -30,20 +30,26 @@ LineClassifier::TextIds LineClassifier::compileTables() {
     ids.speed[i] = {id(kSpeedTable[i].texts[0]), id(kSpeedTable[i].texts[1])};
   }
   for (std::size_t i = 0; i < kDayTable.size(); ++i) ids.day[i] = id(kDayTable[i].text);
-  for (int h = 0; h < 24; ++h) ids.hour[h] = id(hourText(h));
+  for (std::size_t h = 0; h < ids.hour.size(); ++h) ids.hour[h] = id(hourText(static_cast<int>(h)));
   for (std::size_t i = 0; i < kEventTests.size(); ++i) ids.event[i] = id(kEventTests[i].text);
   for (std::size_t i = 0; i < kProtocolTests.size(); ++i) {
     ids.upload[i] = id(kProtocolTests[i].uploadText);
     ids.download[i] = id(kProtocolTests[i].downloadText);
   }
-  for (int n = 1; n <= kBulletinCount; ++n) ids.bulletin[n - 1] = id(bulletinReadText(n));
-  for (int n = 1; n <= kDoorCount; ++n) ids.door[n - 1] = {id(doorBatchText(n)), id(doorNumberText(n))};
-  for (int k = 0; k < kHookCount; ++k) ids.hook[k] = id(kHookTexts[k]);
+  // Bulletins and doors are numbered from 1.
+  for (std::size_t n = 0; n < ids.bulletin.size(); ++n) {
+    ids.bulletin[n] = id(bulletinReadText(static_cast<int>(n) + 1));
+  }
+  for (std::size_t n = 0; n < ids.door.size(); ++n) {
+    const int door = static_cast<int>(n) + 1;
+    ids.door[n] = {id(doorBatchText(door)), id(doorNumberText(door))};
+  }
+  for (std::size_t k = 0; k < ids.hook.size(); ++k) ids.hook[k] = id(kHookTexts[k]);
   auto mark = [](TextMatcher::Found& set, int textId) {
     if (textId >= 0) set.set(static_cast<std::size_t>(textId));
   };
-  auto number = [&](TextMatcher::Found& set, std::array<std::int8_t, TextMatcher::kMaxTexts>& of, int textId,
-                    int index) {
+  auto number = [&](TextMatcher::Found& set, std::array<std::int8_t, TextMatcher::kMaxTexts>& of,
+                    int textId, std::size_t index) {
     mark(set, textId);
     if (textId >= 0) of[static_cast<std::size_t>(textId)] = static_cast<std::int8_t>(index);
   };
@@ -59,12 +65,15 @@ LineClassifier::TextIds LineClassifier::compileTables() {
     mark(ids.eventTexts, ids.event[i]);
     if (ids.event[i] >= 0) ids.eventsOf[static_cast<std::size_t>(ids.event[i])] |= std::uint32_t{1} << i;
   }
-  for (int n = 0; n < kBulletinCount; ++n) number(ids.bulletinTexts, ids.bulletinOf, ids.bulletin[n], n);
-  for (int n = 0; n < kDoorCount; ++n) {
+  for (std::size_t n = 0; n < ids.bulletin.size(); ++n) {
+    number(ids.bulletinTexts, ids.bulletinOf, ids.bulletin[n], n);
+  }
+  for (std::size_t n = 0; n < ids.door.size(); ++n) {
     number(ids.doorTexts, ids.doorOf, ids.door[n][0], n);
     number(ids.doorTexts, ids.doorOf, ids.door[n][1], n);
   }
-  for (int k = 0; k < kHookCount; ++k) number(ids.hookTexts, ids.hookOf, ids.hook[k], k);
+  for (std::size_t k = 0; k < ids.hook.size(); ++k)
+    number(ids.hookTexts, ids.hookOf, ids.hook[k], k);
   return ids;
 }
 
@@ -87,7 +96,7 @@ LineKind LineClassifier::count(const TextMatcher::Found& found, StatsRecord& rec
         break;
       }
     }
-    for (int h = 0; h < 24; ++h) {
+    for (std::size_t h = 0; h < ids_.hour.size(); ++h) {
       if (has(found, ids_.hour[h])) {
         increment(record.CallsByHour[h]);
         break;
@@ -145,7 +154,9 @@ void LineClassifier::countDownloadProtocols(const TextMatcher::Found& found, Sta
 
 // Each bulletin, door and hook has its own texts; only those found are visited.
 void LineClassifier::countBulletins(const TextMatcher::Found& found, StatsRecord& record) const {
-  (found & ids_.bulletinTexts).forEach([&](std::size_t id) { increment(record.BulletinReads[ids_.bulletinOf[id]]); });
+  (found & ids_.bulletinTexts).forEach([&](std::size_t id) {
+    increment(record.BulletinReads[static_cast<std::size_t>(ids_.bulletinOf[id])]);
+  });
 }
 
 void LineClassifier::countDoors(const TextMatcher::Found& found, StatsRecord& record) const {
@@ -160,7 +171,9 @@ void LineClassifier::countDoors(const TextMatcher::Found& found, StatsRecord& re
 }
 
 void LineClassifier::countHooks(const TextMatcher::Found& found, StatsRecord& record) const {
-  (found & ids_.hookTexts).forEach([&](std::size_t id) { increment(record.HookUses[ids_.hookOf[id]]); });
+  (found & ids_.hookTexts).forEach([&](std::size_t id) {
+    increment(record.HookUses[static_cast<std::size_t>(ids_.hookOf[id])]);
+  });
 }
 
 }  // namespace tallyx::reporter

@@ -182,7 +182,11 @@ class FieldEditor {
   }
 
   void writeField(const std::string& text) { screen_.writeAt(rules_.row, rules_.column, text); }
-  void writeFill() { writeField(std::string(rules_.width, rules_.fill)); }
+  // The field's width of one character.
+  std::string across(char c) const {
+    return std::string(static_cast<std::size_t>(rules_.width), c);
+  }
+  void writeFill() { writeField(across(rules_.fill)); }
 
   void redraw() {
     if (typed_.empty()) {
@@ -246,7 +250,7 @@ class FieldEditor {
     if (rules_.numericMode >= 2 && !acceptsInNumber(c)) return Outcome::Refused;
     if (typedLength() >= rules_.width) return Outcome::Refused;
     typed_ += c;
-    writeField(std::string(rules_.width, ' '));
+    writeField(across(' '));
     writeField(typed_);
     if (rules_.autoExit) return finishWith(kAutoExit);
     return Outcome::Kept;
@@ -268,7 +272,7 @@ class FieldEditor {
 
   FieldResult finish() {
     if (rules_.useColour) screen_.setColour(rules_.normalColour, rules_.background);
-    writeField(std::string(rules_.width, ' '));
+    writeField(across(' '));
     FieldResult result;
     result.Text = typed_.empty() ? old_ : typed_;
     result.ExitCode = exitCode_;
@@ -297,9 +301,11 @@ ExitKeySet keySetKeys(int keySetCode) {
 }
 
 std::string displayPattern(int numericMode, int width) {
-  if (numericMode <= 1) return std::string(std::max(width, 0), '#');
-  return std::string(std::max(width - numericMode, 0), '#') + "." +
-         std::string(numericMode - 1, '#');
+  const auto digits = [](int count) {
+    return std::string(static_cast<std::size_t>(std::max(count, 0)), '#');
+  };
+  if (numericMode <= 1) return digits(width);
+  return digits(width - numericMode) + "." + digits(numericMode - 1);
 }
 
 std::string numericDisplay(double value, int numericMode, int width) {

@@ -177,13 +177,13 @@ class ResetMenu {
       case FieldKind::Time:
         return tallyx::store(record_.*period.time, value);
       case FieldKind::Question:
-        answers_[field.period] = value;
+        answers_[static_cast<std::size_t>(field.period)] = value;
         return;
     }
   }
 
   void applyResets() {
-    for (int n = 0; n < 4; ++n) {
+    for (std::size_t n = 0; n < std::size(kPeriods); ++n) {
       if (answers_[n] != kYes) continue;
       clearCounters(record_, kPeriods[n].counters);
       stampNow(record_, kPeriods[n], clock_);

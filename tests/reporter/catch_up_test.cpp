@@ -95,17 +95,22 @@ TEST_P(CatchUp, LeavesWhatThePacedRunLeavesWithoutWaiting) {
 INSTANTIATE_TEST_SUITE_P(
     Logs, CatchUp,
     ::testing::Values(
-        LogCase{"log-ons then events", "Ann at 2400 BAUD Tue, 21:15\r\nAnn off NORMALLY\r\nUploaded A.ZIP Zmodem\r\n", ""},
+        LogCase{"log-ons then events",
+                "Ann at 2400 BAUD Tue, 21:15\r\nAnn off NORMALLY\r\nUploaded A.ZIP Zmodem\r\n", ""},
         // The separator joins the last line: the run ends on a log-on, the event group was
         // last drawn lines before.
         LogCase{"ends on a log-on", "Ann off NORMALLY\r\nBob at 9600 BPS Sat, 03:10", ""},
-        LogCase{"events between log-ons",
-                "Ann at 1200 BAUD Mon, 08:00\r\nDownloaded B.ZIP Xmodem\r\nBob at 14400 BPS Sun, 23:59\r\n"
-                "Bob paged SYSOP PAGED\r\nCyd LOCALLY Fri, 12:00\r\n", ""},
-        LogCase{"resumes behind the last marker", "2400 BAUD Tue, 01:00\r\n" + kMarker + kSeparator + "300 BAUD Wed, 02:00\r\n", ""},
+        LogCase{
+            "events between log-ons",
+            "Ann at 1200 BAUD Mon, 08:00\r\nDownloaded B.ZIP Xmodem\r\nBob at 14400 BPS Sun, 23:59\r\n"
+            "Bob paged SYSOP PAGED\r\nCyd LOCALLY Fri, 12:00\r\n",
+            ""},
+        LogCase{"resumes behind the last marker",
+                "2400 BAUD Tue, 01:00\r\n" + kMarker + kSeparator + "300 BAUD Wed, 02:00\r\n", ""},
         LogCase{"only separators to count", kSeparator + kMarker + kSeparator, ""},
         LogCase{"a line longer than the reader's buffer last",
-                "Ann at 2400 BAUD Thu, 10:10\r\n" + std::string(70000, 'x') + " DOWNLOADED Kermit", ""},
+                "Ann at 2400 BAUD Thu, 10:10\r\n" + std::string(70000, 'x') + " DOWNLOADED Kermit",
+                ""},
         LogCase{"running totals of earlier runs",
                 "Ann at 38400 BPS Fri, 22:00\r\nAnn off DROPPING CARRIER\r\n",
                 recordWith([](StatsRecord& r) {
@@ -115,9 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                   r.BulletinReads[4] = 7;
                   store(r.SetupDate, "01-01-1994");
                 })}),
-    [](const ::testing::TestParamInfo<LogCase>& info) {
+    [](const ::testing::TestParamInfo<LogCase>& generated) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      for (const char* p = generated.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
 
