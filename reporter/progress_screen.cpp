@@ -150,7 +150,8 @@ template <std::size_t N>
 void writeGrid(Screen& screen, const std::array<GridColumn, 4>& grid, const std::array<Counter, N>& counts) {
   for (const GridColumn& column : grid) {
     for (int n = column.first; n <= column.last; ++n) {
-      writeCount(screen, column.firstRow + n - column.first, column.column, "#####", counts[n - 1]);
+      writeCount(screen, column.firstRow + n - column.first, column.column, "#####",
+                 counts[static_cast<std::size_t>(n - 1)]);
     }
   }
 }
@@ -159,7 +160,8 @@ void showLogonCounters(Screen& screen, const StatsRecord& record) {
   writeCells(screen, kSpeedCells, record);
   for (const DayCell& cell : kDayCells) writeCount(screen, 7, cell.column, "######", record.CallsByDay[cell.day]);
   for (int hour = 0; hour < 24; ++hour) {
-    writeCount(screen, hour < 12 ? 9 : 11, 1 + 6 * (hour % 12), "#####", record.CallsByHour[hour]);
+    writeCount(screen, hour < 12 ? 9 : 11, 1 + 6 * (hour % 12), "#####",
+               record.CallsByHour[static_cast<std::size_t>(hour)]);
   }
 }
 
@@ -168,7 +170,8 @@ void showEventCounters(Screen& screen, const StatsRecord& record) {
   writeGrid(screen, kBulletinColumns, record.BulletinReads);
   writeGrid(screen, kDoorColumns, record.DoorUses);
   for (int hook = 1; hook <= kHookCount; ++hook) {
-    writeCount(screen, hookRow(hook), kHookColumn, "######", record.HookUses[hook - 1]);
+    writeCount(screen, hookRow(hook), kHookColumn, "######",
+               record.HookUses[static_cast<std::size_t>(hook - 1)]);
   }
 }
 
