@@ -39,10 +39,11 @@ struct OperationVerb {
 };
 
 constexpr OperationVerb kOperationVerbs[] = {
-    {FileOperation::Open, "open"},       {FileOperation::Read, "read"},
-    {FileOperation::Write, "write"},     {FileOperation::Flush, "flush"},
-    {FileOperation::Close, "close"},     {FileOperation::Examine, "examine"},
-    {FileOperation::Replace, "replace"},
+    {FileOperation::Open, "open"},        {FileOperation::Read, "read"},
+    {FileOperation::Write, "write"},      {FileOperation::Flush, "flush"},
+    {FileOperation::Close, "close"},      {FileOperation::Examine, "examine"},
+    {FileOperation::Replace, "replace"},  {FileOperation::Lock, "lock"},
+    {FileOperation::CutBack, "cut back"}, {FileOperation::Remove, "remove"},
 };
 
 // Row n names operation n, so that the verb is found by its place and no operation lacks one.
@@ -50,7 +51,7 @@ constexpr bool eachOperationInItsRow() {
   for (std::size_t n = 0; n < std::size(kOperationVerbs); ++n) {
     if (static_cast<std::size_t>(kOperationVerbs[n].operation) != n) return false;
   }
-  return kOperationVerbs[std::size(kOperationVerbs) - 1].operation == FileOperation::Replace;
+  return kOperationVerbs[std::size(kOperationVerbs) - 1].operation == FileOperation::Remove;
 }
 static_assert(eachOperationInItsRow());
 
@@ -111,21 +112,21 @@ std::size_t File::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
 std::size_t File::readSomeAt(std::uint64_t offset, char* buffer, std::size_t size) {
   errno = 0;
   const ssize_t n = disk_.pread(fd_, buffer, size, static_cast<off_t>(offset));
-  if (n < 0) fail("read", lastError());
+  if (n < 0) fail(FileOperation::Read, lastError());
   return static_cast<std::size_t>(n);
 }
 
 std::size_t File::writeSome(std::string_view bytes) {
   errno = 0;
   const ssize_t n = disk_.write(fd_, bytes.data(), bytes.size());
-  if (n <= 0) fail("write", lastError());
+  if (n <= 0) fail(FileOperation::Write, lastError());
   return static_cast<std::size_t>(n);
 }
 
 struct stat File::identity() {
   struct stat info {};
   errno = 0;
-  if (disk_.fstat(fd_, info) != 0) fail("examine", lastError());
+  if (disk_.fstat(fd_, info) != 0) fail(FileOperation::Examine, lastError());
   return info;
 }
 
@@ -144,26 +145,26 @@ bool File::tryLock(std::uint64_t byte) {
   if (disk_.lock(fd_, static_cast<off_t>(byte)) == 0) return true;
   if (errno == EWOULDBLOCK || errno == EAGAIN) return false;
   if (keepsNoLocks(errno)) return true;
-  fail("lock", lastError());
+  fail(FileOperation::Lock, lastError());
 }
 
 bool File::lockedElsewhere(std::uint64_t byte) {
   errno = 0;
   const int held = disk_.locked(fd_, static_cast<off_t>(byte));
   if (held < 0 && keepsNoLocks(errno)) return false;
-  if (held < 0) fail("lock", lastError());
+  if (held < 0) fail(FileOperation::Lock, lastError());
   return held == 1;
 }
 
 void File::truncate(std::uint64_t size) {
   errno = 0;
-  if (disk_.truncate(fd_, static_cast<off_t>(size)) != 0) fail("cut back", lastError());
+  if (disk_.truncate(fd_, static_cast<off_t>(size)) != 0) fail(FileOperation::CutBack, lastError());
 }
 
 std::uint64_t File::position() {
   errno = 0;
   const off_t at = disk_.position(fd_);
-  if (at < 0) fail("examine", lastError());
+  if (at < 0) fail(FileOperation::Examine, lastError());
   return static_cast<std::uint64_t>(at);
 }
 

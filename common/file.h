@@ -12,7 +12,18 @@
 namespace tallyx {
 
 // What was being done to a file when it failed.
-enum class FileOperation { Open, Read, Write, Flush, Close, Examine, Replace };
+enum class FileOperation {
+  Open,
+  Read,
+  Write,
+  Flush,
+  Close,
+  Examine,
+  Replace,
+  Lock,
+  CutBack,
+  Remove
+};
 
 // The verb a report names the operation by: "cannot <verb> <file>: ...".
 std::string_view verbOf(FileOperation operation);

@@ -198,7 +198,7 @@ void drawTitleScreen(Screen& screen) {
 }
 
 void showCheckedLines(Screen& screen, std::int64_t totalLines) {
-  screen.writeAt(20, 44, formatMask("######", totalLines));
+  screen.writeAt(20, 44, formatMask("######", static_cast<double>(totalLines)));
 }
 
 void drawProgressScreen(Screen& screen, std::string_view startTime) {
@@ -217,7 +217,7 @@ void showClock(Screen& screen, std::string_view clockTime) {
 
 void showLineProgress(Screen& screen, std::int64_t linesRead, double completion,
                       std::string_view lineStart) {
-  screen.writeAt(2, 36, formatMask("#####", linesRead));
+  screen.writeAt(2, 36, formatMask("#####", static_cast<double>(linesRead)));
   screen.writeAt(2, 57, formatMask("###.##", completion));
   screen.setColour(kYellow, kLightRed);
   screen.writeAt(3, 1, std::string(kShownLineLength, ' '));

@@ -170,7 +170,7 @@ void refuseForAnotherLog(Disk& disk, const PendingCount& pending) {
                     " first; nothing was written");
     }
   } catch (const FileError& error) {
-    if (error.operation() != "open" || error.code() != ENOENT) throw;
+    if (error.operation() != FileOperation::Open || error.code() != ENOENT) throw;
   }
 }
 

@@ -92,6 +92,9 @@ TEST(FileError, EachOperationIsNamedInTheReport) {
       {FileOperation::Close, "cannot close Tallyx.dat: error 5 (Input/output error)"},
       {FileOperation::Examine, "cannot examine Tallyx.dat: error 5 (Input/output error)"},
       {FileOperation::Replace, "cannot replace Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::Lock, "cannot lock Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::CutBack, "cannot cut back Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::Remove, "cannot remove Tallyx.dat: error 5 (Input/output error)"},
   };
   for (const auto& [operation, report] : cases) {
     EXPECT_EQ(FileError("Tallyx.dat", operation, EIO).what(), report);

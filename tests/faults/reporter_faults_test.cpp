@@ -18,7 +18,7 @@ bool markedOnlyWhenCounted(const std::vector<std::string>& before, const std::ve
   return !marked || now[1] == complete[1];
 }
 
-int countTheLog(Console& console, Disk& disk) {
+ExitStatus countTheLog(Console& console, Disk& disk) {
   return reporter::runReporter("ACTIVITY.LOG", console, disk);
 }
 
@@ -93,7 +93,8 @@ TEST(FaultInjection, TheReporterRunAfterAStoppedOne) {
   ASSERT_GT(renamed, 0);
   ASSERT_GT(removing, 0);
   for (const int stop : {renamed + 1, removing}) {
-    SCOPED_TRACE("stopped at operation " + std::to_string(stop) + ": " + operations[stop - 1]);
+    SCOPED_TRACE("stopped at operation " + std::to_string(stop) + ": " +
+                 operations[static_cast<std::size_t>(stop - 1)]);
     injectEveryFailure({"TALLYX",
                         [stop] {
                           prepareBoth();
@@ -150,8 +151,9 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
   int tried = 0;
   for (int also = marker + 1; also <= static_cast<int>(afterRollback.size()); ++also) {
     for (const bool torn : {false, true}) {
-      SCOPED_TRACE("then operation " + std::to_string(also) + " (" + afterRollback[also - 1] +
-                   ") fails" + (torn ? "; the marker torn" : ""));
+      SCOPED_TRACE("then operation " + std::to_string(also) + " (" +
+                   afterRollback[static_cast<std::size_t>(also - 1)] + ") fails" +
+                   (torn ? "; the marker torn" : ""));
       ++tried;
       TempDir dir;
       prepareBoth();
