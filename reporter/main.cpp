@@ -7,7 +7,7 @@
 #include "common/options.h"
 #include "common/program.h"
 #include "common/native_devices.h"
-#include "reporter/reporter_run.h"
+#include "reporter/run.h"
 
 namespace {
 

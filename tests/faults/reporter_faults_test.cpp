@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
 #include "record/pending_count.h"
-#include "reporter/reporter_run.h"
+#include "reporter/run.h"
 #include "tests/faults/fault_injection.h"
 
 namespace tallyx::faults {

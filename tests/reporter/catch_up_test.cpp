@@ -9,7 +9,7 @@
 #include "common/console.h"
 #include "common/disk.h"
 #include "record/stats_record.h"
-#include "reporter/reporter_run.h"
+#include "reporter/run.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 

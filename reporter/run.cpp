@@ -1,4 +1,4 @@
-#include "reporter/reporter_run.h"
+#include "reporter/run.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,7 +13,7 @@
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
 #include "reporter/log_reader.h"
-#include "reporter/progress_screen.h"
+#include "reporter/screens.h"
 #include "reporter/resume_marker.h"
 
 namespace tallyx::reporter {
@@ -281,7 +281,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   Screen& screen = console.screen;
   screen.clear();
   if (logPath.empty()) {
-    drawReporterHelp(screen);
+    drawHelpScreen(screen);
     return ExitStatus::Help;
   }
   drawTitleScreen(screen);

@@ -1,4 +1,4 @@
-#include "reporter/progress_screen.h"
+#include "reporter/screens.h"
 
 #include <array>
 #include <string>
@@ -177,7 +177,7 @@ void showEventCounters(Screen& screen, const StatsRecord& record) {
 
 }  // namespace
 
-void drawReporterHelp(Screen& screen) {
+void drawHelpScreen(Screen& screen) {
   screen.clear();
   for (std::string_view line : kHelpLines) {
     screen.write(line);

@@ -1,5 +1,5 @@
-#include "reporter/reporter_run.h"
-#include "reporter/progress_screen.h"
+#include "reporter/run.h"
+#include "reporter/screens.h"
 
 #include <gtest/gtest.h>
 
