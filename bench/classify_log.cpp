@@ -44,7 +44,7 @@ Totals classify(const std::string& path, StatsRecord& record) {
   const LineClassifier classifier;
   LineCounter counter(classifier, 79);
   Totals totals;
-  while (counter.countNextLine(reader, record)) ++totals.lines;
+  counter.countLines(reader, record, [&totals](LineKind, std::string_view) { ++totals.lines; });
   file.close();
   return totals;
 }

@@ -83,7 +83,7 @@ void ReadAndCountALogFile(benchmark::State& state) {
     LogReader reader(file);
     LineCounter counter(classifier, 79);
     StatsRecord record;
-    while (counter.countNextLine(reader, record)) ++lines;
+    counter.countLines(reader, record, [&lines](LineKind, std::string_view) { ++lines; });
     benchmark::DoNotOptimize(record);
   }
   ::unlink(path);

@@ -97,20 +97,22 @@ struct Counting {
 // Counts every line the board has ended by now; whether there was one.
 bool countEndedLines(Counting& c) {
   bool counted = false;
-  while (!c.counter.atEnd(c.reader)) {
-    c.pacing.pause(c.console, kLinePause);
-    const bool draws = c.pacing.drawsNow(c.console);
-    if (draws) showClock(c.console.screen, c.console.clock.timeText());
-    const LineKind kind = *c.counter.countNextLine(c.reader, c.record);
-    ++c.linesRead;
-    counted = true;
-    if (!c.pacing.pauses()) c.end.note(kind, c.counter.lineStart());
-    if (!draws) continue;
-    showLineProgress(c.console.screen, c.linesRead, completion(c.linesRead, c.resume),
-                     c.counter.lineStart());
-    showCounters(c.console.screen, kind, c.record);
-    c.pacing.show(c.console);
-  }
+  c.counter.countLines(c.reader, c.record,
+                       [&c, &counted](LineKind kind, std::string_view lineStart) {
+                         // The line's tenth of a second; the line is counted already, which nothing
+                         // shows yet.
+                         c.pacing.pause(c.console, kLinePause);
+                         const bool draws = c.pacing.drawsNow(c.console);
+                         if (draws) showClock(c.console.screen, c.console.clock.timeText());
+                         ++c.linesRead;
+                         counted = true;
+                         if (!c.pacing.pauses()) c.end.note(kind, lineStart);
+                         if (!draws) return;
+                         showLineProgress(c.console.screen, c.linesRead,
+                                          completion(c.linesRead, c.resume), lineStart);
+                         showCounters(c.console.screen, kind, c.record);
+                         c.pacing.show(c.console);
+                       });
   if (counted && !c.pacing.pauses()) c.end.draw(c.console, c.linesRead, c.resume, c.record);
   return counted;
 }
