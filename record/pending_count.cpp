@@ -71,8 +71,9 @@ std::optional<PendingCount> decodePending(std::string_view bytes) {
     return std::nullopt;
   }
   pending.countedLines = static_cast<std::int64_t>(lines);
-  pending.logPath = std::string(in.substr(0, pathLength));
-  in.remove_prefix(pathLength);
+  const auto pathSize = static_cast<std::size_t>(pathLength);  // within kLongestPath
+  pending.logPath = std::string(in.substr(0, pathSize));
+  in.remove_prefix(pathSize);
   std::copy(in.begin(), in.end(), pending.recordBefore.begin());
   return pending;
 }
