@@ -44,7 +44,7 @@ Totals classify(const std::string& path, StatsRecord& record) {
   const LineClassifier classifier;
   LineCounter counter(classifier, 79);
   Totals totals;
-  while (counter.countNextLine(reader, record)) ++totals.lines;
+  counter.countLines(reader, record, [&totals](LineKind, std::string_view) { ++totals.lines; });
   file.close();
   return totals;
 }
@@ -72,9 +72,10 @@ int main(int argc, char** argv) {
     for (const auto& [name, value] : namedCounters(record)) {
       if (value != 0) std::printf("%s %d\n", name.c_str(), value);
     }
-    std::fprintf(stderr, "lines %lld bytes %lld seconds %.3f MB/s %.1f lines/s %.0f\n", totals.lines,
-                 totals.bytes, seconds, seconds > 0 ? totals.bytes / seconds / 1e6 : 0.0,
-                 seconds > 0 ? totals.lines / seconds : 0.0);
+    std::fprintf(stderr, "lines %lld bytes %lld seconds %.3f MB/s %.1f lines/s %.0f\n",
+                 totals.lines, totals.bytes, seconds,
+                 seconds > 0 ? static_cast<double>(totals.bytes) / seconds / 1e6 : 0.0,
+                 seconds > 0 ? static_cast<double>(totals.lines) / seconds : 0.0);
   } catch (const FileError& error) {
     std::fprintf(stderr, "%s\n", errorReport("tallyx-classify", error).c_str());
     return 2;

@@ -48,7 +48,7 @@ void MatcherOverRawBytes(benchmark::State& state) {
     scan.feed(bytes);
     benchmark::DoNotOptimize(scan.found());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(MatcherOverRawBytes);
 
@@ -83,11 +83,11 @@ void ReadAndCountALogFile(benchmark::State& state) {
     LogReader reader(file);
     LineCounter counter(classifier, 79);
     StatsRecord record;
-    while (counter.countNextLine(reader, record)) ++lines;
+    counter.countLines(reader, record, [&lines](LineKind, std::string_view) { ++lines; });
     benchmark::DoNotOptimize(record);
   }
   ::unlink(path);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
   state.SetItemsProcessed(lines);
 }
 BENCHMARK(ReadAndCountALogFile)->Unit(benchmark::kMillisecond);

@@ -114,7 +114,7 @@ class LogWriter {
 
   Random random_;
   std::size_t written_ = 0;
-  int day_ = 0;
+  std::size_t day_ = 0;
   int date_ = 0;
   int minute_ = 0;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The command line as a DOS program saw it, and the exit statuses the three programs share.
+// The command line as a DOS program saw it.
 
 #include <string>
 
@@ -14,15 +14,5 @@ std::string commandTail(int argc, char** argv, int first = 1);
 
 // The words of `argv` from `first` on, joined with one blank each, leading blanks removed.
 std::string joinedArguments(int argc, char** argv, int first);
-
-enum ExitStatus : int {
-  kExitDone = 0,              // a complete run
-  kExitHelp = 1,              // the command line was not accepted: the help screen was shown
-  kExitFileError = 2,         // a file operation failed: the error report was written
-  kExitTerminalTooSmall = 3,  // TLYX-SET: the terminal is smaller than 80 x 25; nothing done
-  kExitFailure = 4,           // any other failure: its report was written
-  kExitRefused = 5,       // the files were not there to be used (held by another run, or no log)
-  kExitInputEnded = 129,  // TLYX-SET: the keys ran out before the sysop saved, as a hangup ends it
-};
 
 }  // namespace tallyx

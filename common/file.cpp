@@ -33,19 +33,46 @@ int openFlags(File::Mode mode) {
 // errno, or EIO when a call failed without saying why (a write that wrote nothing).
 int lastError() { return errno != 0 ? errno : EIO; }
 
+struct OperationVerb {
+  FileOperation operation;
+  std::string_view verb;
+};
+
+constexpr OperationVerb kOperationVerbs[] = {
+    {FileOperation::Open, "open"},        {FileOperation::Read, "read"},
+    {FileOperation::Write, "write"},      {FileOperation::Flush, "flush"},
+    {FileOperation::Close, "close"},      {FileOperation::Examine, "examine"},
+    {FileOperation::Replace, "replace"},  {FileOperation::Lock, "lock"},
+    {FileOperation::CutBack, "cut back"}, {FileOperation::Remove, "remove"},
+};
+
+// Row n names operation n, so that the verb is found by its place and no operation lacks one.
+constexpr bool eachOperationInItsRow() {
+  for (std::size_t n = 0; n < std::size(kOperationVerbs); ++n) {
+    if (static_cast<std::size_t>(kOperationVerbs[n].operation) != n) return false;
+  }
+  return kOperationVerbs[std::size(kOperationVerbs) - 1].operation == FileOperation::Remove;
+}
+static_assert(eachOperationInItsRow());
+
 }  // namespace
 
-FileError::FileError(std::string path, std::string operation, int code)
-    : std::runtime_error("cannot " + operation + " " + path + ": error " + std::to_string(code) +
-                         " (" + std::strerror(code) + ")"),
+std::string_view verbOf(FileOperation operation) {
+  return kOperationVerbs[static_cast<std::size_t>(operation)].verb;
+}
+
+FileError::FileError(std::string path, FileOperation operation, int code)
+    : std::runtime_error("cannot " + std::string(verbOf(operation)) + " " + path + ": error " +
+                         std::to_string(code) + " (" + std::strerror(code) + ")"),
       path_(std::move(path)),
-      operation_(std::move(operation)),
+      operation_(operation),
       code_(code) {}
 
-FileError::FileError(std::string path, std::string operation, std::string_view reason)
-    : std::runtime_error("cannot " + operation + " " + path + ": " + std::string(reason)),
+FileError::FileError(std::string path, FileOperation operation, std::string_view reason)
+    : std::runtime_error("cannot " + std::string(verbOf(operation)) + " " + path + ": " +
+                         std::string(reason)),
       path_(std::move(path)),
-      operation_(std::move(operation)),
+      operation_(operation),
       code_(0) {}
 
 std::string errorReport(std::string_view program, const FileError& error) {
@@ -56,7 +83,7 @@ File::File(Disk& disk, std::string path, Mode mode)
     : disk_(disk), path_(mode == Mode::CreateNew ? std::move(path) : findAsDos(disk, path)) {
   errno = 0;
   fd_ = disk_.open(path_, openFlags(mode), 0666);
-  if (fd_ < 0) fail("open", lastError());
+  if (fd_ < 0) fail(FileOperation::Open, lastError());
 }
 
 File::~File() {
@@ -66,7 +93,7 @@ File::~File() {
 std::size_t File::read(char* buffer, std::size_t size) {
   errno = 0;
   const ssize_t n = disk_.read(fd_, buffer, size);
-  if (n < 0) fail("read", lastError());
+  if (n < 0) fail(FileOperation::Read, lastError());
   return static_cast<std::size_t>(n);
 }
 
@@ -75,7 +102,7 @@ std::size_t File::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
   while (done < size) {
     errno = 0;
     const ssize_t n = disk_.pread(fd_, buffer + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0) fail("read", lastError());
+    if (n < 0) fail(FileOperation::Read, lastError());
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -85,21 +112,21 @@ std::size_t File::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
 std::size_t File::readSomeAt(std::uint64_t offset, char* buffer, std::size_t size) {
   errno = 0;
   const ssize_t n = disk_.pread(fd_, buffer, size, static_cast<off_t>(offset));
-  if (n < 0) fail("read", lastError());
+  if (n < 0) fail(FileOperation::Read, lastError());
   return static_cast<std::size_t>(n);
 }
 
 std::size_t File::writeSome(std::string_view bytes) {
   errno = 0;
   const ssize_t n = disk_.write(fd_, bytes.data(), bytes.size());
-  if (n <= 0) fail("write", lastError());
+  if (n <= 0) fail(FileOperation::Write, lastError());
   return static_cast<std::size_t>(n);
 }
 
 struct stat File::identity() {
   struct stat info {};
   errno = 0;
-  if (disk_.fstat(fd_, info) != 0) fail("examine", lastError());
+  if (disk_.fstat(fd_, info) != 0) fail(FileOperation::Examine, lastError());
   return info;
 }
 
@@ -118,26 +145,26 @@ bool File::tryLock(std::uint64_t byte) {
   if (disk_.lock(fd_, static_cast<off_t>(byte)) == 0) return true;
   if (errno == EWOULDBLOCK || errno == EAGAIN) return false;
   if (keepsNoLocks(errno)) return true;
-  fail("lock", lastError());
+  fail(FileOperation::Lock, lastError());
 }
 
 bool File::lockedElsewhere(std::uint64_t byte) {
   errno = 0;
   const int held = disk_.locked(fd_, static_cast<off_t>(byte));
   if (held < 0 && keepsNoLocks(errno)) return false;
-  if (held < 0) fail("lock", lastError());
+  if (held < 0) fail(FileOperation::Lock, lastError());
   return held == 1;
 }
 
 void File::truncate(std::uint64_t size) {
   errno = 0;
-  if (disk_.truncate(fd_, static_cast<off_t>(size)) != 0) fail("cut back", lastError());
+  if (disk_.truncate(fd_, static_cast<off_t>(size)) != 0) fail(FileOperation::CutBack, lastError());
 }
 
 std::uint64_t File::position() {
   errno = 0;
   const off_t at = disk_.position(fd_);
-  if (at < 0) fail("examine", lastError());
+  if (at < 0) fail(FileOperation::Examine, lastError());
   return static_cast<std::uint64_t>(at);
 }
 
@@ -145,7 +172,7 @@ void File::write(std::string_view bytes) {
   while (!bytes.empty()) {
     errno = 0;
     const ssize_t n = disk_.write(fd_, bytes.data(), bytes.size());
-    if (n <= 0) fail("write", lastError());
+    if (n <= 0) fail(FileOperation::Write, lastError());
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
@@ -154,7 +181,7 @@ void File::writeAt(std::uint64_t offset, std::string_view bytes) {
   while (!bytes.empty()) {
     errno = 0;
     const ssize_t n = disk_.pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (n <= 0) fail("write", lastError());
+    if (n <= 0) fail(FileOperation::Write, lastError());
     bytes.remove_prefix(static_cast<std::size_t>(n));
     offset += static_cast<std::uint64_t>(n);
   }
@@ -162,7 +189,7 @@ void File::writeAt(std::uint64_t offset, std::string_view bytes) {
 
 void File::sync() {
   errno = 0;
-  if (disk_.fsync(fd_) != 0) fail("flush", lastError());
+  if (disk_.fsync(fd_) != 0) fail(FileOperation::Flush, lastError());
 }
 
 void File::close() {
@@ -170,9 +197,11 @@ void File::close() {
   const int fd = fd_;
   fd_ = -1;
   errno = 0;
-  if (disk_.close(fd) != 0) fail("close", lastError());
+  if (disk_.close(fd) != 0) fail(FileOperation::Close, lastError());
 }
 
-void File::fail(const char* operation, int code) const { throw FileError(path_, operation, code); }
+void File::fail(FileOperation operation, int code) const {
+  throw FileError(path_, operation, code);
+}
 
 }  // namespace tallyx

@@ -11,19 +11,36 @@
 
 namespace tallyx {
 
+// What was being done to a file when it failed.
+enum class FileOperation {
+  Open,
+  Read,
+  Write,
+  Flush,
+  Close,
+  Examine,
+  Replace,
+  Lock,
+  CutBack,
+  Remove
+};
+
+// The verb a report names the operation by: "cannot <verb> <file>: ...".
+std::string_view verbOf(FileOperation operation);
+
 class FileError : public std::runtime_error {
  public:
-  FileError(std::string path, std::string operation, int code);
+  FileError(std::string path, FileOperation operation, int code);
   // A file refused for what it is rather than for a code of the system, e.g.
   // "cannot write tallyx.dat: it is the statistics file"; its code is 0.
-  FileError(std::string path, std::string operation, std::string_view reason);
+  FileError(std::string path, FileOperation operation, std::string_view reason);
   const std::string& path() const { return path_; }
-  const std::string& operation() const { return operation_; }
+  FileOperation operation() const { return operation_; }
   int code() const { return code_; }
 
  private:
   std::string path_;
-  std::string operation_;
+  FileOperation operation_;
   int code_;
 };
 
@@ -84,7 +101,7 @@ class File {
   const std::string& path() const { return path_; }
 
  private:
-  [[noreturn]] void fail(const char* operation, int code) const;
+  [[noreturn]] void fail(FileOperation operation, int code) const;
 
   Disk& disk_;
   std::string path_;  // as opened: the name found on the disk, which the reports give

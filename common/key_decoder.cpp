@@ -6,7 +6,7 @@
 namespace tallyx {
 namespace {
 
-using namespace scan_code;
+using namespace extended_key;
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kReturn = 0x0D;
@@ -16,14 +16,14 @@ constexpr std::size_t kLongestParameters = 16;  // longer ones name no key; only
 
 // "ESC [ n ~": VT220, the Linux console, tmux and xterm for the editing keys and F5 up; rxvt
 // also for Home, End and F1 to F4. rxvt ends modified keys in "$", "^" or "@" instead.
-constexpr std::pair<int, std::uint8_t> kNumberedKeys[] = {
+constexpr std::pair<int, ExtendedKey> kNumberedKeys[] = {
     {1, kHome}, {2, kInsert}, {3, kDelete}, {4, kEnd}, {5, kPageUp}, {6, kPageDown},
     {7, kHome}, {8, kEnd},    {11, kF1},    {12, kF2}, {13, kF3},    {14, kF4},
     {15, kF5},  {17, kF6},    {18, kF7},    {19, kF8}, {20, kF9},    {21, kF10},
 };
 
 // "ESC [ n z": xterm's Sun function-key mode (xterm -kt sun).
-constexpr std::pair<int, std::uint8_t> kSunKeys[] = {
+constexpr std::pair<int, ExtendedKey> kSunKeys[] = {
     {2, kInsert}, {3, kDelete}, {214, kHome}, {220, kEnd}, {216, kPageUp}, {222, kPageDown},
     {224, kF1},   {225, kF2},   {226, kF3},   {227, kF4},  {228, kF5},     {229, kF6},
     {230, kF7},   {231, kF8},   {232, kF9},   {233, kF10},
@@ -32,10 +32,10 @@ constexpr std::pair<int, std::uint8_t> kSunKeys[] = {
 // Sequences named by their last byte alone, after "ESC [" (normal cursor mode, xterm's
 // Home and End, xterm's modified F1 to F4) or after "ESC O" (application cursor mode,
 // F1 to F4 of xterm, VT220 and tmux). The lower-case arrows are rxvt's modified ones.
-constexpr std::pair<char, std::uint8_t> kLetterKeys[] = {
-    {'A', kUp}, {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd},
-    {'P', kF1}, {'Q', kF2},   {'R', kF3},    {'S', kF4},   {'a', kUp},   {'b', kDown},
-    {'c', kRight}, {'d', kLeft},
+constexpr std::pair<char, ExtendedKey> kLetterKeys[] = {
+    {'A', kUp},  {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome},
+    {'F', kEnd}, {'P', kF1},   {'Q', kF2},    {'R', kF3},   {'S', kF4},
+    {'a', kUp},  {'b', kDown}, {'c', kRight}, {'d', kLeft},
 };
 
 // The numeric keypad in application mode sends "ESC O" and a letter for its characters.
@@ -45,7 +45,7 @@ constexpr std::pair<char, char> kKeypadCharacters[] = {
     {'w', '7'},  {'x', '8'}, {'y', '9'},
 };
 
-constexpr Key kUnknownKey = Key::extended(kUnknown);
+constexpr Key kUnknownKey = Key::extended(kUnknownScanCode);
 
 bool isControl(std::uint8_t byte) { return byte < 0x20 || byte >= kDel; }
 bool isFinal(std::uint8_t byte) { return (byte >= 0x40 && byte <= 0x7E) || byte == '$'; }
@@ -59,7 +59,7 @@ Key letterKey(std::uint8_t final) {
 
 // The first parameter is the key; whatever follows a ";" is a modifier.
 template <std::size_t N>
-Key numberedKey(const std::string& parameters, const std::pair<int, std::uint8_t> (&table)[N]) {
+Key numberedKey(const std::string& parameters, const std::pair<int, ExtendedKey> (&table)[N]) {
   if (parameters.empty() || parameters[0] < '0' || parameters[0] > '9') return kUnknownKey;
   const int number = std::atoi(parameters.c_str());
   for (const auto& [n, scan] : table) {
@@ -176,7 +176,8 @@ void KeyDecoder::inCsi(std::uint8_t byte) {
 // The Linux console's F1 to F5: "ESC [ [" and A to E.
 void KeyDecoder::inLinuxFunction(std::uint8_t byte) {
   if (byte >= 'A' && byte <= 'E') {
-    emit(Key::extended(static_cast<std::uint8_t>(kF1 + (byte - 'A'))));
+    constexpr ExtendedKey kFirstFive[] = {kF1, kF2, kF3, kF4, kF5};
+    emit(Key::extended(kFirstFive[byte - 'A']));
   } else if (!isControl(byte)) {
     emit(kUnknownKey);
   } else {

@@ -48,7 +48,7 @@ struct Rounded {
 Rounded roundWhole(double magnitude, int decimals) {
   Rounded rounded;
   rounded.integerDigits = std::to_string(static_cast<long long>(magnitude));
-  rounded.fractionDigits.assign(decimals, '0');
+  rounded.fractionDigits.assign(static_cast<std::size_t>(decimals), '0');
   rounded.isZero = magnitude == 0;
   return rounded;
 }
@@ -62,20 +62,21 @@ Rounded roundAwayFromZero(double magnitude, int decimals) {
   std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactDigits, magnitude);
   std::string text(buffer.data());
   const std::size_t point = text.find('.');
-  std::string digits = text.substr(0, point) + text.substr(point + 1, decimals);
-  const char firstCut = text[point + 1 + decimals];
+  const auto kept = static_cast<std::size_t>(decimals);
+  std::string digits = text.substr(0, point) + text.substr(point + 1, kept);
+  const char firstCut = text[point + 1 + kept];
   if (firstCut >= '5') {
-    int i = static_cast<int>(digits.size()) - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-      ++digits[i];
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i > 0) {
+      ++digits[i - 1];
     } else {
       digits.insert(digits.begin(), '1');
     }
   }
   Rounded rounded;
   rounded.isZero = digits.find_first_not_of('0') == std::string::npos;
-  const std::size_t integerLength = digits.size() - decimals;
+  const std::size_t integerLength = digits.size() - kept;
   rounded.integerDigits = digits.substr(0, integerLength);
   rounded.fractionDigits = digits.substr(integerLength);
   const auto firstNonZero = rounded.integerDigits.find_first_not_of('0');

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "common/command_line.h"
 #include "common/file.h"
 #include "common/keyboard.h"
 #include "common/refusal.h"
@@ -23,15 +22,15 @@ Ending endingOf(std::string_view name, const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const FileError& error) {
-    return {kExitFileError, errorReport(name, error)};
+    return {ExitStatus::FileError, errorReport(name, error)};
   } catch (const InputEnded&) {
-    return {kExitInputEnded, program + ": input ended, nothing saved"};
+    return {ExitStatus::InputEnded, program + ": input ended, nothing saved"};
   } catch (const Refusal& refusal) {
-    return {kExitRefused, program + ": " + refusal.what()};
+    return {ExitStatus::Refused, program + ": " + refusal.what()};
   } catch (const std::exception& error) {
-    return {kExitFailure, program + ": " + error.what()};
+    return {ExitStatus::Failure, program + ": " + error.what()};
   } catch (...) {
-    return {kExitFailure, program + ": unknown failure"};
+    return {ExitStatus::Failure, program + ": unknown failure"};
   }
 }
 
@@ -39,19 +38,19 @@ std::string tooSmallReport(std::string_view name) {
   return std::string(name) + ": the terminal must be at least 80 x 25";
 }
 
-int runProgram(std::string_view name, Console& console, const std::function<int()>& body,
-               ScreenUse screenUse) {
+ExitStatus runProgram(std::string_view name, Console& console,
+                      const std::function<ExitStatus()>& body, ScreenUse screenUse) {
   if (!openStandardDescriptors(systemDisk())) {
     say(std::string(name) + ": cannot open /dev/null for a closed standard descriptor");
-    return kExitFailure;
+    return ExitStatus::Failure;
   }
   installTerminalRestore();
   if (screenUse == ScreenUse::Required && console.display.tooSmall()) {
     say(tooSmallReport(name));
-    return kExitTerminalTooSmall;
+    return ExitStatus::TerminalTooSmall;
   }
   enterQuietMode();
-  Ending ending{kExitDone, {}};
+  Ending ending{ExitStatus::Done, {}};
   try {
     ending.status = body();
   } catch (...) {

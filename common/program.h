@@ -12,6 +12,18 @@
 
 namespace tallyx {
 
+// How a run of any of the three programs ends. A signal that ends a run is raised again once
+// the terminal is given back, so the shell sees 128 + the signal's number, as without us.
+enum class ExitStatus : int {
+  Done = 0,              // a complete run
+  Help = 1,              // the command line was not accepted: the help screen was shown
+  FileError = 2,         // a file operation failed: the error report was written
+  TerminalTooSmall = 3,  // TLYX-SET: the terminal is smaller than 80 x 25; nothing done
+  Failure = 4,           // any other failure: its report was written
+  Refused = 5,           // the files were not there to be used (held by another run, or no log)
+  InputEnded = 129,      // TLYX-SET: the keys ran out before the sysop saved, as a hangup ends it
+};
+
 // Whether a program can do its work without the screen.
 enum class ScreenUse {
   Optional,  // it works on and says afterwards that the terminal was too small
@@ -20,7 +32,7 @@ enum class ScreenUse {
 
 // How a run that failed ends: the one-line report for standard error and the exit status.
 struct Ending {
-  int status;
+  ExitStatus status;
   std::string report;
 };
 
@@ -38,7 +50,8 @@ bool openStandardDescriptors(Disk& disk);
 // Runs `body`, which returns the exit status. A failure ends it at once: the screen as it
 // stands is shown, the terminal given back, then the report goes to standard error with the
 // status of endingOf(). The display is finished on every way out.
-int runProgram(std::string_view name, Console& console, const std::function<int()>& body,
-               ScreenUse screenUse = ScreenUse::Optional);
+ExitStatus runProgram(std::string_view name, Console& console,
+                      const std::function<ExitStatus()>& body,
+                      ScreenUse screenUse = ScreenUse::Optional);
 
 }  // namespace tallyx

@@ -36,7 +36,7 @@ std::string directoryOf(const std::string& path) {
 void requireWritable(Disk& disk, const std::string& path) {
   errno = 0;
   const int fd = disk.open(path, O_WRONLY | O_NOFOLLOW, 0);
-  if (fd < 0) throw FileError(path, "open", lastError());
+  if (fd < 0) throw FileError(path, FileOperation::Open, lastError());
   disk.close(fd);
 }
 
@@ -92,7 +92,7 @@ std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& p
   // A name that cannot be reached (no such file or directory, a directory we may not search)
   // is reported by the creation below, as an open of it would be.
   const bool unreachable = errno == ENOENT || errno == ENOTDIR || errno == EACCES;
-  if (!existing && !unreachable) throw FileError(path, "examine", lastError());
+  if (!existing && !unreachable) throw FileError(path, FileOperation::Examine, lastError());
   if (existing) {
     if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return nullptr;
     requireWritable(disk, path);
@@ -150,7 +150,8 @@ void Replacement::finish() {
     file_->close();
   });
   errno = 0;
-  if (disk_.rename(temporary_, path_) != 0) throw FileError(path_, "replace", lastError());
+  if (disk_.rename(temporary_, path_) != 0)
+    throw FileError(path_, FileOperation::Replace, lastError());
   finished_ = true;
   haveUnfinished = 0;
   flushDirectory(disk_, directoryOf(path_));

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace tallyx {
+namespace {
+
+// Where a row or column, counted from 1, lies in the table of cells.
+std::size_t placeOf(int fromOne) { return static_cast<std::size_t>(fromOne - 1); }
+
+}  // namespace
 
 Screen::Screen() { clear(); }
 
@@ -25,7 +31,8 @@ void Screen::moveTo(int row, int column) {
 void Screen::write(std::string_view text) {
   for (char c : text) {
     if (wrapPending_) newLine();
-    cells_[row_ - 1][column_ - 1] = Cell{static_cast<std::uint8_t>(c), foreground_, background_};
+    cells_[placeOf(row_)][placeOf(column_)] =
+        Cell{static_cast<std::uint8_t>(c), foreground_, background_};
     if (column_ == kColumns) {
       // Like the PC, the next character, not this one, moves to the next row; so a text of
       // exactly 80 characters followed by a line end takes one row, not two.
@@ -59,7 +66,7 @@ void Screen::scrollUp() {
 }
 
 const Cell& Screen::cell(int row, int column) const {
-  return cells_[std::clamp(row, 1, kRows) - 1][std::clamp(column, 1, kColumns) - 1];
+  return cells_[placeOf(std::clamp(row, 1, kRows))][placeOf(std::clamp(column, 1, kColumns))];
 }
 
 std::string Screen::textAt(int row, int column, int length) const {

@@ -60,7 +60,8 @@ void restoreSettings() {
 void writeLeaveSequence() {
   const LeaveSequence& leave = leaveSequences[currentLeave];
   if (leave.size == 0) return;
-  [[maybe_unused]] const ssize_t ignored = ::write(STDOUT_FILENO, leave.bytes, leave.size);
+  [[maybe_unused]] const ssize_t ignored =
+      ::write(STDOUT_FILENO, leave.bytes, static_cast<std::size_t>(leave.size));
 }
 
 void onSignal(int signal) {
@@ -127,7 +128,7 @@ void installTerminalRestore() {
     // A signal the program was started with ignored stays ignored: `nohup TALLYX ...`
     // must go on counting after the sysop has logged out.
     if (startedIgnored(signal)) continue;
-    handle(signal, onSignal, SA_RESETHAND);
+    handle(signal, onSignal, static_cast<int>(SA_RESETHAND));
   }
   // A reader that has gone away is found out by the failing write instead.
   ::signal(SIGPIPE, SIG_IGN);

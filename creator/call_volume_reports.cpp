@@ -41,7 +41,7 @@ constexpr std::array<WeekdayRow, 7> kWeekdays = {{
     {kSaturday, " Saturday: "},
 }};
 
-constexpr int kHoursPerLine = 12;
+constexpr std::size_t kHoursPerLine = 12;
 
 std::string sysopNameText(const StatsRecord& record) {
   return std::string(trimTrailingBlanks(text(record.SysopFirstName))) + " " +
@@ -64,27 +64,27 @@ PeriodStamp generalPeriod(const StatsRecord& record) {
   return stampOf(record.SetupDate, record.SetupTime);
 }
 
-std::string hourLabel(int hour) {
+std::string hourLabel(std::size_t hour) {
   std::string label = hour < 10 ? "0" : "";
   label += std::to_string(hour);
   return label + ":00: ";
 }
 
-std::string hourHeadings(int firstHour) {
+std::string hourHeadings(std::size_t firstHour) {
   std::string headings = "  ";
-  for (int hour = firstHour; hour < firstHour + kHoursPerLine; ++hour) {
+  for (std::size_t hour = firstHour; hour < firstHour + kHoursPerLine; ++hour) {
     headings += ' ';
     headings += hourLabel(hour).substr(0, 5);
   }
   return headings;
 }
 
-void writeHourTable(const StatsRecord& record, const std::array<float, 24>& shares, int firstHour,
-                    BulletinWriter& out) {
+void writeHourTable(const StatsRecord& record, const std::array<float, 24>& shares,
+                    std::size_t firstHour, BulletinWriter& out) {
   out.line(out.colour(Ink::LightGreen) + hourHeadings(firstHour));
   std::string counts = out.colour(Ink::White);
   std::string percents = out.colour(Ink::White);
-  for (int hour = firstHour; hour < firstHour + kHoursPerLine; ++hour) {
+  for (std::size_t hour = firstHour; hour < firstHour + kHoursPerLine; ++hour) {
     const bool first = hour == firstHour;
     counts += formatMask(first ? "   #####" : " #####", record.CallsByHour[hour]);
     percents += formatMask(first ? "   ###.#" : " ###.#", shares[hour]);
@@ -107,10 +107,12 @@ void writeHeader(const StatsRecord& record, const DayCounts& days, BulletinWrite
            "           Activity Log Reports For Wildcat! Ver. 2.xx And 3.xx");
   out.blankLine(Ink::LightCyan);
   const std::string sysop = sysopNameText(record);
-  out.line(std::string(centringBlanks(sysop.size()), ' ') + out.colour(Ink::White) + sysop);
+  out.line(std::string(static_cast<std::size_t>(centringBlanks(sysop.size())), ' ') +
+           out.colour(Ink::White) + sysop);
   out.line(out.colour(Ink::LightGreen) + "                               Operating The");
   const std::string board(trimTrailingBlanks(text(record.BbsName)));
-  out.line(out.colour(Ink::White) + std::string(centringBlanks(board.size()), ' ') + board);
+  out.line(out.colour(Ink::White) +
+           std::string(static_cast<std::size_t>(centringBlanks(board.size())), ' ') + board);
   out.blankLine(Ink::White);
   out.line(out.colour(Ink::LightMagenta) + "                    General Activity Reporting Period");
   out.line(periodLine(record, out));
@@ -174,12 +176,13 @@ void writeHourlyReport(const StatsRecord& record, BulletinWriter& out) {
   out.line(out.colour(Ink::LightGreen) + "    Quantity/");
   out.line(out.colour(Ink::LightGreen) + "  Percentage");
   std::array<float, 24> shares{};
-  for (int hour = 0; hour < 24; ++hour) shares[hour] = percentage(record.CallsByHour[hour], record.TotalLogons);
+  for (std::size_t hour = 0; hour < 24; ++hour)
+    shares[hour] = percentage(record.CallsByHour[hour], record.TotalLogons);
   writeHourTable(record, shares, 0, out);
   writeHourTable(record, shares, kHoursPerLine, out);
   out.blankLine(Ink::White);
   BarGraph graph{std::string("Times") + std::string(17, ' '), 10, 45, {}};
-  for (int hour = 0; hour < 24; ++hour) {
+  for (std::size_t hour = 0; hour < 24; ++hour) {
     graph.rows.push_back({hourLabel(hour),
                           formatMask("###### ", record.CallsByHour[hour]) +
                               formatMask("###.##% ", shares[hour]),

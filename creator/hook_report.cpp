@@ -24,7 +24,7 @@ void writeHookReport(const StatsRecord& record, const DayCounts& days, BulletinW
            formatMask("##### Days", days.hook));
   out.line(out.colour(Ink::LightCyan) + "                        Total     Daily");
   out.line(out.colour(Ink::LightCyan) + "Name Of Menu Hook        Use     Average");
-  for (int hook = 0; hook < kHookCount; ++hook) {
+  for (std::size_t hook = 0; hook < record.HookUses.size(); ++hook) {
     const Counter uses = record.HookUses[hook];
     out.line(out.colour(Ink::LightGreen) + text(record.HookNames[hook]) + "   " +
              out.colour(Ink::White) + formatMask("####", uses) + "   " +

@@ -2,13 +2,12 @@
 
 #include <cstdio>
 
-#include "common/command_line.h"
 #include "common/console.h"
 #include "common/disk.h"
 #include "common/options.h"
 #include "common/program.h"
 #include "common/native_devices.h"
-#include "creator/run_flow.h"
+#include "creator/run.h"
 
 namespace {
 
@@ -35,13 +34,13 @@ int main(int argc, char** argv) {
   const tallyx::Options options = tallyx::parseOptions(argc, argv);
   if (const auto information = tallyx::informationAsked(options, "TLYX-RPT", kUsage)) {
     std::fputs(information->c_str(), stdout);
-    return tallyx::kExitDone;
+    return static_cast<int>(tallyx::ExitStatus::Done);
   }
   tallyx::Screen screen;
   tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
-  return tallyx::runProgram("TLYX-RPT", console, [&] {
+  return static_cast<int>(tallyx::runProgram("TLYX-RPT", console, [&] {
     return tallyx::creator::runCreator(options.tail, console, tallyx::systemDisk());
-  });
+  }));
 }

@@ -90,7 +90,8 @@ void BulletinWriter::barGraph(const BarGraph& graph) {
   for (std::size_t i = 0; i < graph.rows.size(); ++i) {
     const BarRow& row = graph.rows[i];
     line(colour(Ink::LightGreen) + row.label + colour(Ink::White) + row.numbers +
-         colour(Ink::LightMagenta) + std::string(lengths[i], kBarCharacter));
+         colour(Ink::LightMagenta) +
+         std::string(static_cast<std::size_t>(lengths[i]), kBarCharacter));
   }
 }
 

@@ -8,11 +8,11 @@
 namespace tallyx::creator {
 namespace {
 
-constexpr int kProtocols = 7;  // Zmodem to failed: the columns with a percentage and a bar
+constexpr std::size_t kProtocols = 7;  // Zmodem to failed: the columns with a percentage and a bar
 
 struct DirectionTexts {
   const char* title;
-  int yellowBlanks;
+  std::size_t yellowBlanks;
   Counter StatsRecord::*total;
   std::array<Counter StatsRecord::*, kProtocols> counts;  // Zmodem .. failed
   std::array<const char*, kProtocols> labels;
@@ -51,7 +51,8 @@ void writeTransferReport(Direction direction, const StatsRecord& record, const D
   // Shares of the total counter; with nothing transferred they stay 0.
   std::array<float, kProtocols> percents{};
   if (total > 0) {
-    for (int i = 0; i < kProtocols; ++i) percents[i] = percentage(record.*texts.counts[i], total);
+    for (std::size_t i = 0; i < kProtocols; ++i)
+      percents[i] = percentage(record.*texts.counts[i], total);
   }
 
   out.separator();
@@ -67,7 +68,7 @@ void writeTransferReport(Direction direction, const StatsRecord& record, const D
   std::string percentLine = out.colour(Ink::LightGreen) + "Percentage:" +
                             out.colour(Ink::White) + formatMask("  ###.##", 100);
   BarGraph graph{"Protocol" + std::string(22, ' '), 9, 43, {}};
-  for (int i = 0; i < kProtocols; ++i) {
+  for (std::size_t i = 0; i < kProtocols; ++i) {
     const Counter count = record.*texts.counts[i];
     const bool failed = i == kProtocols - 1;
     quantities += formatMask(failed ? "  #####" : "  ######", count);

@@ -35,7 +35,9 @@ Counted countAll(std::string_view log, std::size_t readSize, const LineClassifie
   LogReader reader(file);
   LineCounter counter(classifier, 79);
   Counted counted;
-  while (counter.countNextLine(reader, counted.record)) counted.lineStarts.emplace_back(counter.lineStart());
+  counter.countLines(reader, counted.record, [&counted](LineKind, std::string_view lineStart) {
+    counted.lineStarts.emplace_back(lineStart);
+  });
   return counted;
 }
 

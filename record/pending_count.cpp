@@ -21,7 +21,7 @@ void putNumber(std::string& out, std::uint64_t value) {
 bool takeNumber(std::string_view& in, std::uint64_t& value) {
   if (in.size() < 8) return false;
   value = 0;
-  for (int i = 0; i < 8; ++i)
+  for (std::size_t i = 0; i < 8; ++i)
     value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
   in.remove_prefix(8);
   return true;
@@ -71,8 +71,9 @@ std::optional<PendingCount> decodePending(std::string_view bytes) {
     return std::nullopt;
   }
   pending.countedLines = static_cast<std::int64_t>(lines);
-  pending.logPath = std::string(in.substr(0, pathLength));
-  in.remove_prefix(pathLength);
+  const auto pathSize = static_cast<std::size_t>(pathLength);  // within kLongestPath
+  pending.logPath = std::string(in.substr(0, pathSize));
+  in.remove_prefix(pathSize);
   std::copy(in.begin(), in.end(), pending.recordBefore.begin());
   return pending;
 }
@@ -98,7 +99,8 @@ bool writePendingCount(Disk& disk, const PendingCount& pending) {
   try {
     file = std::make_unique<File>(disk, kPendingCountName, File::Mode::CreateNew);
   } catch (const FileError& error) {
-    if (error.operation() == "open" && (error.code() == EACCES || error.code() == EPERM))
+    if (error.operation() == FileOperation::Open &&
+        (error.code() == EACCES || error.code() == EPERM))
       return false;
     throw;
   }
@@ -112,7 +114,7 @@ bool writePendingCount(Disk& disk, const PendingCount& pending) {
 void removePendingCount(Disk& disk) {
   errno = 0;
   if (disk.unlink(findAsDos(disk, kPendingCountName)) != 0 && errno != ENOENT) {
-    throw FileError(kPendingCountName, "remove", errno ? errno : EIO);
+    throw FileError(kPendingCountName, FileOperation::Remove, errno ? errno : EIO);
   }
   flushDirectory(disk);
 }

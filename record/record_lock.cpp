@@ -20,7 +20,7 @@ std::unique_ptr<File> openLockFile(Disk& disk) {
   try {
     return std::make_unique<File>(disk, kRecordLockName, File::Mode::OwnFile);
   } catch (const FileError& error) {
-    const bool cannotCreate = error.operation() == "open" &&
+    const bool cannotCreate = error.operation() == FileOperation::Open &&
                               (error.code() == EACCES || error.code() == EPERM) &&
                               !disk.exists(findAsDos(disk, kRecordLockName));
     if (!cannotCreate) throw;

@@ -23,7 +23,7 @@ std::optional<FileIdentity> recordIdentity(Disk& disk) {
     File record(disk, kStatsFileName, File::Mode::Inspect);
     return identityOf(record.identity());
   } catch (const FileError& error) {
-    if (error.operation() == "open" && error.code() == ENOENT) return std::nullopt;
+    if (error.operation() == FileOperation::Open && error.code() == ENOENT) return std::nullopt;
     throw;
   }
 }
@@ -37,7 +37,7 @@ ActivityLog::ActivityLog(Disk& disk, std::string path) : disk_(disk), path_(std:
     look.close();
   } catch (const FileError& error) {
     // A log that does not exist yet is created by open(), as on a first run.
-    if (error.operation() != "open" || error.code() != ENOENT) throw;
+    if (error.operation() != FileOperation::Open || error.code() != ENOENT) throw;
   }
 }
 

@@ -21,6 +21,74 @@ bool has(const TextMatcher::Found& found, int id) {
   return id >= 0 && found.test(static_cast<std::size_t>(id));
 }
 
+// Every text the tables give the matcher, in no particular order, repeats and empty ones
+// included: enough to know at compile time that the matcher can take them.
+constexpr std::size_t kTableTextCount = 2 * kSpeedTable.size() + kDayTable.size() + 24 +
+                                        kEventTests.size() + 2 * kProtocolTests.size() +
+                                        kBulletinCount + 2 * kDoorCount + kHookCount;
+
+constexpr std::array<TableText, kTableTextCount> tableTexts() {
+  std::array<TableText, kTableTextCount> texts{};
+  std::size_t n = 0;
+  for (const SpeedRow& row : kSpeedTable) {
+    for (const std::string_view text : row.texts) texts[n++] = TableText::of(text);
+  }
+  for (const DayRow& row : kDayTable) texts[n++] = TableText::of(row.text);
+  for (int hour = 0; hour < 24; ++hour) texts[n++] = hourText(hour);
+  for (const EventRow& row : kEventTests) texts[n++] = TableText::of(row.text);
+  for (const ProtocolRow& row : kProtocolTests) {
+    texts[n++] = TableText::of(row.uploadText);
+    texts[n++] = TableText::of(row.downloadText);
+  }
+  for (int bulletin = 1; bulletin <= kBulletinCount; ++bulletin)
+    texts[n++] = bulletinReadText(bulletin);
+  for (int door = 1; door <= kDoorCount; ++door) {
+    texts[n++] = doorBatchText(door);
+    texts[n++] = doorNumberText(door);
+  }
+  for (const std::string_view text : kHookTexts) texts[n++] = TableText::of(text);
+  return texts;
+}
+
+// At least as large as the matcher's automaton for these texts: a state for each distinct
+// prefix (counted over the sorted texts), a class for each distinct byte and two more.
+struct AutomatonBound {
+  std::size_t states = 1;   // the start
+  std::size_t classes = 2;  // bytes in no text, and the line end
+  bool lineEndInText = false;
+};
+
+constexpr AutomatonBound automatonBound(std::array<TableText, kTableTextCount> texts) {
+  std::sort(texts.begin(), texts.end(),
+            [](const TableText& a, const TableText& b) { return a.view() < b.view(); });
+  AutomatonBound bound;
+  std::string_view previous;
+  std::array<bool, 256> seen{};
+  for (const TableText& entry : texts) {
+    const std::string_view text = entry.view();
+    std::size_t shared = 0;
+    while (shared < text.size() && shared < previous.size() && text[shared] == previous[shared]) {
+      ++shared;
+    }
+    bound.states += text.size() - shared;
+    previous = text;
+    for (const char c : text) {
+      bound.lineEndInText = bound.lineEndInText || c == '\r';
+      bool& known = seen[static_cast<unsigned char>(c)];
+      if (!known) ++bound.classes;
+      known = true;
+    }
+  }
+  return bound;
+}
+
+constexpr AutomatonBound kTablesAutomaton = automatonBound(tableTexts());
+static_assert(kTableTextCount <= TextMatcher::kMaxTexts,
+              "the tables hold more texts than the matcher tells apart");
+static_assert(!kTablesAutomaton.lineEndInText, "a text of the tables holds a carriage return");
+static_assert(TextMatcher::rowsFit(kTablesAutomaton.states, kTablesAutomaton.classes),
+              "the tables' texts make more states than the matcher's rows can number");
+
 }  // namespace
 
 LineClassifier::TextIds LineClassifier::compileTables() {
@@ -30,20 +98,27 @@ LineClassifier::TextIds LineClassifier::compileTables() {
     ids.speed[i] = {id(kSpeedTable[i].texts[0]), id(kSpeedTable[i].texts[1])};
   }
   for (std::size_t i = 0; i < kDayTable.size(); ++i) ids.day[i] = id(kDayTable[i].text);
-  for (int h = 0; h < 24; ++h) ids.hour[h] = id(hourText(h));
+  for (std::size_t h = 0; h < ids.hour.size(); ++h)
+    ids.hour[h] = id(hourText(static_cast<int>(h)).view());
   for (std::size_t i = 0; i < kEventTests.size(); ++i) ids.event[i] = id(kEventTests[i].text);
   for (std::size_t i = 0; i < kProtocolTests.size(); ++i) {
     ids.upload[i] = id(kProtocolTests[i].uploadText);
     ids.download[i] = id(kProtocolTests[i].downloadText);
   }
-  for (int n = 1; n <= kBulletinCount; ++n) ids.bulletin[n - 1] = id(bulletinReadText(n));
-  for (int n = 1; n <= kDoorCount; ++n) ids.door[n - 1] = {id(doorBatchText(n)), id(doorNumberText(n))};
-  for (int k = 0; k < kHookCount; ++k) ids.hook[k] = id(kHookTexts[k]);
+  // Bulletins and doors are numbered from 1.
+  for (std::size_t n = 0; n < ids.bulletin.size(); ++n) {
+    ids.bulletin[n] = id(bulletinReadText(static_cast<int>(n) + 1).view());
+  }
+  for (std::size_t n = 0; n < ids.door.size(); ++n) {
+    const int door = static_cast<int>(n) + 1;
+    ids.door[n] = {id(doorBatchText(door).view()), id(doorNumberText(door).view())};
+  }
+  for (std::size_t k = 0; k < ids.hook.size(); ++k) ids.hook[k] = id(kHookTexts[k]);
   auto mark = [](TextMatcher::Found& set, int textId) {
     if (textId >= 0) set.set(static_cast<std::size_t>(textId));
   };
-  auto number = [&](TextMatcher::Found& set, std::array<std::int8_t, TextMatcher::kMaxTexts>& of, int textId,
-                    int index) {
+  auto number = [&](TextMatcher::Found& set, std::array<std::int8_t, TextMatcher::kMaxTexts>& of,
+                    int textId, std::size_t index) {
     mark(set, textId);
     if (textId >= 0) of[static_cast<std::size_t>(textId)] = static_cast<std::int8_t>(index);
   };
@@ -59,12 +134,15 @@ LineClassifier::TextIds LineClassifier::compileTables() {
     mark(ids.eventTexts, ids.event[i]);
     if (ids.event[i] >= 0) ids.eventsOf[static_cast<std::size_t>(ids.event[i])] |= std::uint32_t{1} << i;
   }
-  for (int n = 0; n < kBulletinCount; ++n) number(ids.bulletinTexts, ids.bulletinOf, ids.bulletin[n], n);
-  for (int n = 0; n < kDoorCount; ++n) {
+  for (std::size_t n = 0; n < ids.bulletin.size(); ++n) {
+    number(ids.bulletinTexts, ids.bulletinOf, ids.bulletin[n], n);
+  }
+  for (std::size_t n = 0; n < ids.door.size(); ++n) {
     number(ids.doorTexts, ids.doorOf, ids.door[n][0], n);
     number(ids.doorTexts, ids.doorOf, ids.door[n][1], n);
   }
-  for (int k = 0; k < kHookCount; ++k) number(ids.hookTexts, ids.hookOf, ids.hook[k], k);
+  for (std::size_t k = 0; k < ids.hook.size(); ++k)
+    number(ids.hookTexts, ids.hookOf, ids.hook[k], k);
   return ids;
 }
 
@@ -87,7 +165,7 @@ LineKind LineClassifier::count(const TextMatcher::Found& found, StatsRecord& rec
         break;
       }
     }
-    for (int h = 0; h < 24; ++h) {
+    for (std::size_t h = 0; h < ids_.hour.size(); ++h) {
       if (has(found, ids_.hour[h])) {
         increment(record.CallsByHour[h]);
         break;
@@ -145,7 +223,9 @@ void LineClassifier::countDownloadProtocols(const TextMatcher::Found& found, Sta
 
 // Each bulletin, door and hook has its own texts; only those found are visited.
 void LineClassifier::countBulletins(const TextMatcher::Found& found, StatsRecord& record) const {
-  (found & ids_.bulletinTexts).forEach([&](std::size_t id) { increment(record.BulletinReads[ids_.bulletinOf[id]]); });
+  (found & ids_.bulletinTexts).forEach([&](std::size_t id) {
+    increment(record.BulletinReads[static_cast<std::size_t>(ids_.bulletinOf[id])]);
+  });
 }
 
 void LineClassifier::countDoors(const TextMatcher::Found& found, StatsRecord& record) const {
@@ -160,7 +240,9 @@ void LineClassifier::countDoors(const TextMatcher::Found& found, StatsRecord& re
 }
 
 void LineClassifier::countHooks(const TextMatcher::Found& found, StatsRecord& record) const {
-  (found & ids_.hookTexts).forEach([&](std::size_t id) { increment(record.HookUses[ids_.hookOf[id]]); });
+  (found & ids_.hookTexts).forEach([&](std::size_t id) {
+    increment(record.HookUses[static_cast<std::size_t>(ids_.hookOf[id])]);
+  });
 }
 
 }  // namespace tallyx::reporter

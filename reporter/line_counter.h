@@ -4,19 +4,19 @@
 // length, only its first characters are kept, for the screen.
 //
 // The lines that lie whole in the reader's buffer are matched a batch at a time (the
-// matcher then scans several side by side) and counted one by one as they are asked for, so
-// the record changes line by line exactly as when each line is matched on its own. A line
-// that runs past the buffer streams through the matcher piece by piece.
+// matcher then scans several side by side) and counted one by one, so the record changes
+// line by line exactly as when each line is matched on its own. A line that runs past the
+// buffer streams through the matcher piece by piece.
 
 #include <array>
 #include <cstddef>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "record/stats_record.h"
 #include "reporter/line_classifier.h"
 #include "reporter/log_reader.h"
-#include "record/stats_record.h"
 #include "reporter/text_matcher.h"
 
 namespace tallyx::reporter {
@@ -27,36 +27,54 @@ class LineCounter {
   // 54, so that a streamed marker line is known whole.
   LineCounter(const LineClassifier& classifier, std::size_t keptLength);
 
-  // Whether every line has been counted. Ask here, not the reader: lines of a batch may be
-  // waiting to be counted when the reader has none left.
-  bool atEnd(LogReader& reader) { return nextLine_ == lines_ && reader.atEnd(); }
-
-  // Reads the next line and counts it into the record; nothing when the log has no more. A
-  // whole finish marker line is read and not counted (see isFinishMarkerLine).
-  // While a batch lasts the reader must not be used but through here.
-  std::optional<LineKind> countNextLine(LogReader& reader, StatsRecord& record);
-
-  // The start of the line last counted, valid until the next line is read.
-  std::string_view lineStart() const { return lineStart_; }
+  // Reads every line the reader has left and counts it into the record; after each line,
+  // `counted(LineKind, std::string_view lineStart)` with the start of the line, valid for
+  // the call. A whole finish marker line is read and not counted (see isFinishMarkerLine).
+  template <class Counted>
+  void countLines(LogReader& reader, StatsRecord& record, Counted&& counted) {
+    Sink<Counted> sink{*this, record, counted};
+    while (reader.read(sink)) {
+    }
+  }
 
  private:
-  static constexpr std::size_t kBatchLines = 256;
+  // What the reader hands the lines to while countLines() runs.
+  template <class Counted>
+  struct Sink {
+    LineCounter& counter;
+    StatsRecord& record;
+    Counted& counted;
 
-  bool matchBatch(LogReader& reader);
-  void streamOneLine(LogReader& reader);
+    void wholeLines(std::span<const std::string_view> lines) {
+      counter.matchBatch(lines);
+      for (std::size_t n = 0; n < lines.size(); ++n) {
+        counted(counter.countWhole(lines[n], counter.found_[n], record),
+                lines[n].substr(0, counter.keptLength_));
+      }
+    }
+    void linePiece(std::string_view piece) { counter.feed(piece); }
+    void lineEnded() {
+      const LineKind kind = counter.countStreamed(record);
+      counted(kind, std::string_view(counter.streamedStart_));
+      counter.forgetStreamedLine();
+    }
+  };
+
+  void matchBatch(std::span<const std::string_view> lines);
+  LineKind countWhole(std::string_view line, const TextMatcher::Found& found,
+                      StatsRecord& record) const;
+  void feed(std::string_view piece);
+  LineKind countStreamed(StatsRecord& record) const;
+  void forgetStreamedLine();
 
   const LineClassifier& classifier_;
   TextMatcher::Scan scan_;
   std::size_t keptLength_;
-  std::string streamedStart_;
-  std::string_view lineStart_;
+  std::string streamedStart_;  // of the line being streamed
 
-  // The batch: its bytes in the reader's buffer, its lines, their texts, the next to count.
-  std::string_view batch_;
-  std::array<TextMatcher::LineSpan, kBatchLines> spans_{};
-  std::array<TextMatcher::Found, kBatchLines> found_{};
-  std::size_t lines_ = 0;
-  std::size_t nextLine_ = 0;
+  // The texts found in each line of the batch being counted.
+  std::array<TextMatcher::LineSpan, LogReader::kBatchLines> spans_{};
+  std::array<TextMatcher::Found, LogReader::kBatchLines> found_{};
 };
 
 }  // namespace tallyx::reporter

@@ -3,9 +3,11 @@
 // feed right behind the carriage return is skipped, and a line feed alone ends no line. A
 // last line without a carriage return is still a line, unless the reader is told that the
 // board may still be writing it (holdUnendedLine). However long a line is, it is handed over
-// in pieces and never held whole. The lines that lie whole in the buffer can also be taken
-// all at once.
+// in pieces and never held whole. The lines that lie whole in the buffer are handed to a
+// LineSink a batch at a time.
 //
+// The reader is the one owner of its buffer and of the end of the input: whatever it hands
+// over is a view for the length of the call, and only the reader says whether a line is left.
 // The reader keeps its own place in the file and reads from it whatever the descriptor's
 // own position is, so that the run may append to the log through the same descriptor. At the
 // end it reads again on every question: what the board has appended since is read on.
@@ -15,14 +17,30 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "common/file.h"
 
 namespace tallyx::reporter {
 
+// What LogReader::read() hands the lines to, all without their line ends:
+// - wholeLines(lines): lines that lie whole in the reader's buffer, in order, each followed
+//   there by its carriage return (which a matcher may read as the line's end);
+// - linePiece(piece): the next piece of a line that runs past the buffer;
+// - lineEnded(): the end of that line.
+template <class Sink>
+concept LineSink = requires(Sink& sink, std::span<const std::string_view> lines,
+                            std::string_view piece) {
+  sink.wholeLines(lines);
+  sink.linePiece(piece);
+  sink.lineEnded();
+};
+
 class LogReader {
  public:
+  static constexpr std::size_t kBatchLines = 256;  // the most lines of one wholeLines()
+
   explicit LogReader(File& file) : file_(file) {}
 
   // With `hold` a last line without its carriage return is not read (atEnd() says so): the
@@ -70,22 +88,41 @@ class LogReader {
     return true;  // the last line had no line end
   }
 
-  // The lines that lie whole in the buffer from the next line on: up to and including the
-  // buffer's last carriage return. Empty when the next line runs past the buffer (or is the
-  // last, without a line end); nextLine() reads that one. The bytes stay valid until the
-  // reader is used again.
-  std::string_view completeLines() {
-    if (atEnd()) return {};
-    const std::string_view rest(buffer_.data() + position_, end_ - position_);
-    return rest.substr(0, rest.rfind('\r') + 1);  // npos + 1 is 0: no complete line
-  }
-  // Goes past `size` bytes of what completeLines() gave, which end with a carriage return.
-  void skip(std::size_t size) {
-    position_ += size;
-    skipLineFeed_ = size > 0;
+  // Hands the next lines to `sink`: the lines from here on that lie whole in the buffer, at
+  // most kBatchLines of them, or else the next line in pieces. False, and nothing handed
+  // over, when no line is left.
+  template <LineSink Sink>
+  bool read(Sink& sink) {
+    if (atEnd()) return false;
+    if (const std::size_t count = cutWholeLines(); count > 0) {
+      sink.wholeLines(std::span<const std::string_view>(lines_.data(), count));
+      return true;
+    }
+    nextLine([&sink](std::string_view piece) { sink.linePiece(piece); });
+    sink.lineEnded();
+    return true;
   }
 
  private:
+  // Cuts the lines that end in the buffer into lines_, going past each; how many.
+  std::size_t cutWholeLines() {
+    std::size_t count = 0;
+    while (count < kBatchLines && position_ < end_) {
+      if (skipLineFeed_) {
+        skipLineFeed_ = false;
+        if (buffer_[position_] == '\n' && ++position_ == end_) break;
+      }
+      const char* start = buffer_.data() + position_;
+      const void* cr = std::memchr(start, '\r', end_ - position_);
+      if (cr == nullptr) break;
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+      lines_[count++] = std::string_view(start, length);
+      position_ += length + 1;
+      skipLineFeed_ = true;
+    }
+    return count;
+  }
+
   // Data in the buffer, reading more when it is used up; false at the end of the file.
   bool fill() {
     if (position_ < end_) return true;
@@ -123,6 +160,7 @@ class LogReader {
 
   File& file_;
   std::array<char, 64 * 1024> buffer_{};
+  std::array<std::string_view, kBatchLines> lines_{};  // the batch being handed over
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   std::uint64_t fileOffset_ = 0;  // where the bytes behind the buffer's end begin

@@ -2,13 +2,12 @@
 
 #include <cstdio>
 
-#include "common/command_line.h"
 #include "common/console.h"
 #include "common/disk.h"
 #include "common/options.h"
 #include "common/program.h"
 #include "common/native_devices.h"
-#include "reporter/reporter_run.h"
+#include "reporter/run.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
   const tallyx::Options options = tallyx::parseOptions(argc, argv, {"--no-pause"});
   if (const auto information = tallyx::informationAsked(options, "TALLYX", kUsage)) {
     std::fputs(information->c_str(), stdout);
-    return tallyx::kExitDone;
+    return static_cast<int>(tallyx::ExitStatus::Done);
   }
   const auto pacing = options.has("--no-pause") ? tallyx::reporter::Pacing::unpaced()
                                                 : tallyx::reporter::Pacing::paced();
@@ -49,7 +48,7 @@ int main(int argc, char** argv) {
   tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
-  return tallyx::runProgram("TALLYX", console, [&] {
+  return static_cast<int>(tallyx::runProgram("TALLYX", console, [&] {
     return tallyx::reporter::runReporter(options.tail, console, tallyx::systemDisk(), pacing);
-  });
+  }));
 }

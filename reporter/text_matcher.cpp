@@ -4,7 +4,6 @@
 #include <deque>
 #include <limits>
 #include <map>
-#include <stdexcept>
 
 #include "common/cp437.h"
 
@@ -31,19 +30,14 @@ struct Trie {
   }
 };
 
-[[noreturn]] void refuse(const char* why) { throw std::logic_error(std::string("text matcher: ") + why); }
-
 }  // namespace
 
 TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
-  if (texts.size() > kMaxTexts) refuse("too many texts");
-
   // Character classes: one per distinct byte of the texts; a byte and its capital share one;
   // the carriage return has the last.
   std::uint32_t classes = 1;
   for (const std::string& text : texts) {
     for (const char c : text) {
-      if (c == '\r') refuse("a text holds a carriage return");
       const auto byte = static_cast<std::uint8_t>(c);
       if (classOf_[byte] == 0) classOf_[byte] = static_cast<std::uint8_t>(classes++);
     }
@@ -92,8 +86,8 @@ TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
   std::vector<std::uint32_t> order;
   for (std::uint32_t s = 0; s < states; ++s) if (outputs[s].empty()) order.push_back(s);
   const std::size_t withoutOutput = order.size();
-  for (std::uint32_t s = 0; s < states; ++s) if (!outputs[s].empty()) order.push_back(s);
-  if ((states + 1) * classes > std::numeric_limits<Row>::max()) refuse("too many texts");
+  for (std::uint32_t s = 0; s < states; ++s)
+    if (!outputs[s].empty()) order.push_back(s);
   std::vector<Row> rowOf(states);
   for (std::size_t i = 0; i < states; ++i) rowOf[order[i]] = static_cast<Row>(i * classes);
   firstRowWithOutput_ = static_cast<Row>(withoutOutput * classes);

@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,15 @@ class TextMatcher {
   static constexpr std::size_t kMaxTexts = 256;
   using Found = TextSet;
 
-  // The texts, identified by their index in this list. No text may hold a carriage return.
+  // Whether an automaton of `states` states over `classes` character classes has rows enough:
+  // the texts given must keep to it, as they must to kMaxTexts.
+  static constexpr bool rowsFit(std::size_t states, std::size_t classes) {
+    return (states + 1) * classes <= std::numeric_limits<Row>::max();
+  }
+
+  // The texts, identified by their index in this list: at most kMaxTexts, none holding a
+  // carriage return, within rowsFit(). The classifier's tables are checked for all three
+  // when they are compiled.
   explicit TextMatcher(const std::vector<std::string>& texts);
 
   // The matching state of one line.

@@ -15,18 +15,30 @@ namespace tallyx::setup {
 namespace {
 
 using namespace exit_code;
+using namespace extended_key;
 
-constexpr ExitKeySet keys(std::initializer_list<std::int16_t> codes) {
+// Every exit code names a bit of the set.
+static_assert(std::ranges::all_of(kExtendedKeys,
+                                  [](const ExtendedKey& key) {
+                                    return key.exitCode > kAutoExit &&
+                                           key.exitCode < std::numeric_limits<ExitKeySet>::digits;
+                                  }) &&
+              kEscape < std::numeric_limits<ExitKeySet>::digits);
+
+constexpr ExitKeySet keys(std::initializer_list<ExtendedKey> extendedKeys) {
   ExitKeySet set = 0;
-  for (const std::int16_t code : codes) set |= ExitKeySet{1} << code;
+  for (const ExtendedKey& key : extendedKeys) set |= ExitKeySet{1} << key.exitCode;
   return set;
 }
 
 constexpr ExitKeySet functionKeys(int first, int last) {
+  constexpr ExtendedKey kFunctionKeys[] = {kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10};
   ExitKeySet set = 0;
-  for (int n = first; n <= last; ++n) set |= ExitKeySet{1} << (kF1 + n - 1);
+  for (int n = first; n <= last; ++n) set |= ExitKeySet{1} << kFunctionKeys[n - 1].exitCode;
   return set;
 }
+
+constexpr ExitKeySet kEscapeKey = ExitKeySet{1} << exit_code::kEscape;
 
 struct KeySetCode {
   int code;
@@ -54,7 +66,7 @@ constexpr KeySetCode kKeySetCodes[] = {
     {18, functionKeys(8, 8)},
     {19, functionKeys(9, 9)},
     {key_set::kF10, functionKeys(10, 10)},
-    {key_set::kEscape, keys({kEscape})},
+    {key_set::kEscape, kEscapeKey},
     {key_set::kUpDown, keys({kUp, kDown})},
     {23, keys({kLeft, kRight})},
     {24, keys({kUp, kDown, kLeft, kRight})},
@@ -77,20 +89,9 @@ constexpr KeySetCode kKeySetCodes[] = {
     {41, functionKeys(1, 10)},
 };
 
-// The exit code of each extended key that can end an edit, by scan code.
-constexpr std::pair<std::uint8_t, std::int16_t> kExtendedExitCodes[] = {
-    {scan_code::kUp, kUp},         {scan_code::kDown, kDown},     {scan_code::kPageUp, kPageUp},
-    {scan_code::kPageDown, kPageDown}, {scan_code::kHome, kHome}, {scan_code::kEnd, kEnd},
-    {scan_code::kLeft, kLeft},     {scan_code::kRight, kRight},   {scan_code::kInsert, kInsert},
-    {scan_code::kDelete, kDelete}, {scan_code::kF1, kF1},         {scan_code::kF2, kF2},
-    {scan_code::kF3, kF3},         {scan_code::kF4, kF4},         {scan_code::kF5, kF1 + 4},
-    {scan_code::kF6, kF1 + 5},     {scan_code::kF7, kF1 + 6},     {scan_code::kF8, kF1 + 7},
-    {scan_code::kF9, kF1 + 8},     {scan_code::kF10, kF10},
-};
-
 std::int16_t exitCodeOfScan(std::uint8_t scanCode) {
-  for (const auto& [scan, code] : kExtendedExitCodes) {
-    if (scan == scanCode) return code;
+  for (const ExtendedKey& key : kExtendedKeys) {
+    if (key.scanCode == scanCode) return key.exitCode;
   }
   return kAutoExit;
 }
@@ -181,7 +182,11 @@ class FieldEditor {
   }
 
   void writeField(const std::string& text) { screen_.writeAt(rules_.row, rules_.column, text); }
-  void writeFill() { writeField(std::string(rules_.width, rules_.fill)); }
+  // The field's width of one character.
+  std::string across(char c) const {
+    return std::string(static_cast<std::size_t>(rules_.width), c);
+  }
+  void writeFill() { writeField(across(rules_.fill)); }
 
   void redraw() {
     if (typed_.empty()) {
@@ -226,7 +231,7 @@ class FieldEditor {
       const std::uint8_t shown = screen_.cell(rules_.row, rules_.column).ch;
       if (shown != 'Y' && shown != 'N') return Outcome::Refused;
     }
-    return finishWith(kDown);
+    return finishWith(kEnter);
   }
 
   Outcome backspace() {
@@ -245,7 +250,7 @@ class FieldEditor {
     if (rules_.numericMode >= 2 && !acceptsInNumber(c)) return Outcome::Refused;
     if (typedLength() >= rules_.width) return Outcome::Refused;
     typed_ += c;
-    writeField(std::string(rules_.width, ' '));
+    writeField(across(' '));
     writeField(typed_);
     if (rules_.autoExit) return finishWith(kAutoExit);
     return Outcome::Kept;
@@ -267,7 +272,7 @@ class FieldEditor {
 
   FieldResult finish() {
     if (rules_.useColour) screen_.setColour(rules_.normalColour, rules_.background);
-    writeField(std::string(rules_.width, ' '));
+    writeField(across(' '));
     FieldResult result;
     result.Text = typed_.empty() ? old_ : typed_;
     result.ExitCode = exitCode_;
@@ -296,9 +301,11 @@ ExitKeySet keySetKeys(int keySetCode) {
 }
 
 std::string displayPattern(int numericMode, int width) {
-  if (numericMode <= 1) return std::string(std::max(width, 0), '#');
-  return std::string(std::max(width - numericMode, 0), '#') + "." +
-         std::string(numericMode - 1, '#');
+  const auto digits = [](int count) {
+    return std::string(static_cast<std::size_t>(std::max(count, 0)), '#');
+  };
+  if (numericMode <= 1) return digits(width);
+  return digits(width - numericMode) + "." + digits(numericMode - 1);
 }
 
 std::string numericDisplay(double value, int numericMode, int width) {

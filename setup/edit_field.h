@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/keyboard.h"
 #include "setup/devices.h"
 
 namespace tallyx::setup {
@@ -38,24 +39,11 @@ struct FieldResult {
   double RealValue = 0;
 };
 
-// The exit codes, by key.
+// The exit codes that belong to no extended key; an extended key's own is in its row of
+// common/keyboard.h.
 namespace exit_code {
 inline constexpr std::int16_t kAutoExit = 0;
-inline constexpr std::int16_t kUp = 1;
-inline constexpr std::int16_t kDown = 2;  // also Enter
-inline constexpr std::int16_t kPageUp = 3;
-inline constexpr std::int16_t kPageDown = 4;
-inline constexpr std::int16_t kHome = 5;
-inline constexpr std::int16_t kEnd = 6;
-inline constexpr std::int16_t kLeft = 7;
-inline constexpr std::int16_t kRight = 8;
-inline constexpr std::int16_t kInsert = 9;
-inline constexpr std::int16_t kDelete = 10;
-inline constexpr std::int16_t kF1 = 11;  // F1 to F10 are 11 to 20
-inline constexpr std::int16_t kF2 = 12;
-inline constexpr std::int16_t kF3 = 13;
-inline constexpr std::int16_t kF4 = 14;
-inline constexpr std::int16_t kF10 = 20;
+inline constexpr std::int16_t kEnter = extended_key::kDown.exitCode;  // Enter ends as Down does
 inline constexpr std::int16_t kEscape = 21;
 }  // namespace exit_code
 

@@ -41,7 +41,7 @@ void drawHookScreen(const WorkingCopy& copy, Screen& screen) {
   drawLines(screen, kLines);
   drawOverlays(screen, kYellow, kKeyNames);
   screen.setColour(kYellow, kBlack);
-  for (int hook = 0; hook < kHookCount; ++hook) {
+  for (std::size_t hook = 0; hook < copy.record.HookNames.size(); ++hook) {
     screen.writeAt(kHookRows[hook], kNameColumn, text(copy.record.HookNames[hook]));
   }
 }
@@ -49,7 +49,7 @@ void drawHookScreen(const WorkingCopy& copy, Screen& screen) {
 Destination runHookScreen(WorkingCopy& copy, Devices& devices) {
   drawHookScreen(copy, devices.screen());
   std::vector<EditorField> fields;
-  for (int hook = 0; hook < kHookCount; ++hook) {
+  for (std::size_t hook = 0; hook < copy.record.HookNames.size(); ++hook) {
     NameText& name = copy.record.HookNames[hook];
     fields.push_back({standardTextField(kHookRows[hook], kNameColumn, kNameWidth),
                       [&name](const FieldResult& r) { store(name, r.Text); },

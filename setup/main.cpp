@@ -4,13 +4,12 @@
 #include <cstdio>
 
 #include "common/clock.h"
-#include "common/command_line.h"
 #include "common/console.h"
 #include "common/disk.h"
 #include "common/options.h"
 #include "common/program.h"
 #include "common/screen.h"
-#include "setup/setup_run.h"
+#include "setup/run.h"
 #include "common/terminal_guard.h"
 #include "common/native_devices.h"
 
@@ -40,7 +39,7 @@ int main(int argc, char** argv) {
   const tallyx::Options options = tallyx::parseOptions(argc, argv);
   if (const auto information = tallyx::informationAsked(options, "TLYX-SET", kUsage)) {
     std::fputs(information->c_str(), stdout);
-    return tallyx::kExitDone;
+    return static_cast<int>(tallyx::ExitStatus::Done);
   }
   tallyx::Screen screen;
   tallyx::NativeView view;
@@ -49,11 +48,11 @@ int main(int argc, char** argv) {
   tallyx::NativeKeyboard keyboard;
   tallyx::NativeSpeaker speaker;
   tallyx::setup::Devices devices{console, keyboard, speaker};
-  return tallyx::runProgram(
+  return static_cast<int>(tallyx::runProgram(
       "TLYX-SET", console,
       [&] {
         tallyx::enterRawMode();
         return tallyx::setup::runSetup(devices, tallyx::systemDisk());
       },
-      tallyx::ScreenUse::Required);
+      tallyx::ScreenUse::Required));
 }

@@ -30,7 +30,7 @@ std::string numberLine(int line, int perColumn) {
   for (int c = 0; c < 3; ++c) {
     char number[12];
     std::snprintf(number, sizeof number, "%2d", c * perColumn + line);
-    text.replace(kNumberColumns[c] - 1, 2, number);
+    text.replace(static_cast<std::size_t>(kNumberColumns[c] - 1), 2, number);
   }
   return text;
 }
@@ -114,7 +114,7 @@ void drawNameScreen(const NameScreen& layout, WorkingCopy& copy, Screen& screen)
   const std::span<NameText> names = layout.names(copy);
   for (int number = 1; number <= layout.nameCount; ++number) {
     const NamePlace place = namePlace(layout, number);
-    screen.writeAt(place.row, place.column, text(names[number - 1]));
+    screen.writeAt(place.row, place.column, text(names[static_cast<std::size_t>(number - 1)]));
   }
 }
 
@@ -129,7 +129,7 @@ Destination runNameScreen(const NameScreen& layout, WorkingCopy& copy, Devices& 
   const std::span<NameText> names = layout.names(copy);
   for (int number = 1; number <= layout.nameCount; ++number) {
     const NamePlace place = namePlace(layout, number);
-    NameText& name = names[number - 1];
+    NameText& name = names[static_cast<std::size_t>(number - 1)];
     fields.push_back({standardTextField(place.row, place.column, kNameWidth),
                       [&name](const FieldResult& r) { store(name, r.Text); },
                       std::nullopt});

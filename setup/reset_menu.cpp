@@ -138,15 +138,15 @@ class ResetMenu {
         continue;
       }
       switch (result.ExitCode) {
-        case exit_code::kF1:
+        case extended_key::kF1.exitCode:
           return Destination::MainScreen;
-        case exit_code::kF10:
+        case extended_key::kF10.exitCode:
           applyResets();
           return Destination::End;
-        case exit_code::kUp:
+        case extended_key::kUp.exitCode:
           focus = neighbourField(focus, kFieldCount, Move::PreviousField);
           break;
-        case exit_code::kDown:
+        case extended_key::kDown.exitCode:
         case exit_code::kAutoExit:
           if (field.kind == FieldKind::Date) clearMessage(devices_.screen());
           focus = neighbourField(focus, kFieldCount, Move::NextField);
@@ -177,13 +177,13 @@ class ResetMenu {
       case FieldKind::Time:
         return tallyx::store(record_.*period.time, value);
       case FieldKind::Question:
-        answers_[field.period] = value;
+        answers_[static_cast<std::size_t>(field.period)] = value;
         return;
     }
   }
 
   void applyResets() {
-    for (int n = 0; n < 4; ++n) {
+    for (std::size_t n = 0; n < std::size(kPeriods); ++n) {
       if (answers_[n] != kYes) continue;
       clearCounters(record_, kPeriods[n].counters);
       stampNow(record_, kPeriods[n], clock_);

@@ -5,16 +5,16 @@
 namespace tallyx::setup {
 namespace {
 
-using namespace exit_code;
+using namespace extended_key;
 
 constexpr std::pair<std::int16_t, Step> kEditorSteps[] = {
-    {kUp, {Move::PreviousField}},
-    {kF1, {Move::SwitchScreen, Destination::MainScreen}},
-    {kF2, {Move::SwitchScreen, Destination::BulletinScreen}},
-    {kF3, {Move::SwitchScreen, Destination::DoorScreen}},
-    {kF4, {Move::SwitchScreen, Destination::HookScreen}},
-    {kEscape, {Move::SwitchScreen, Destination::ResetMenu}},
-    {kDown, {Move::NextField}},
+    {kUp.exitCode, {Move::PreviousField}},
+    {kF1.exitCode, {Move::SwitchScreen, Destination::MainScreen}},
+    {kF2.exitCode, {Move::SwitchScreen, Destination::BulletinScreen}},
+    {kF3.exitCode, {Move::SwitchScreen, Destination::DoorScreen}},
+    {kF4.exitCode, {Move::SwitchScreen, Destination::HookScreen}},
+    {exit_code::kEscape, {Move::SwitchScreen, Destination::ResetMenu}},
+    {kDown.exitCode, {Move::NextField}},
 };
 
 constexpr std::int16_t kEditingColour = kBrightWhite;

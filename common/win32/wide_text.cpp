@@ -22,7 +22,7 @@ wchar_t decodeUtf8(std::string_view utf8) {
 const std::array<wchar_t, 256>& glyphs() {
   static const std::array<wchar_t, 256> table = [] {
     std::array<wchar_t, 256> t{};
-    for (int byte = 0; byte < 256; ++byte)
+    for (std::size_t byte = 0; byte < t.size(); ++byte)
       t[byte] = decodeUtf8(cp437Glyph(static_cast<std::uint8_t>(byte)));
     return t;
   }();
@@ -33,7 +33,8 @@ const std::unordered_map<wchar_t, std::uint8_t>& bytesOfGlyphs() {
   static const std::unordered_map<wchar_t, std::uint8_t> table = [] {
     std::unordered_map<wchar_t, std::uint8_t> t;
     // Byte 0 shows as a blank too; a typed blank is byte 32.
-    for (int byte = 255; byte >= 1; --byte) t[glyphs()[byte]] = static_cast<std::uint8_t>(byte);
+    for (std::size_t byte = 255; byte >= 1; --byte)
+      t[glyphs()[byte]] = static_cast<std::uint8_t>(byte);
     return t;
   }();
   return table;

@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyEventCase{"Shift alone", 0, 42, std::nullopt},
                       KeyEventCase{"Alt alone", 0, 56, std::nullopt},
                       KeyEventCase{"Caps Lock", 0, 58, std::nullopt}),
-    [](const auto& info) {
+    [](const auto& generated) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p) {
+      for (const char* p = generated.param.what; *p; ++p) {
         if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
       }
       return name;

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "common/disk.h"
 #include "common/dos_names.h"
@@ -73,11 +75,32 @@ TEST(File, AFailedOpenReportsFileOperationAndSystemCode) {
     FAIL() << "opened a file in a directory that does not exist";
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), "NO/SUCH/DIR/ACTIVITY.LOG");
-    EXPECT_EQ(error.operation(), "open");
+    EXPECT_EQ(error.operation(), FileOperation::Open);
     EXPECT_EQ(error.code(), ENOENT);
     EXPECT_EQ(errorReport("TALLYX", error),
               "TALLYX: cannot open NO/SUCH/DIR/ACTIVITY.LOG: error 2 (No such file or directory)");
   }
+}
+
+// The report names what failed in the sysop's words, whichever step of the file it was.
+TEST(FileError, EachOperationIsNamedInTheReport) {
+  const std::pair<FileOperation, std::string> cases[] = {
+      {FileOperation::Open, "cannot open Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::Read, "cannot read Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::Write, "cannot write Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::Flush, "cannot flush Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::Close, "cannot close Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::Examine, "cannot examine Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::Replace, "cannot replace Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::Lock, "cannot lock Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::CutBack, "cannot cut back Tallyx.dat: error 5 (Input/output error)"},
+      {FileOperation::Remove, "cannot remove Tallyx.dat: error 5 (Input/output error)"},
+  };
+  for (const auto& [operation, report] : cases) {
+    EXPECT_EQ(FileError("Tallyx.dat", operation, EIO).what(), report);
+  }
+  EXPECT_STREQ(FileError("tallyx.dat", FileOperation::Write, "it is the statistics file").what(),
+               "cannot write tallyx.dat: it is the statistics file");
 }
 
 TEST(File, PartialWritesAreCompletedAndAWriteOfNothingIsAnError) {

@@ -148,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"a sequence broken by a control key",
                    "\x1b[1\r\x1bO\x7f",
                    {kUnknown, kEnter, kUnknown, kBackspace}}),
-    [](const ::testing::TestParamInfo<DecodeCase>& info) {
+    [](const ::testing::TestParamInfo<DecodeCase>& generated) {
       std::string name;
-      for (const char c : std::string(info.param.family))
+      for (const char c : std::string(generated.param.family))
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });

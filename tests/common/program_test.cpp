@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/command_line.h"
 #include "common/file.h"
 #include "common/keyboard.h"
 
@@ -23,7 +22,7 @@ TEST(ProgramEnding, EachFailureHasItsReportAndStatus) {
     std::string report;
   };
   const Case cases[] = {
-      {std::make_exception_ptr(FileError("Tallyx.dat", "write", 28)), 2,
+      {std::make_exception_ptr(FileError("Tallyx.dat", FileOperation::Write, 28)), 2,
        "TLYX-SET: cannot write Tallyx.dat: error 28 (No space left on device)"},
       {std::make_exception_ptr(InputEnded()), 129, "TLYX-SET: input ended, nothing saved"},
       {std::make_exception_ptr(std::bad_alloc()), 4, "TLYX-SET: std::bad_alloc"},
@@ -32,7 +31,7 @@ TEST(ProgramEnding, EachFailureHasItsReportAndStatus) {
   };
   for (const Case& c : cases) {
     const Ending ending = endingOf("TLYX-SET", c.failure);
-    EXPECT_EQ(ending.status, c.status) << c.report;
+    EXPECT_EQ(static_cast<int>(ending.status), c.status) << c.report;
     EXPECT_EQ(ending.report, c.report);
   }
 }

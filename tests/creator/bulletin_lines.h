@@ -48,8 +48,8 @@ inline std::vector<std::string> expand(const std::vector<std::string>& patterns,
   return lines;
 }
 
-inline std::string blanks(int n) { return std::string(n, ' '); }
-inline std::string bar(int n) { return std::string(n, '\xAF'); }
+inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
+inline std::string bar(std::size_t n) { return std::string(n, '\xAF'); }
 // ├, then groups of four ─ each closed by ┼, the last by ┤.
 inline std::string scale(int groups) {
   std::string rule = "\xC3";
@@ -119,7 +119,7 @@ inline StatsRecord sampleRecord() {
   r.HighestDoor = 5;
   r.DoorUses = {4, 1, 0, 2, 1, 50};
   const char* doors[] = {"Trade Wars", "LORD", "Chess", "Poker", "Hangman", "Hidden"};
-  for (int i = 0; i < 6; ++i) store(r.DoorNames[i], doors[i]);
+  for (std::size_t i = 0; i < 6; ++i) store(r.DoorNames[i], doors[i]);
 
   store(r.HookSetupDate, "12-02-2026");
   store(r.HookSetupTime, "12:00");
@@ -129,7 +129,7 @@ inline StatsRecord sampleRecord() {
   store(r.HookNames[0], "Main Hook A");
   store(r.HookNames[1], "Main Hook B");
   store(r.HookNames[2], "Messages");
-  for (int i = 3; i < kHookCount; ++i) store(r.HookNames[i], "");
+  for (std::size_t i = 3; i < kHookCount; ++i) store(r.HookNames[i], "");
   return r;
 }
 

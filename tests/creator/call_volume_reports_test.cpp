@@ -120,7 +120,8 @@ TEST_P(CallVolumeReports, HourlyReportShowsEachShareTwice) {
       "18:00: {w}     0   0.00% ", "19:00: {w}     0   0.00% ", "20:00: {w}     0   0.00% ",
       "21:00: {w}    10  50.00% ", "22:00: {w}     0   0.00% ", "23:00: {w}     4  20.00% ",
   };
-  const int bars[24] = {4, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 14, 0, 0, 0, 0, 0, 0, 0, 45, 0, 18};
+  const std::size_t bars[24] = {4, 0,  0, 0, 0, 0, 0, 0, 0, 9,  0, 0,
+                                0, 14, 0, 0, 0, 0, 0, 0, 0, 45, 0, 18};
   for (int hour = 0; hour < 24; ++hour) expected.push_back("{g}" + std::string(rows[hour]) + "{m}" + bar(bars[hour]));
   expectLines(render(GetParam(), [&](BulletinWriter& out) { writeHourlyReport(record, out); }),
               expected, GetParam());
@@ -140,7 +141,7 @@ TEST(ShareGuard, NoLogonsShowZeroBeforeTheGuardAndOneAfterIt) {
   EXPECT_EQ(lines[3], "     Total Calls:      0    Average Number Of Calls Per Day:    0.00");
   EXPECT_EQ(lines[5], "Quantity        0      0      0      0      0      0      0      0      0");
   EXPECT_EQ(lines[6], " Percent     0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00");
-  for (int row = 10; row < 19; ++row) EXPECT_EQ(lines[row].find('\xAF'), std::string::npos);
+  for (std::size_t row = 10; row < 19; ++row) EXPECT_EQ(lines[row].find('\xAF'), std::string::npos);
   // The daily report follows the 19 lines of the baud rate report.
   EXPECT_EQ(lines[19 + 4], "             Qty      0      0      0      0      0      0      0      1");
   EXPECT_EQ(lines[19 + 5], "         Percent   0.00   0.00   0.00   0.00   0.00   0.00   0.00 100.00");

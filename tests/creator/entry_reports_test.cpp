@@ -89,13 +89,15 @@ std::vector<std::string> doorLines(const StatsRecord& record) {
 
 StatsRecord numberedEntries() {
   StatsRecord record;
-  for (int i = 0; i < kBulletinCount; ++i) store(record.BulletinNames[i], "B" + std::to_string(i + 1));
-  for (int i = 0; i < kDoorCount; ++i) store(record.DoorNames[i], "D" + std::to_string(i + 1));
+  for (std::size_t i = 0; i < kBulletinCount; ++i)
+    store(record.BulletinNames[i], "B" + std::to_string(i + 1));
+  for (std::size_t i = 0; i < kDoorCount; ++i)
+    store(record.DoorNames[i], "D" + std::to_string(i + 1));
   return record;
 }
 
 TEST(EntrySkipRule, NoneAvailableWritesNothingAtAll) {
-  for (const std::int16_t highest : {0, -1, -32768}) {
+  for (const std::int16_t highest : {std::int16_t{0}, std::int16_t{-1}, std::int16_t{-32768}}) {
     StatsRecord record = sampleRecord();
     record.HighestBulletin = highest;
     record.HighestDoor = highest;

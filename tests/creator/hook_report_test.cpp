@@ -54,7 +54,7 @@ TEST(HookSkipRule, NoHookUsedWritesNothingWhateverTheDosDrops) {
 }
 
 TEST(HookSkipRule, AnyOneHookUsedWritesAllEightRows) {
-  for (int hook = 0; hook < kHookCount; ++hook) {
+  for (std::size_t hook = 0; hook < kHookCount; ++hook) {
     for (const Counter uses : {1, -1}) {
       StatsRecord record;
       record.HookUses[hook] = uses;

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  join({kGeneral, kEnd})},
         SkipCase{"aNewRecord", [](StatsRecord& r) { r = StatsRecord{}; }, join({kGeneral, kEnd})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& generated) { return std::string(generated.param.name); });
 
 std::string withoutSwitches(std::string line) {
   for (std::size_t at; (at = line.find('\x1b')) != std::string::npos;) line.erase(at, line.find('m', at) - at + 1);

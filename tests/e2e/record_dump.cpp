@@ -30,7 +30,7 @@ void printText(const char* name, const FixedText<N>& field) {
 void printCounter(const std::string& name, Counter value) { std::printf("%s %d\n", name.c_str(), value); }
 
 template <std::size_t N>
-void printCounters(const char* name, const std::array<Counter, N>& counters, int first) {
+void printCounters(const char* name, const std::array<Counter, N>& counters, std::size_t first) {
   for (std::size_t i = 0; i < N; ++i) printCounter(std::string(name) + "[" + std::to_string(i + first) + "]", counters[i]);
 }
 
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
   COUNTER(TotalLogons); COUNTER(LogonsLocal); COUNTER(Logons300); COUNTER(Logons1200);
   COUNTER(Logons2400); COUNTER(Logons4800); COUNTER(Logons9600); COUNTER(Logons14400);
   COUNTER(Logons19200); COUNTER(Logons38400);
-  for (int d = 0; d < 7; ++d) printCounter(std::string("CallsByDay[") + kDayNames[d] + "]", r.CallsByDay[d]);
+  for (std::size_t d = 0; d < 7; ++d)
+    printCounter(std::string("CallsByDay[") + kDayNames[d] + "]", r.CallsByDay[d]);
   printCounters("CallsByHour", r.CallsByHour, 0);
   COUNTER(LogoffNormal); COUNTER(LogoffDropped); COUNTER(LogoffExceeded); COUNTER(LogoffForced);
   COUNTER(LogoffNoActivity); COUNTER(LogoffBadPassword); COUNTER(UploadsTotal); COUNTER(DownloadsTotal);
@@ -66,16 +67,19 @@ int main(int argc, char** argv) {
   printText("BulletinSetupDate", r.BulletinSetupDate);
   printText("BulletinSetupTime", r.BulletinSetupTime);
   printCounters("BulletinReads", r.BulletinReads, 1);
-  for (int n = 0; n < kBulletinCount; ++n) printText(("BulletinNames[" + std::to_string(n + 1) + "]").c_str(), r.BulletinNames[n]);
+  for (std::size_t n = 0; n < kBulletinCount; ++n)
+    printText(("BulletinNames[" + std::to_string(n + 1) + "]").c_str(), r.BulletinNames[n]);
   printText("DoorSetupDate", r.DoorSetupDate);
   printText("DoorSetupTime", r.DoorSetupTime);
   printCounters("DoorUses", r.DoorUses, 1);
-  for (int n = 0; n < kDoorCount; ++n) printText(("DoorNames[" + std::to_string(n + 1) + "]").c_str(), r.DoorNames[n]);
+  for (std::size_t n = 0; n < kDoorCount; ++n)
+    printText(("DoorNames[" + std::to_string(n + 1) + "]").c_str(), r.DoorNames[n]);
   printText("HookSetupDate", r.HookSetupDate);
   printText("HookSetupTime", r.HookSetupTime);
   printCounters("HookUses", r.HookUses, 1);
   COUNTER(DosDrops);
-  for (int n = 0; n < kHookCount; ++n) printText(("HookNames[" + std::to_string(n + 1) + "]").c_str(), r.HookNames[n]);
+  for (std::size_t n = 0; n < kHookCount; ++n)
+    printText(("HookNames[" + std::to_string(n + 1) + "]").c_str(), r.HookNames[n]);
 #undef COUNTER
   return 0;
 }

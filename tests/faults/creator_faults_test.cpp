@@ -1,5 +1,5 @@
 #include "tests/faults/fault_injection.h"
-#include "creator/run_flow.h"
+#include "creator/run.h"
 
 namespace tallyx::faults {
 namespace {

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
 #include "common/console.h"
 #include "common/display.h"
 #include "tests/support/fake_clock.h"
@@ -53,7 +52,7 @@ struct WatchedFile {
 struct ProgramFlow {
   std::string program;
   std::function<void()> prepare;               // the files in the run's directory
-  std::function<int(Console&, Disk&)> run;     // the body that runProgram runs
+  std::function<ExitStatus(Console&, Disk&)> run;  // the body that runProgram runs
   std::vector<WatchedFile> files;
   // How the files must agree with one another after a failure (before, complete, now); none
   // when they are independent.
@@ -101,7 +100,7 @@ inline const std::string kLog =
     "19:30 * MENU HOOK (SYSOP2.BAT)\r\n";  // a counter near the end of the record
 
 struct Outcome {
-  int status = -1;
+  ExitStatus status{-1};  // not run yet
   std::string report;
   std::vector<std::string> files;  // in the order of the flow's watched files
   std::vector<std::string> names;  // in the run's directory, sorted
@@ -179,7 +178,7 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
     complete = runOnce(flow, disk);
     operations = disk.history();
   }
-  ASSERT_EQ(complete.status, kExitDone) << complete.report;
+  ASSERT_EQ(complete.status, ExitStatus::Done) << complete.report;
   ASSERT_GT(operations.size(), 5u);
 
   Tally tally;
@@ -202,7 +201,7 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
         SCOPED_TRACE(trace);
 
         bool ok = true;
-        if (outcome.status == kExitDone) {
+        if (outcome.status == ExitStatus::Done) {
           // Only a failure that loses nothing may go unreported: the run then did it all. A
           // lock file the directory refuses is done without: the lock is held on the record.
           const bool lockFileRefused =
@@ -214,11 +213,12 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
           EXPECT_TRUE(ok) << "a run that went on must have done everything";
         } else {
           const std::string code_text = "error " + std::to_string(code) + " (" + std::strerror(code) + ")\n";
-          const bool reported = outcome.status == kExitFileError &&
+          const bool reported = outcome.status == ExitStatus::FileError &&
                                 startsWith(outcome.report, flow.program + ": cannot ") &&
                                 outcome.report.size() > code_text.size() &&
                                 outcome.report.ends_with(code_text);
-          EXPECT_TRUE(reported) << "status " << outcome.status << ", report: " << outcome.report;
+          EXPECT_TRUE(reported) << "status " << static_cast<int>(outcome.status)
+                                << ", report: " << outcome.report;
           ok = reported;
         }
         for (std::size_t f = 0; f < flow.files.size(); ++f) {
@@ -238,8 +238,8 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
         if (!flow.sameAfterACleanRun.empty()) {
           FaultyDisk clean;
           const Outcome next = runOnce(flow, clean);
-          EXPECT_EQ(next.status, kExitDone) << "the clean run after it: " << next.report;
-          ok = ok && next.status == kExitDone;
+          EXPECT_EQ(next.status, ExitStatus::Done) << "the clean run after it: " << next.report;
+          ok = ok && next.status == ExitStatus::Done;
           const std::vector<std::string> left = strayNames(namesBefore, complete.names, next.names);
           EXPECT_TRUE(left.empty())
               << "left behind by the clean run: " << ::testing::PrintToString(left);

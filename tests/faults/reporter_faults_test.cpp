@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
 #include "record/pending_count.h"
-#include "reporter/reporter_run.h"
+#include "reporter/run.h"
 #include "tests/faults/fault_injection.h"
 
 namespace tallyx::faults {
@@ -18,7 +18,7 @@ bool markedOnlyWhenCounted(const std::vector<std::string>& before, const std::ve
   return !marked || now[1] == complete[1];
 }
 
-int countTheLog(Console& console, Disk& disk) {
+ExitStatus countTheLog(Console& console, Disk& disk) {
   return reporter::runReporter("ACTIVITY.LOG", console, disk);
 }
 
@@ -93,7 +93,8 @@ TEST(FaultInjection, TheReporterRunAfterAStoppedOne) {
   ASSERT_GT(renamed, 0);
   ASSERT_GT(removing, 0);
   for (const int stop : {renamed + 1, removing}) {
-    SCOPED_TRACE("stopped at operation " + std::to_string(stop) + ": " + operations[stop - 1]);
+    SCOPED_TRACE("stopped at operation " + std::to_string(stop) + ": " +
+                 operations[static_cast<std::size_t>(stop - 1)]);
     injectEveryFailure({"TALLYX",
                         [stop] {
                           prepareBoth();
@@ -150,8 +151,9 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
   int tried = 0;
   for (int also = marker + 1; also <= static_cast<int>(afterRollback.size()); ++also) {
     for (const bool torn : {false, true}) {
-      SCOPED_TRACE("then operation " + std::to_string(also) + " (" + afterRollback[also - 1] +
-                   ") fails" + (torn ? "; the marker torn" : ""));
+      SCOPED_TRACE("then operation " + std::to_string(also) + " (" +
+                   afterRollback[static_cast<std::size_t>(also - 1)] + ") fails" +
+                   (torn ? "; the marker torn" : ""));
       ++tried;
       TempDir dir;
       prepareBoth();
@@ -159,7 +161,7 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
       disk.failAt(marker, ENOSPC, torn);
       disk.failAlso(also + (torn ? 1 : 0));
       const Outcome outcome = runOnce(flow, disk);
-      EXPECT_EQ(outcome.status, kExitFileError);
+      EXPECT_EQ(outcome.status, ExitStatus::FileError);
       // Torn, the marker's write is followed by the failure of the step after it.
       EXPECT_TRUE(startsWith(outcome.report,
                              torn ? "TALLYX: cannot " : "TALLYX: cannot write ACTIVITY.LOG (") &&
@@ -171,7 +173,7 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
       EXPECT_TRUE(markedOnlyWhenCounted(before, complete.files, outcome.files));
       FaultyDisk clean;
       const Outcome next = runOnce(flow, clean);
-      EXPECT_EQ(next.status, kExitDone) << next.report;
+      EXPECT_EQ(next.status, ExitStatus::Done) << next.report;
       EXPECT_EQ(next.files[1], complete.files[1])
           << "the clean run after it does not count every line once";
     }
@@ -208,7 +210,7 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
     FaultyDisk disk;
     disk.failWhen(refused, EACCES);
     const Outcome outcome = runOnce(flow, disk);
-    EXPECT_EQ(outcome.status, kExitDone) << outcome.report;
+    EXPECT_EQ(outcome.status, ExitStatus::Done) << outcome.report;
     EXPECT_TRUE(disk.failed());
     EXPECT_EQ(outcome.files, complete.files);
     EXPECT_FALSE(pendingCountExists(systemDisk()));

@@ -1,16 +1,16 @@
 #include "setup/devices.h"
 #include "tests/faults/fault_injection.h"
-#include "setup/setup_run.h"
+#include "setup/run.h"
 
 namespace tallyx::faults {
 namespace {
 
-int editAndSave(Console& console, Disk& disk) {
+ExitStatus editAndSave(Console& console, Disk& disk) {
   // Edits the board's name and saves with F10.
   testkit::ScriptedKeyboard keyboard;
   keyboard.type("The New Board\r");
   keyboard.add(Key::plain(kEscapeCharacter));
-  keyboard.add(Key::extended(scan_code::kF10));
+  keyboard.add(Key::extended(extended_key::kF10));
   testkit::CountingSpeaker speaker;
   setup::Devices devices{console, keyboard, speaker};
   return setup::runSetup(devices, disk);

@@ -18,7 +18,8 @@ using testkit::readFile;
 using testkit::writeFile;
 
 void put32(RecordBytes& bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 void putText(RecordBytes& bytes, std::size_t offset, const char* text) {
@@ -65,7 +66,7 @@ TEST(StatsRecord, EveryFieldLandsAtItsOffsetLittleEndian) {
   putText(expected, 19, "Ann            ");
   putText(expected, 34, "Lee                 ");
   putText(expected, 54, "The Board                               ");
-  for (int i = 0; i < 8; ++i) expected[94 + i] = static_cast<char>(i + 1);
+  for (std::size_t i = 0; i < 8; ++i) expected[94 + i] = static_cast<char>(i + 1);
   put32(expected, 102, 0x01020304);
   put32(expected, 138, 0xFFFFFFFF);
   put32(expected, 142, 7);

@@ -9,7 +9,7 @@
 #include "common/console.h"
 #include "common/disk.h"
 #include "record/stats_record.h"
-#include "reporter/reporter_run.h"
+#include "reporter/run.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,7 +25,7 @@ const std::string kSeparator = std::string(73, '=') + "\r\n";
 const std::string kMarker = "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n";
 
 struct Outcome {
-  int status;
+  ExitStatus status;
   std::string log;
   std::string record;
   Screen screen;
@@ -41,7 +41,7 @@ Outcome runOn(const std::string& log, const std::string& record, Pacing pacing) 
   NullDisplay display;
   FakeClock clock;
   Console console{screen, display, clock};
-  const int status = runReporter("ACTIVITY.LOG", console, systemDisk(), pacing);
+  const ExitStatus status = runReporter("ACTIVITY.LOG", console, systemDisk(), pacing);
   return {status, readFile("ACTIVITY.LOG"), readFile("Tallyx.dat"), screen, clock.waits};
 }
 
@@ -83,7 +83,7 @@ TEST_P(CatchUp, LeavesWhatThePacedRunLeavesWithoutWaiting) {
   const LogCase& c = GetParam();
   const Outcome paced = runOn(c.log, c.record, Pacing::paced());
   const Outcome unpaced = runOn(c.log, c.record, Pacing::unpaced());
-  EXPECT_EQ(unpaced.status, 0);
+  EXPECT_EQ(unpaced.status, ExitStatus::Done);
   EXPECT_EQ(unpaced.log, paced.log);
   EXPECT_EQ(unpaced.record, paced.record);
   EXPECT_EQ(differences(unpaced.screen, paced.screen), std::vector<std::string>{});
@@ -95,17 +95,22 @@ TEST_P(CatchUp, LeavesWhatThePacedRunLeavesWithoutWaiting) {
 INSTANTIATE_TEST_SUITE_P(
     Logs, CatchUp,
     ::testing::Values(
-        LogCase{"log-ons then events", "Ann at 2400 BAUD Tue, 21:15\r\nAnn off NORMALLY\r\nUploaded A.ZIP Zmodem\r\n", ""},
+        LogCase{"log-ons then events",
+                "Ann at 2400 BAUD Tue, 21:15\r\nAnn off NORMALLY\r\nUploaded A.ZIP Zmodem\r\n", ""},
         // The separator joins the last line: the run ends on a log-on, the event group was
         // last drawn lines before.
         LogCase{"ends on a log-on", "Ann off NORMALLY\r\nBob at 9600 BPS Sat, 03:10", ""},
-        LogCase{"events between log-ons",
-                "Ann at 1200 BAUD Mon, 08:00\r\nDownloaded B.ZIP Xmodem\r\nBob at 14400 BPS Sun, 23:59\r\n"
-                "Bob paged SYSOP PAGED\r\nCyd LOCALLY Fri, 12:00\r\n", ""},
-        LogCase{"resumes behind the last marker", "2400 BAUD Tue, 01:00\r\n" + kMarker + kSeparator + "300 BAUD Wed, 02:00\r\n", ""},
+        LogCase{
+            "events between log-ons",
+            "Ann at 1200 BAUD Mon, 08:00\r\nDownloaded B.ZIP Xmodem\r\nBob at 14400 BPS Sun, 23:59\r\n"
+            "Bob paged SYSOP PAGED\r\nCyd LOCALLY Fri, 12:00\r\n",
+            ""},
+        LogCase{"resumes behind the last marker",
+                "2400 BAUD Tue, 01:00\r\n" + kMarker + kSeparator + "300 BAUD Wed, 02:00\r\n", ""},
         LogCase{"only separators to count", kSeparator + kMarker + kSeparator, ""},
         LogCase{"a line longer than the reader's buffer last",
-                "Ann at 2400 BAUD Thu, 10:10\r\n" + std::string(70000, 'x') + " DOWNLOADED Kermit", ""},
+                "Ann at 2400 BAUD Thu, 10:10\r\n" + std::string(70000, 'x') + " DOWNLOADED Kermit",
+                ""},
         LogCase{"running totals of earlier runs",
                 "Ann at 38400 BPS Fri, 22:00\r\nAnn off DROPPING CARRIER\r\n",
                 recordWith([](StatsRecord& r) {
@@ -115,9 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                   r.BulletinReads[4] = 7;
                   store(r.SetupDate, "01-01-1994");
                 })}),
-    [](const ::testing::TestParamInfo<LogCase>& info) {
+    [](const ::testing::TestParamInfo<LogCase>& generated) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      for (const char* p = generated.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
 
@@ -176,7 +182,8 @@ TEST(CatchUpDisplay, ShowsTheCountingAtMostOnceATick) {
     TickNotingDisplay display(clock);
     Screen screen;
     Console console{screen, display, clock};
-    ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::unpaced()), 0);
+    ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::unpaced()),
+              ExitStatus::Done);
     EXPECT_GE(display.shownIn.size(), c.fewest) << "step " << c.step;
     EXPECT_LE(display.shownIn.size(), c.most) << "step " << c.step;
     for (std::size_t i = 1; i < display.shownIn.size(); ++i) {

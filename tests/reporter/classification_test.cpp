@@ -65,8 +65,8 @@ LineCase logonOn(const char* line, int day, int hour) {
   return {line, kLogon, [day, hour](StatsRecord& r) {
             r.Logons2400 = 1;
             r.TotalLogons = 1;
-            if (day >= 0) r.CallsByDay[day] = 1;
-            if (hour >= 0) r.CallsByHour[hour] = 1;
+            if (day >= 0) r.CallsByDay[static_cast<std::size_t>(day)] = 1;
+            if (hour >= 0) r.CallsByHour[static_cast<std::size_t>(hour)] = 1;
           }};
 }
 constexpr int kNoDay = -1;

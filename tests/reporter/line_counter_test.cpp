@@ -28,12 +28,10 @@ Counted countFile(const std::string& bytes) {
   const LineClassifier classifier;
   LineCounter counter(classifier, 79);
   Counted counted;
-  while (!counter.atEnd(reader)) {
-    const std::optional<LineKind> kind = counter.countNextLine(reader, counted.record);
-    if (!kind) break;
-    counted.kinds.push_back(*kind);
-    counted.starts.emplace_back(counter.lineStart());
-  }
+  counter.countLines(reader, counted.record, [&counted](LineKind kind, std::string_view lineStart) {
+    counted.kinds.push_back(kind);
+    counted.starts.emplace_back(lineStart);
+  });
   return counted;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,40 @@ namespace {
 using testkit::TempDir;
 using testkit::writeFile;
 
-std::vector<std::string> linesOf(const std::string& bytes) {
+// Takes the lines as they are handed over in batches and pieces, and checks what a matcher
+// relies on: no batch is larger than promised, and each whole line's carriage return follows
+// it in the buffer.
+struct CollectingSink {
+  std::vector<std::string> lines;
+  std::string streamed;
+
+  void wholeLines(std::span<const std::string_view> batch) {
+    EXPECT_GE(batch.size(), 1u);
+    EXPECT_LE(batch.size(), LogReader::kBatchLines);
+    for (const std::string_view line : batch) {
+      EXPECT_EQ(line.data()[line.size()], '\r');
+      lines.emplace_back(line);
+    }
+  }
+  void linePiece(std::string_view piece) { streamed += piece; }
+  void lineEnded() {
+    lines.push_back(streamed);
+    streamed.clear();
+  }
+};
+
+enum class Taking { OneByOne, InBatches };
+
+std::vector<std::string> linesOf(const std::string& bytes, Taking taking) {
   writeFile("LOG", bytes);
   File file(systemDisk(), "LOG", File::Mode::Read);
   LogReader reader(file);
+  if (taking == Taking::InBatches) {
+    CollectingSink sink;
+    while (reader.read(sink)) {
+    }
+    return sink.lines;
+  }
   std::vector<std::string> lines;
   std::string line;
   while (reader.nextLine([&](std::string_view piece) { line += piece; })) {
@@ -32,14 +63,18 @@ std::vector<std::string> linesOf(const std::string& bytes) {
 TEST(LogReader, EndsLinesAtCarriageReturnsOnly) {
   TempDir dir;
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(linesOf(""), Lines{});
-  EXPECT_EQ(linesOf("a\r\nb\r\n"), (Lines{"a", "b"}));
-  EXPECT_EQ(linesOf("a\rb\r"), (Lines{"a", "b"}));                 // CR alone ends a line
-  EXPECT_EQ(linesOf("a\nb\r\n"), (Lines{"a\nb"}));                 // LF alone ends none
-  EXPECT_EQ(linesOf("a\r\n\nb"), (Lines{"a", "\nb"}));             // only one LF is skipped
-  EXPECT_EQ(linesOf("a\r\nlast"), (Lines{"a", "last"}));           // no final line end
-  EXPECT_EQ(linesOf("\r\n\r\n"), (Lines{"", ""}));
-  EXPECT_EQ(linesOf(std::string("n\0ul\x1b[2J\r\n", 10)), (Lines{std::string("n\0ul\x1b[2J", 8)}));
+  for (const Taking taking : {Taking::OneByOne, Taking::InBatches}) {
+    SCOPED_TRACE(taking == Taking::InBatches ? "in batches" : "one by one");
+    EXPECT_EQ(linesOf("", taking), Lines{});
+    EXPECT_EQ(linesOf("a\r\nb\r\n", taking), (Lines{"a", "b"}));
+    EXPECT_EQ(linesOf("a\rb\r", taking), (Lines{"a", "b"}));        // CR alone ends a line
+    EXPECT_EQ(linesOf("a\nb\r\n", taking), (Lines{"a\nb"}));        // LF alone ends none
+    EXPECT_EQ(linesOf("a\r\n\nb", taking), (Lines{"a", "\nb"}));    // only one LF is skipped
+    EXPECT_EQ(linesOf("a\r\nlast", taking), (Lines{"a", "last"}));  // no final line end
+    EXPECT_EQ(linesOf("\r\n\r\n", taking), (Lines{"", ""}));
+    EXPECT_EQ(linesOf(std::string("n\0ul\x1b[2J\r\n", 10), taking),
+              (Lines{std::string("n\0ul\x1b[2J", 8)}));
+  }
 }
 
 TEST(LogReader, ReadsLinesLongerThanItsBufferAndLineEndsSplitAcrossReads) {
@@ -47,11 +82,21 @@ TEST(LogReader, ReadsLinesLongerThanItsBufferAndLineEndsSplitAcrossReads) {
   const std::string longLine(200000, 'x');
   // The CR falls on the last byte of the first 64 KiB read, its LF on the first of the next.
   const std::string first(64 * 1024 - 1, 'y');
-  const auto lines = linesOf(first + "\r\n" + longLine + "\r\nz");
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], first);
-  EXPECT_EQ(lines[1], longLine);
-  EXPECT_EQ(lines[2], "z");
+  for (const Taking taking : {Taking::OneByOne, Taking::InBatches}) {
+    const auto lines = linesOf(first + "\r\n" + longLine + "\r\nz", taking);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], first);
+    EXPECT_EQ(lines[1], longLine);
+    EXPECT_EQ(lines[2], "z");
+  }
+  // More short lines than one batch holds, a line feed after each.
+  std::string many;
+  std::vector<std::string> expected;
+  for (int n = 0; n < 1000; ++n) {
+    expected.push_back(std::to_string(n));
+    many += expected.back() + "\r\n";
+  }
+  EXPECT_EQ(linesOf(many, Taking::InBatches), expected);
 }
 
 // The lines a reader gives now, the bytes handed over joined.

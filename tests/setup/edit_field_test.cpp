@@ -126,6 +126,8 @@ TEST_P(EditFieldCases, GivesTextExitCodeValuesAndFinalDrawing) {
 
 const std::string kOld = "Old name  ";
 
+// The cases are laid out one to a row or two, as a table reads.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     KeySequences, EditFieldCases,
     ::testing::Values(
@@ -203,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"WithoutColoursTheFieldShowsFillUntilTyped",
                   with(textField(3), [](FieldInputs& f) { f.UseColour = 0; }), "abc", script({kEnter}), "abc",
                   2, 0, 0, "abc", 0, {fill(3)}}),
-    [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FieldCase>& generated) { return std::string(generated.param.name); });
+// clang-format on
 
 TEST(EditField, DrawsInTheEditColourThenTheNormalColourOnItsBackground) {
   const FieldInputs inputs = with(textField(5), [](FieldInputs& f) { f.Background = kBlue; });

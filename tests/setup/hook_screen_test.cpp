@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/command_line.h"
+#include "common/program.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
 
@@ -19,7 +19,7 @@ const char* const kHookNames[kHookCount] = {"Main one", "Main two", "Message one
 
 StatsRecord hookRecord() {
   StatsRecord record = patternRecord();
-  for (int i = 0; i < kHookCount; ++i) store(record.HookNames[i], kHookNames[i]);
+  for (std::size_t i = 0; i < kHookCount; ++i) store(record.HookNames[i], kHookNames[i]);
   return record;
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "common/banner.h"
-#include "common/command_line.h"
 #include "common/program.h"
 #include "record/pending_count.h"
 #include "record/record_lock.h"
@@ -36,7 +35,7 @@ StatsRecord namedRecord() {
 
 TEST(SetupRun, ShowsTheTitleForOneSecondThenTheMainScreen) {
   SessionRig session;
-  EXPECT_EQ(session.run({}), kExitInputEnded);
+  EXPECT_EQ(session.run({}), ExitStatus::InputEnded);
   const auto& presented = session.rig.display.presented;
   ASSERT_GE(presented.size(), 2u);
   expectGoldenScreen(presented.front(), "setup_title.txt");
@@ -81,7 +80,7 @@ TEST(MainScreen, BlankNameShowsFillWhileFocusedAndStaysBlank) {
   session.run({kDown});
   EXPECT_EQ(rowText(session.screen(), 10, 28, 15), fills(15));
   session.run({kDown, kEnter, kEscape, kF10});
-  EXPECT_EQ(session.status, kExitDone);
+  EXPECT_EQ(session.status, ExitStatus::Done);
   EXPECT_EQ(text(session.stored().SysopFirstName), std::string(15, ' '));
 }
 
@@ -108,7 +107,7 @@ TEST(SetupRun, SavesOnceThenThanksTheSysop) {
   SessionRig session;
   const StatsRecord record = namedRecord();
   session.prepare(record);
-  EXPECT_EQ(session.run({kEscape, kF10}), kExitDone);
+  EXPECT_EQ(session.run({kEscape, kF10}), ExitStatus::Done);
   EXPECT_EQ(session.disk.writes(), 1);
   EXPECT_EQ(session.fileBytes(), bytesOf(record));
   const Screen& screen = session.screen();
@@ -126,7 +125,7 @@ TEST(SetupRun, InterruptedRunWritesNothing) {
   const std::string before = session.fileBytes();
   // Edits everywhere, counters answered for reset, but no F10.
   EXPECT_EQ(session.run(script({"Changed", kF2, "12", kF4, "Hook", kEscape, kUp, "y"})),
-            kExitInputEnded);
+            ExitStatus::InputEnded);
   EXPECT_EQ(session.disk.writes(), 0);
   EXPECT_EQ(session.fileBytes(), before);
 }
@@ -146,19 +145,19 @@ TEST(SetupRun, IsRefusedWhileTallyxHoldsTheRecordOrHasARunToFinish) {
     } catch (...) {
       return endingOf("TLYX-SET", std::current_exception());
     }
-    return Ending{kExitDone, "not refused"};
+    return Ending{ExitStatus::Done, "not refused"};
   };
   {
     const RecordLock counting(systemDisk(), "TALLYX");
     const Ending ending = endingOfARun();
-    EXPECT_EQ(ending.status, kExitRefused);
+    EXPECT_EQ(ending.status, ExitStatus::Refused);
     EXPECT_EQ(ending.report, "TLYX-SET: Tallyx.dat is in use by TALLYX; nothing was written");
   }
   PendingCount stopped;
   stopped.logPath = "/bbs/ACTIVITY.LOG";
   ASSERT_TRUE(writePendingCount(systemDisk(), stopped));
   const Ending ending = endingOfARun();
-  EXPECT_EQ(ending.status, kExitRefused);
+  EXPECT_EQ(ending.status, ExitStatus::Refused);
   EXPECT_EQ(ending.report,
             "TLYX-SET: a run of TALLYX on /bbs/ACTIVITY.LOG was stopped before it marked that log; "
             "run TALLYX /bbs/ACTIVITY.LOG first; nothing was written");
@@ -169,7 +168,7 @@ TEST(SetupRun, IsRefusedWhileTallyxHoldsTheRecordOrHasARunToFinish) {
 TEST(SetupRun, MissingFileIsCreatedEmptyAndStaysEmptyWhenInterrupted) {
   SessionRig session;
   session.run(script({"Name", kEscape}));
-  EXPECT_EQ(session.status, kExitInputEnded);
+  EXPECT_EQ(session.status, ExitStatus::InputEnded);
   EXPECT_EQ(session.fileBytes(), "");
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "common/command_line.h"
+#include "common/program.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
 
@@ -16,16 +16,17 @@ namespace {
 using namespace testkit;
 using namespace testkit::keys;
 
-std::string numbered(const char* prefix, int n) {
+std::string numbered(const char* prefix, std::size_t n) {
   char name[16];
-  std::snprintf(name, sizeof name, "%s%02d", prefix, n);
+  std::snprintf(name, sizeof name, "%s%02zu", prefix, n);
   return name;
 }
 
 StatsRecord namedRecord() {
   StatsRecord record = patternRecord();
-  for (int n = 1; n <= kBulletinCount; ++n) store(record.BulletinNames[n - 1], numbered("B", n));
-  for (int n = 1; n <= kDoorCount; ++n) store(record.DoorNames[n - 1], numbered("D", n));
+  for (std::size_t n = 1; n <= kBulletinCount; ++n)
+    store(record.BulletinNames[n - 1], numbered("B", n));
+  for (std::size_t n = 1; n <= kDoorCount; ++n) store(record.DoorNames[n - 1], numbered("D", n));
   record.HighestBulletin = 7;
   record.HighestDoor = 21;
   return record;
@@ -40,7 +41,7 @@ struct NameScreenCase {
   Place highest;
   Place firstName;
   int largest;
-  int lastName;
+  std::size_t lastName;
   Place lastNamePlace;
   std::int16_t StatsRecord::*highestField;
 };
@@ -137,7 +138,7 @@ TEST_P(NameScreens, FocusRunsDownEachColumnAndWraps) {
   const NameScreenCase& c = GetParam();
   const int perColumn = c.largest / 3;
   // From the highest number, Enter perColumn + 1 times lands on the top of column two.
-  runOnScreen(repeat(kEnter, perColumn + 1));
+  runOnScreen(repeat(kEnter, static_cast<std::size_t>(perColumn + 1)));
   EXPECT_TRUE(session.focusAt(c.firstName.row, 29));
   SessionRig up;
   up.prepare(namedRecord());
@@ -156,7 +157,7 @@ TEST_P(NameScreens, EnterKeepsEachNameAndTypingReplacesOne) {
   const StatsRecord stored = session.stored();
   const StatsRecord before = namedRecord();
   const bool bulletins = c.name[0] == 'B';
-  for (int n = 1; n < c.lastName; ++n) {
+  for (std::size_t n = 1; n < c.lastName; ++n) {
     EXPECT_EQ(bulletins ? stored.BulletinNames[n - 1] : stored.DoorNames[n - 1],
               bulletins ? before.BulletinNames[n - 1] : before.DoorNames[n - 1])
         << n;
@@ -178,7 +179,7 @@ TEST_P(NameScreens, OwnKeyRedrawsTheScreenWithTheNewValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BulletinsAndDoors, NameScreens, ::testing::Values(kBulletins, kDoors),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST(NameScreens, HighestBulletinDoesNotLimitTheNames) {
   SessionRig session;
@@ -194,7 +195,7 @@ TEST(NameScreens, NamesBeyondTheScreensAndTheReservedBytesPassThrough) {
   const StatsRecord before = patternRecord();
   session.prepare(before);
   session.run(script({kF2, kEnter, "Bulletin one", kF3, kUp, "Door 48", kEscape, kF10}));
-  ASSERT_EQ(session.status, kExitDone);
+  ASSERT_EQ(session.status, ExitStatus::Done);
   StatsRecord expected = before;
   store(expected.BulletinNames[0], "Bulletin one");
   store(expected.DoorNames[47], "Door 48");

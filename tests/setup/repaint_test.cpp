@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/command_line.h"
+#include "common/program.h"
 #include "tests/setup/session_rig.h"
 
 namespace tallyx::setup {
@@ -52,7 +52,7 @@ TEST(Repaint, CtrlLDrawsTheScreenAfreshAndIsNoKeyOfTheField) {
   SessionRig typed;
   typed.prepare(patternRecord());
   typed.run(script({"New", kCtrlL, " board", kEnter, kEscape, kF10}));
-  EXPECT_EQ(typed.status, kExitDone);
+  EXPECT_EQ(typed.status, ExitStatus::Done);
   EXPECT_EQ(text(typed.stored().BbsName), padded("New board", 40));
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/command_line.h"
+#include "common/program.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
 
@@ -32,7 +32,9 @@ const Place kFieldPlaces[12] = {{3, 29}, {3, 62}, {4, 29}, {4, 62}, {5, 29}, {5,
                                 {6, 29}, {6, 62}, {19, 51}, {20, 51}, {21, 51}, {22, 51}};
 
 // From the first date field to a question (1 to 4) with Down.
-std::vector<Key> toQuestion(int question) { return repeat(kDown, 7 + question); }
+std::vector<Key> toQuestion(int question) {
+  return repeat(kDown, static_cast<std::size_t>(7 + question));
+}
 
 class ResetMenu : public ::testing::Test {
  protected:
@@ -170,7 +172,7 @@ struct GroupCase {
 };
 
 std::string afterReset(std::string bytes, const GroupCase& group) {
-  std::fill(bytes.begin() + group.first, bytes.begin() + group.last + 1, '\0');
+  bytes.replace(group.first, group.last + 1 - group.first, group.last + 1 - group.first, '\0');
   bytes.replace(group.dateOffset, 10, kNow);
   bytes.replace(group.timeOffset, 5, kNowTime);
   return bytes;
@@ -189,7 +191,7 @@ TEST(ResetGroups, YesClearsExactlyItsGroupAndStampsItsPeriod) {
     session.prepare(stampedRecord());
     const std::string before = session.fileBytes();
     session.run(kToResetMenu + toQuestion(group.question) + script({"Y", kF10}));
-    ASSERT_EQ(session.status, kExitDone);
+    ASSERT_EQ(session.status, ExitStatus::Done);
     EXPECT_EQ(session.fileBytes(), afterReset(before, group)) << "question " << group.question;
   }
 }

@@ -8,7 +8,7 @@
 #include "common/program.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/setup/setup_rig.h"
-#include "setup/setup_run.h"
+#include "setup/run.h"
 #include "record/stats_record.h"
 #include "tests/support/temp_dir.h"
 
@@ -70,7 +70,7 @@ struct SessionRig {
   TempDir dir;
   DeviceRig rig;
   FaultyDisk disk;  // nothing fails: it counts the writes
-  int status = -1;
+  ExitStatus status{-1};  // not run yet
 
   Screen& screen() { return rig.screen; }
   FakeClock& clock() { return rig.clock; }
@@ -80,7 +80,7 @@ struct SessionRig {
   StatsRecord stored() const { return recordOf(fileBytes()); }
 
   // Runs the utility on these keys; when they run out before F10 it ends as interrupted.
-  int run(const std::vector<Key>& keys) {
+  ExitStatus run(const std::vector<Key>& keys) {
     rig.keyboard.add(keys);
     try {
       status = runSetup(rig.devices, disk);

@@ -63,7 +63,7 @@ inline std::vector<Key> script(std::initializer_list<KeyItem> items) {
 }
 
 // The same key `count` times.
-inline std::vector<Key> repeat(Key key, int count) { return std::vector<Key>(count, key); }
+inline std::vector<Key> repeat(Key key, std::size_t count) { return std::vector<Key>(count, key); }
 
 class RecordingDisplay : public Display {
  public:

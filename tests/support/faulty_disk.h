@@ -185,7 +185,7 @@ class FaultyDisk : public Disk {
   }
   int truncate(int fd, off_t size) override {
     if (fails("truncate " + paths_[fd])) return -1;
-    return openMemory_.count(fd) != 0 ? readOnly() : real_.truncate(fd, size);
+    return openMemory_.count(fd) != 0 ? static_cast<int>(readOnly()) : real_.truncate(fd, size);
   }
   off_t position(int fd) override {
     if (fails("position " + paths_[fd])) return -1;

@@ -47,7 +47,9 @@ class VirtualTerminal {
     }
   }
 
-  const TerminalCell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  const TerminalCell& cell(int row, int column) const {
+    return cells_[placeOf(row)][placeOf(column)];
+  }
   int row() const { return row_; }
   int column() const { return column_; }
   int fg() const { return fg_; }
@@ -65,13 +67,16 @@ class VirtualTerminal {
   }
 
  private:
+  // Where a row or column, counted from 1, lies in the table of cells.
+  static std::size_t placeOf(int fromOne) { return static_cast<std::size_t>(fromOne - 1); }
+
   void put(std::string glyph) {
     if (wrapPending_) {
       column_ = 1;
       if (row_ < kRows) ++row_;
       wrapPending_ = false;
     }
-    cells_[row_ - 1][column_ - 1] = TerminalCell{std::move(glyph), fg_, bg_};
+    cells_[placeOf(row_)][placeOf(column_)] = TerminalCell{std::move(glyph), fg_, bg_};
     if (column_ == kColumns) {
       wrapPending_ = true;
     } else {

@@ -1,4 +1,4 @@
-#include "reporter/progress_screen.h"
+#include "reporter/screens.h"
 
 #include <array>
 #include <string>
@@ -150,7 +150,8 @@ template <std::size_t N>
 void writeGrid(Screen& screen, const std::array<GridColumn, 4>& grid, const std::array<Counter, N>& counts) {
   for (const GridColumn& column : grid) {
     for (int n = column.first; n <= column.last; ++n) {
-      writeCount(screen, column.firstRow + n - column.first, column.column, "#####", counts[n - 1]);
+      writeCount(screen, column.firstRow + n - column.first, column.column, "#####",
+                 counts[static_cast<std::size_t>(n - 1)]);
     }
   }
 }
@@ -159,7 +160,8 @@ void showLogonCounters(Screen& screen, const StatsRecord& record) {
   writeCells(screen, kSpeedCells, record);
   for (const DayCell& cell : kDayCells) writeCount(screen, 7, cell.column, "######", record.CallsByDay[cell.day]);
   for (int hour = 0; hour < 24; ++hour) {
-    writeCount(screen, hour < 12 ? 9 : 11, 1 + 6 * (hour % 12), "#####", record.CallsByHour[hour]);
+    writeCount(screen, hour < 12 ? 9 : 11, 1 + 6 * (hour % 12), "#####",
+               record.CallsByHour[static_cast<std::size_t>(hour)]);
   }
 }
 
@@ -168,13 +170,14 @@ void showEventCounters(Screen& screen, const StatsRecord& record) {
   writeGrid(screen, kBulletinColumns, record.BulletinReads);
   writeGrid(screen, kDoorColumns, record.DoorUses);
   for (int hook = 1; hook <= kHookCount; ++hook) {
-    writeCount(screen, hookRow(hook), kHookColumn, "######", record.HookUses[hook - 1]);
+    writeCount(screen, hookRow(hook), kHookColumn, "######",
+               record.HookUses[static_cast<std::size_t>(hook - 1)]);
   }
 }
 
 }  // namespace
 
-void drawReporterHelp(Screen& screen) {
+void drawHelpScreen(Screen& screen) {
   screen.clear();
   for (std::string_view line : kHelpLines) {
     screen.write(line);
@@ -195,7 +198,7 @@ void drawTitleScreen(Screen& screen) {
 }
 
 void showCheckedLines(Screen& screen, std::int64_t totalLines) {
-  screen.writeAt(20, 44, formatMask("######", totalLines));
+  screen.writeAt(20, 44, formatMask("######", static_cast<double>(totalLines)));
 }
 
 void drawProgressScreen(Screen& screen, std::string_view startTime) {
@@ -214,7 +217,7 @@ void showClock(Screen& screen, std::string_view clockTime) {
 
 void showLineProgress(Screen& screen, std::int64_t linesRead, double completion,
                       std::string_view lineStart) {
-  screen.writeAt(2, 36, formatMask("#####", linesRead));
+  screen.writeAt(2, 36, formatMask("#####", static_cast<double>(linesRead)));
   screen.writeAt(2, 57, formatMask("###.##", completion));
   screen.setColour(kYellow, kLightRed);
   screen.writeAt(3, 1, std::string(kShownLineLength, ' '));

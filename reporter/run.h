@@ -6,13 +6,14 @@
 
 #include "common/console.h"
 #include "common/disk.h"
+#include "common/program.h"
 #include "reporter/pacing.h"
 
 namespace tallyx::reporter {
 
 // `logPath` is the command tail; an empty one shows the help screen. Returns the exit
 // status; a failed file operation ends the run with a FileError.
-int runReporter(const std::string& logPath, Console& console, Disk& disk,
-                Pacing pacing = Pacing::paced());
+ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
+                       Pacing pacing = Pacing::paced());
 
 }  // namespace tallyx::reporter

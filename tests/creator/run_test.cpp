@@ -1,4 +1,4 @@
-#include "creator/run_flow.h"
+#include "creator/run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "common/banner.h"
 #include "tests/creator/bulletin_lines.h"
 #include "creator/command.h"
-#include "common/command_line.h"
+#include "common/program.h"
 #include "common/disk.h"
 #include "common/native_disk.h"
 #include "common/file.h"
@@ -96,7 +96,7 @@ class ReadOnlyRecordDisk : public NativeDisk {
 
 class CreatorRun : public ::testing::Test {
  protected:
-  int run(std::string_view tail, Disk& disk = systemDisk()) {
+  ExitStatus run(std::string_view tail, Disk& disk = systemDisk()) {
     return runCreator(tail, console, disk);
   }
   std::string row(int r) const { return screen.textAt(r, 1, Screen::kColumns); }
@@ -120,7 +120,7 @@ class CreatorRun : public ::testing::Test {
 
 TEST_F(CreatorRun, ABadCommandLineShowsTheHelpAndOpensNoFile) {
   for (const char* tail : {"", "   ", "A/", "C/BULL3.SCR"}) {
-    EXPECT_EQ(run(tail), kExitHelp) << tail;
+    EXPECT_EQ(run(tail), ExitStatus::Help) << tail;
     EXPECT_TRUE(fs::is_empty(dir.path())) << tail;
     expectGoldenScreen(screen, "creator_help.txt");
     EXPECT_EQ(screen.row(), 19);
@@ -129,19 +129,19 @@ TEST_F(CreatorRun, ABadCommandLineShowsTheHelpAndOpensNoFile) {
 }
 
 TEST_F(CreatorRun, WorkingScreenThenClosingLines) {
-  ASSERT_EQ(run("a/bull3.scr"), kExitDone);
+  ASSERT_EQ(run("a/bull3.scr"), ExitStatus::Done);
   expectGoldenScreen(screen, "creator_working.txt");
   EXPECT_EQ(screen.row(), 21);
 }
 
 TEST_F(CreatorRun, AsciiModeNamesItsBulletin) {
-  ASSERT_EQ(run("   b/x.txt"), kExitDone);
+  ASSERT_EQ(run("   b/x.txt"), ExitStatus::Done);
   EXPECT_EQ(row(18), fullWidth("  Creating ASCII Bulletin: X.TXT"));
   EXPECT_TRUE(fs::exists("X.TXT"));
 }
 
 TEST_F(CreatorRun, WithoutTallyxDatItCreatesAnEmptyOneAndStillWritesABulletin) {
-  ASSERT_EQ(run("A/BULL3.SCR"), kExitDone);
+  ASSERT_EQ(run("A/BULL3.SCR"), ExitStatus::Done);
   EXPECT_EQ(fs::file_size("Tallyx.dat"), 0u);
   EXPECT_EQ(readFile("BULL3.SCR"), expectedBulletin(StatsRecord{}, RenderMode::Ansi));
 }
@@ -150,7 +150,7 @@ TEST_F(CreatorRun, TheBulletinHasCrLfLineEndsAndNoEndOfFileMark) {
   const StatsRecord record = sampleRecord();
   const RecordBytes bytes = encode(record);
   writeFile("TALLYX.DAT", std::string(bytes.data(), bytes.size()));
-  ASSERT_EQ(run("b/bull3.txt"), kExitDone);
+  ASSERT_EQ(run("b/bull3.txt"), ExitStatus::Done);
   const std::string written = readFile("BULL3.TXT");
   EXPECT_EQ(written, expectedBulletin(record, RenderMode::Ascii));
   EXPECT_EQ(written.substr(written.size() - 5), "===\r\n");
@@ -166,7 +166,7 @@ TEST_F(CreatorRun, TallyxDatIsNeverWritten) {
   const RecordBytes bytes = encode(record);
   const std::string stored = std::string(bytes.data(), 3000);  // a short file stays short
   writeFile("Tallyx.dat", stored);
-  ASSERT_EQ(run("A/BULL3.SCR"), kExitDone);
+  ASSERT_EQ(run("A/BULL3.SCR"), ExitStatus::Done);
   EXPECT_EQ(readFile("Tallyx.dat"), stored);
 }
 
@@ -174,8 +174,8 @@ TEST_F(CreatorRun, AnExistingBulletinIsReplacedWhateverTheCaseOfItsName) {
   writeFile("bull3.scr", std::string(20000, 'x'));
   fs::create_directory("bbs");
   writeFile("bbs/Bull3.Txt", "old");
-  ASSERT_EQ(run("a/bull3.scr"), kExitDone);
-  ASSERT_EQ(run("B/bbs/bull3.txt"), kExitDone);
+  ASSERT_EQ(run("a/bull3.scr"), ExitStatus::Done);
+  ASSERT_EQ(run("B/bbs/bull3.txt"), ExitStatus::Done);
   EXPECT_EQ(readFile("bull3.scr"), expectedBulletin(StatsRecord{}, RenderMode::Ansi));
   EXPECT_EQ(readFile("bbs/Bull3.Txt"), expectedBulletin(StatsRecord{}, RenderMode::Ascii));
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);  // and Tallyx.dat
@@ -187,7 +187,7 @@ TEST_F(CreatorRun, AMissingDirectoryIsAFileErrorAfterTallyxDatWasOpened) {
     run("a/nodir/bull3.scr");
     FAIL() << "wrote a bulletin into a directory that does not exist";
   } catch (const FileError& error) {
-    EXPECT_EQ(error.operation(), "open");
+    EXPECT_EQ(error.operation(), FileOperation::Open);
     EXPECT_EQ(error.path(), "NODIR/BULL3.SCR");
     EXPECT_EQ(error.code(), ENOENT);
   }
@@ -216,7 +216,7 @@ TEST_F(CreatorRun, AFullDiskStopsTheRunAndKeepsTheOldBulletinWhole) {
       run("A/BULL3.SCR", disk);
       ADD_FAILURE() << "the full disk went unnoticed";
     } catch (const FileError& error) {
-      EXPECT_EQ(error.operation(), "write");
+      EXPECT_EQ(error.operation(), FileOperation::Write);
       EXPECT_EQ(error.path(), "BULL3.SCR");
       EXPECT_EQ(error.code(), ENOSPC);
     }
@@ -277,7 +277,7 @@ TEST_F(CreatorRun, TheRecordIsOpenedReadOnly) {
   const RecordBytes bytes = encode(sampleRecord());
   writeFile("Tallyx.dat", std::string(bytes.data(), bytes.size()));
   ReadOnlyRecordDisk disk;
-  ASSERT_EQ(run("B/BULL3.TXT", disk), kExitDone);
+  ASSERT_EQ(run("B/BULL3.TXT", disk), ExitStatus::Done);
   EXPECT_EQ(readFile("BULL3.TXT"), expectedBulletin(sampleRecord(), RenderMode::Ascii));
   EXPECT_EQ(disk.recordOpens, 1);
 }
@@ -343,7 +343,7 @@ TEST_F(CreatorRun, ABulletinKeepsItsPermissionsAndItsLinks) {
   writeFile("BULL5.TXT", "old");
   fs::create_hard_link("BULL5.TXT", "board/bull5.txt");
   for (const char* command : {"B/BULL3.TXT", "B/BULL4.TXT", "B/BULL5.TXT"}) {
-    ASSERT_EQ(run(command), kExitDone) << command;
+    ASSERT_EQ(run(command), ExitStatus::Done) << command;
   }
   struct stat info {};
   ASSERT_EQ(::stat("BULL3.TXT", &info), 0);

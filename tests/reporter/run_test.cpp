@@ -1,11 +1,11 @@
-#include "reporter/reporter_run.h"
-#include "reporter/progress_screen.h"
+#include "reporter/run.h"
+#include "reporter/screens.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "common/command_line.h"
+#include "common/program.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/golden_screen.h"
 #include "common/file.h"
@@ -29,7 +29,7 @@ const std::string kSeparator = std::string(73, '=') + "\r\n";
 
 class ReporterRun : public ::testing::Test {
  protected:
-  int run(const std::string& logPath) { return runReporter(logPath, console, systemDisk()); }
+  ExitStatus run(const std::string& logPath) { return runReporter(logPath, console, systemDisk()); }
   StatsRecord record() {
     RecordBytes bytes{};
     const std::string file = readFile("Tallyx.dat");
@@ -50,7 +50,7 @@ class ReporterRun : public ::testing::Test {
 };
 
 TEST_F(ReporterRun, NoArgumentShowsTheHelpScreenAndTouchesNoFile) {
-  EXPECT_EQ(run(""), kExitHelp);
+  EXPECT_EQ(run(""), ExitStatus::Help);
   testkit::expectGoldenScreen(screen, "reporter_help.txt");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
@@ -58,7 +58,7 @@ TEST_F(ReporterRun, NoArgumentShowsTheHelpScreenAndTouchesNoFile) {
 TEST_F(ReporterRun, CountsANewLogAndMarksItsEnd) {
   writeFile("ACTIVITY.LOG",
             "Ann Lee on at 2400 BAUD Tue, 21:15\r\nAnn Lee off NORMALLY\r\nUploaded X.ZIP Zmodem\r\n");
-  EXPECT_EQ(run("activity.log"), kExitDone);
+  EXPECT_EQ(run("activity.log"), ExitStatus::Done);
 
   EXPECT_EQ(readFile("ACTIVITY.LOG"), "Ann Lee on at 2400 BAUD Tue, 21:15\r\nAnn Lee off NORMALLY\r\n"
                                       "Uploaded X.ZIP Zmodem\r\n" + kSeparator + marker() + kSeparator);
@@ -92,7 +92,7 @@ TEST_F(ReporterRun, ASecondRunAtOnceProcessesTheTwoSeparatorsAndCountsNothing) {
 }
 
 TEST_F(ReporterRun, AMissingLogIsCreatedWithTheThreeLines) {
-  EXPECT_EQ(run("NEW.LOG"), kExitDone);
+  EXPECT_EQ(run("NEW.LOG"), ExitStatus::Done);
   EXPECT_EQ(readFile("NEW.LOG"), kSeparator + marker() + kSeparator);
   EXPECT_EQ(text(record().SetupDate), "12-22-2026");
   EXPECT_EQ(record().TotalLogons, 0);
@@ -183,7 +183,7 @@ TEST_F(ReporterRun, TheTitleScreenCountsTheFirstPass) {
 
 TEST_F(ReporterRun, TheProgressScreenOfAFirstRunShowsEveryLabelAndBothGroups) {
   writeFile("ACTIVITY.LOG", "Ann Lee on at 2400 BAUD Tue, 21:15\r\n");
-  ASSERT_EQ(run("ACTIVITY.LOG"), kExitDone);
+  ASSERT_EQ(run("ACTIVITY.LOG"), ExitStatus::Done);
   testkit::expectGoldenScreen(screen, "reporter_progress.txt");
 }
 
@@ -200,7 +200,7 @@ TEST_F(ReporterRun, AnUnreadableRecordStopsTheRunWithTheSeparatorInTheLog) {
     FAIL() << "the run went on without its record";
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), "Tallyx.dat");
-    EXPECT_EQ(error.operation(), "open");
+    EXPECT_EQ(error.operation(), FileOperation::Open);
   }
   EXPECT_EQ(readFile("ACTIVITY.LOG"), "2400 BAUD\r\n" + kSeparator);  // no finish marker
 }

@@ -12,7 +12,7 @@
 namespace tallyx::reporter {
 
 // The help screen for a run without an argument.
-void drawReporterHelp(Screen& screen);
+void drawHelpScreen(Screen& screen);
 
 // Leaves the colour at 15 on 12 for the count of the first pass.
 void drawTitleScreen(Screen& screen);

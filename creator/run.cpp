@@ -1,24 +1,23 @@
-#include "creator/run_flow.h"
+#include "creator/run.h"
 
 #include "creator/bulletin_file.h"
 #include "creator/command.h"
-#include "common/command_line.h"
 #include "common/dos_names.h"
 #include "common/same_file.h"
-#include "creator/creator_screens.h"
+#include "creator/screens.h"
 #include "creator/period.h"
 #include "creator/report_sequence.h"
 #include "record/stats_file.h"
 
 namespace tallyx::creator {
 
-int runCreator(std::string_view commandTail, Console& console, Disk& disk) {
+ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk) {
   const std::optional<CreatorCommand> command = parseCommand(commandTail);
   if (!command) {
-    showHelpScreen(console.screen);
-    return kExitHelp;
+    drawHelpScreen(console.screen);
+    return ExitStatus::Help;
   }
-  showWorkingScreen(console.screen, *command);
+  drawWorkingScreen(console.screen, *command);
   console.display.present(console.screen);
 
   StatsFile stats(disk, StatsFile::Access::Read);
@@ -26,7 +25,8 @@ int runCreator(std::string_view commandTail, Console& console, Disk& disk) {
   const DayCounts days = dayCounts(record, console.clock.dateText());
   // A bulletin written over the statistics would end them.
   if (isSameFile(disk, command->path, kStatsFileName)) {
-    throw FileError(findAsDos(disk, command->path), "write", "it is the statistics file");
+    throw FileError(findAsDos(disk, command->path), FileOperation::Write,
+                    "it is the statistics file");
   }
 
   BulletinFile bulletin(disk, command->path);
@@ -35,8 +35,8 @@ int runCreator(std::string_view commandTail, Console& console, Disk& disk) {
   bulletin.close();
   stats.close();
 
-  showClosingLines(console.screen);
-  return kExitDone;
+  drawClosingLines(console.screen);
+  return ExitStatus::Done;
 }
 
 }  // namespace tallyx::creator

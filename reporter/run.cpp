@@ -1,8 +1,8 @@
-#include "reporter/reporter_run.h"
+#include "reporter/run.h"
 
+#include <algorithm>
 #include <optional>
 
-#include "common/command_line.h"
 #include "common/file.h"
 #include "common/refusal.h"
 #include "common/text.h"
@@ -13,7 +13,7 @@
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
 #include "reporter/log_reader.h"
-#include "reporter/progress_screen.h"
+#include "reporter/screens.h"
 #include "reporter/resume_marker.h"
 
 namespace tallyx::reporter {
@@ -97,20 +97,22 @@ struct Counting {
 // Counts every line the board has ended by now; whether there was one.
 bool countEndedLines(Counting& c) {
   bool counted = false;
-  while (!c.counter.atEnd(c.reader)) {
-    c.pacing.pause(c.console, kLinePause);
-    const bool draws = c.pacing.drawsNow(c.console);
-    if (draws) showClock(c.console.screen, c.console.clock.timeText());
-    const LineKind kind = *c.counter.countNextLine(c.reader, c.record);
-    ++c.linesRead;
-    counted = true;
-    if (!c.pacing.pauses()) c.end.note(kind, c.counter.lineStart());
-    if (!draws) continue;
-    showLineProgress(c.console.screen, c.linesRead, completion(c.linesRead, c.resume),
-                     c.counter.lineStart());
-    showCounters(c.console.screen, kind, c.record);
-    c.pacing.show(c.console);
-  }
+  c.counter.countLines(c.reader, c.record,
+                       [&c, &counted](LineKind kind, std::string_view lineStart) {
+                         // The line's tenth of a second; the line is counted already, which nothing
+                         // shows yet.
+                         c.pacing.pause(c.console, kLinePause);
+                         const bool draws = c.pacing.drawsNow(c.console);
+                         if (draws) showClock(c.console.screen, c.console.clock.timeText());
+                         ++c.linesRead;
+                         counted = true;
+                         if (!c.pacing.pauses()) c.end.note(kind, lineStart);
+                         if (!draws) return;
+                         showLineProgress(c.console.screen, c.linesRead,
+                                          completion(c.linesRead, c.resume), lineStart);
+                         showCounters(c.console.screen, kind, c.record);
+                         c.pacing.show(c.console);
+                       });
   if (counted && !c.pacing.pauses()) c.end.draw(c.console, c.linesRead, c.resume, c.record);
   return counted;
 }
@@ -170,7 +172,7 @@ void refuseForAnotherLog(Disk& disk, const PendingCount& pending) {
                     " first; nothing was written");
     }
   } catch (const FileError& error) {
-    if (error.operation() != "open" || error.code() != ENOENT) throw;
+    if (error.operation() != FileOperation::Open || error.code() != ENOENT) throw;
   }
 }
 
@@ -277,12 +279,12 @@ void markLog(Counting& c, ActivityLog& log, StatsFile& stats, Undo& undo) {
 
 }  // namespace
 
-int runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing) {
+ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing) {
   Screen& screen = console.screen;
   screen.clear();
   if (logPath.empty()) {
-    drawReporterHelp(screen);
-    return kExitHelp;
+    drawHelpScreen(screen);
+    return ExitStatus::Help;
   }
   drawTitleScreen(screen);
   ActivityLog log(disk, logPath);
@@ -321,7 +323,7 @@ int runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing
   stats.close();
   log.file().close();
   if (pendingKept) removePendingCount(disk);
-  return kExitDone;
+  return ExitStatus::Done;
 }
 
 }  // namespace tallyx::reporter

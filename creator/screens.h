@@ -7,8 +7,8 @@
 
 namespace tallyx::creator {
 
-void showHelpScreen(Screen& screen);
-void showWorkingScreen(Screen& screen, const CreatorCommand& command);
-void showClosingLines(Screen& screen);
+void drawHelpScreen(Screen& screen);
+void drawWorkingScreen(Screen& screen, const CreatorCommand& command);
+void drawClosingLines(Screen& screen);
 
 }  // namespace tallyx::creator

@@ -5,11 +5,12 @@
 
 #include "common/console.h"
 #include "common/disk.h"
+#include "common/program.h"
 
 namespace tallyx::creator {
 
 // The exit status: done, or help when the command line was not accepted. A failing file
 // operation ends the run with a FileError; Tallyx.dat is read and never written.
-int runCreator(std::string_view commandTail, Console& console, Disk& disk);
+ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk);
 
 }  // namespace tallyx::creator

@@ -1,4 +1,4 @@
-#include "creator/creator_screens.h"
+#include "creator/screens.h"
 
 #include <array>
 #include <string>
@@ -39,12 +39,12 @@ void writeLine(Screen& screen, std::string_view text) {
 
 }  // namespace
 
-void showHelpScreen(Screen& screen) {
+void drawHelpScreen(Screen& screen) {
   screen.clear();
   for (const std::string_view line : kHelpLines) writeLine(screen, line);
 }
 
-void showWorkingScreen(Screen& screen, const CreatorCommand& command) {
+void drawWorkingScreen(Screen& screen, const CreatorCommand& command) {
   screen.setColour(kLightCyan, kBlack);
   screen.clear();
   drawTitleBanner(screen, kBannerRow);
@@ -59,7 +59,7 @@ void showWorkingScreen(Screen& screen, const CreatorCommand& command) {
   writeLine(screen, creating + command.path);
 }
 
-void showClosingLines(Screen& screen) {
+void drawClosingLines(Screen& screen) {
   writeLine(screen, "");
   writeLine(screen, "                             Finished... Thank You");
 }

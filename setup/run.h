@@ -4,13 +4,14 @@
 
 #include "setup/devices.h"
 #include "common/disk.h"
+#include "common/program.h"
 
 namespace tallyx::setup {
 
 void drawTitleScreen(Screen& screen);
 
-// Returns kExitDone after the save. When the keys end first, InputEnded is thrown and nothing
-// is written; a failing file operation throws FileError.
-int runSetup(Devices& devices, Disk& disk);
+// Returns ExitStatus::Done after the save. When the keys end first, InputEnded is thrown and
+// nothing is written; a failing file operation throws FileError.
+ExitStatus runSetup(Devices& devices, Disk& disk);
 
 }  // namespace tallyx::setup

@@ -1,10 +1,9 @@
-#include "setup/setup_run.h"
+#include "setup/run.h"
 
 #include <optional>
 #include <string>
 
 #include "common/banner.h"
-#include "common/command_line.h"
 #include "setup/hook_screen.h"
 #include "setup/main_screen.h"
 #include "setup/name_screens.h"
@@ -68,7 +67,7 @@ void drawTitleScreen(Screen& screen) {
   drawLines(screen, kTitleLines);
 }
 
-int runSetup(Devices& devices, Disk& disk) {
+ExitStatus runSetup(Devices& devices, Disk& disk) {
   Screen& screen = devices.screen();
   // Held to the end: TALLYX counting meanwhile would have its counts saved over.
   const RecordLock lock(disk, "TLYX-SET");
@@ -87,7 +86,7 @@ int runSetup(Devices& devices, Disk& disk) {
   file.write(recordToWrite(copy));
   file.close();
   showThanks(screen);
-  return kExitDone;
+  return ExitStatus::Done;
 }
 
 }  // namespace tallyx::setup
