@@ -50,6 +50,18 @@ void fillIdentity(struct stat& info, const BY_HANDLE_FILE_INFORMATION& details) 
       ((details.nFileIndexLow >> 16) | ((details.nFileIndexHigh & 0xFFFF) << 16)));
 }
 
+// What a status asks of a file, from what the system tells of an open one.
+void fillStatus(struct stat& info, const BY_HANDLE_FILE_INFORMATION& details) {
+  const bool readOnly = (details.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info.st_mode = (details.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                     ? (_S_IFDIR | 0777)
+                     : (_S_IFREG | (readOnly ? 0444 : 0666));
+  info.st_size = static_cast<off_t>((static_cast<unsigned long long>(details.nFileSizeHigh) << 32) |
+                                    details.nFileSizeLow);
+  info.st_nlink = static_cast<short>(details.nNumberOfLinks);
+  fillIdentity(info, details);
+}
+
 }  // namespace
 
 Win32Disk::~Win32Disk() {
@@ -239,14 +251,7 @@ int Win32Disk::stat(const std::string& path, struct stat& info) {
   CloseHandle(handle);
   if (!ok) return failWithLastError();
   info = {};
-  const bool readOnly = (details.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-  info.st_mode = (details.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                     ? (_S_IFDIR | 0777)
-                     : (_S_IFREG | (readOnly ? 0444 : 0666));
-  info.st_size = static_cast<off_t>((static_cast<unsigned long long>(details.nFileSizeHigh) << 32) |
-                                    details.nFileSizeLow);
-  info.st_nlink = static_cast<short>(details.nNumberOfLinks);
-  fillIdentity(info, details);
+  fillStatus(info, details);
   return 0;
 }
 
@@ -304,14 +309,7 @@ int Win32Disk::fstat(int fd, struct stat& info) {
   }
   BY_HANDLE_FILE_INFORMATION details{};
   if (!GetFileInformationByHandle(file->handle, &details)) return failWithLastError();
-  const bool readOnly = (details.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-  info.st_mode = (details.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                     ? (_S_IFDIR | 0777)
-                     : (_S_IFREG | (readOnly ? 0444 : 0666));
-  info.st_size = static_cast<off_t>((static_cast<unsigned long long>(details.nFileSizeHigh) << 32) |
-                                    details.nFileSizeLow);
-  info.st_nlink = static_cast<short>(details.nNumberOfLinks);
-  fillIdentity(info, details);
+  fillStatus(info, details);
   return 0;
 }
 
