@@ -22,7 +22,6 @@ check_screen() {  # check_screen GOLDEN-FILE
 }
 
 # put FILE OFFSET TEXT: TEXT (printf escapes allowed) written over FILE's bytes at OFFSET.
-put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 name() { printf '%-23s' "$1"; }  # a name field's 23 bytes
 
 head -c 3057 /dev/zero > Tallyx.dat

@@ -23,6 +23,12 @@ remove_stale_faketime_objects() {
 }
 remove_stale_faketime_objects
 
+# Writes bytes (a printf %b text) into FILE at OFFSET, the rest of the file as it was: how
+# the scripts lay out a record field by field.
+put() {  # put FILE OFFSET TEXT
+  printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 check_eq() {  # check_eq what expected actual

@@ -4,7 +4,6 @@
 source "$E2E_LIB"
 need tmux
 
-put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 
 head -c 3057 /dev/zero | tr '\0' '\007' > original.dat
 put original.dat 0 '03-12-1994'

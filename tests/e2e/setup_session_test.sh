@@ -5,7 +5,6 @@ source "$E2E_LIB"
 need tmux faketime
 
 # put FILE OFFSET TEXT: TEXT (printf escapes allowed) written over FILE's bytes at OFFSET.
-put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 # fill FILE OFFSET COUNT BYTE: COUNT copies of BYTE (octal escape) from OFFSET.
 fill() { head -c "$3" /dev/zero | tr '\0' "$4" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 

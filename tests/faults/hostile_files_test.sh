@@ -5,7 +5,6 @@
 # statistics never take the place of a bulletin, and a report names the file as found.
 source "$E2E_LIB"
 
-put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 head -c 3057 /dev/zero > original.dat
 put original.dat 0 '03-12-1994'
 put original.dat 10 '08:00'

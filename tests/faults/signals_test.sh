@@ -7,7 +7,6 @@
 source "$E2E_LIB"
 need faketime script perl
 
-put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 head -c 3057 /dev/zero > original.dat
 put original.dat 0 '03-12-1994'
 put original.dat 10 '08:00'

@@ -39,6 +39,17 @@ struct CollectingSink {
   }
 };
 
+// The lines a reader gives now, the bytes handed over joined.
+std::vector<std::string> linesNow(LogReader& reader) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.nextLine([&](std::string_view piece) { line += piece; })) {
+    lines.push_back(line);
+    line.clear();
+  }
+  return lines;
+}
+
 enum class Taking { OneByOne, InBatches };
 
 std::vector<std::string> linesOf(const std::string& bytes, Taking taking) {
@@ -51,13 +62,7 @@ std::vector<std::string> linesOf(const std::string& bytes, Taking taking) {
     }
     return sink.lines;
   }
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.nextLine([&](std::string_view piece) { line += piece; })) {
-    lines.push_back(line);
-    line.clear();
-  }
-  return lines;
+  return linesNow(reader);
 }
 
 TEST(LogReader, EndsLinesAtCarriageReturnsOnly) {
@@ -97,17 +102,6 @@ TEST(LogReader, ReadsLinesLongerThanItsBufferAndLineEndsSplitAcrossReads) {
     many += expected.back() + "\r\n";
   }
   EXPECT_EQ(linesOf(many, Taking::InBatches), expected);
-}
-
-// The lines a reader gives now, the bytes handed over joined.
-std::vector<std::string> linesNow(LogReader& reader) {
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.nextLine([&](std::string_view piece) { line += piece; })) {
-    lines.push_back(line);
-    line.clear();
-  }
-  return lines;
 }
 
 void appendTo(const std::string& name, const std::string& bytes) {

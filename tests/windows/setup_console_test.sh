@@ -7,8 +7,6 @@ source "$E2E_LIB"
 source "$E2E_DIR/../windows/windows_lib.sh"
 need_wine
 
-# put FILE OFFSET TEXT: TEXT (printf escapes allowed) written over FILE's bytes at OFFSET.
-put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 # A record with every byte 1 (counters, names and the reserved bytes alike), set periods.
 head -c 3057 /dev/zero | tr '\0' '\001' > start.dat
 put start.dat 0 '03-12-1994'
