@@ -203,12 +203,13 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
         bool ok = true;
         if (outcome.status == ExitStatus::Done) {
           // Only a failure that loses nothing may go unreported: the run then did it all. A
-          // lock file the directory refuses is done without: the lock is held on the record.
-          const bool lockFileRefused =
-              code == EACCES && startsWith(operations[n - 1], "open Tallyx.lck");
-          const bool sameNames =
-              outcome.names == complete.names ||
-              (lockFileRefused && outcome.names == without(complete.names, "Tallyx.lck"));
+          // lock file the directory refuses is done without (the lock is held on the record),
+          // and so is a resume point (the next run searches the log).
+          bool sameNames = outcome.names == complete.names;
+          for (const std::string own : {"Tallyx.lck", "Tallyx.pos"}) {
+            if (code == EACCES && startsWith(operations[n - 1], "open " + own))
+              sameNames = sameNames || outcome.names == without(complete.names, own);
+          }
           ok = outcome.files == complete.files && sameNames && outcome.report.empty();
           EXPECT_TRUE(ok) << "a run that went on must have done everything";
         } else {

@@ -1,6 +1,9 @@
 #include <sys/stat.h>
 
-#include "record/pending_count.h"
+#include <filesystem>
+
+#include "record/journal.h"
+#include "record/log_bytes.h"
 #include "reporter/run.h"
 #include "tests/faults/fault_injection.h"
 
@@ -9,13 +12,16 @@ namespace {
 
 using testkit::Stopped;
 
-// The finish marker only behind a record that holds the run's counts: a log marked as
-// counted whose counts were lost would lose them for good.
+bool journalExists() { return std::filesystem::exists(kJournalName); }
+
+// The finish marker only behind a record that holds the run's counts, or with the journal
+// that makes the next run count them: a log marked as counted whose counts were lost would
+// lose them for good.
 bool markedOnlyWhenCounted(const std::vector<std::string>& before, const std::vector<std::string>& complete,
                            const std::vector<std::string>& now) {
   const std::size_t separator = 73 + 2;
   const bool marked = now[0].size() > before[0].size() + separator;
-  return !marked || now[1] == complete[1];
+  return !marked || now[1] == complete[1] || journalExists();
 }
 
 ExitStatus countTheLog(Console& console, Disk& disk) {
@@ -99,7 +105,7 @@ TEST(FaultInjection, TheReporterRunAfterAStoppedOne) {
                         [stop] {
                           prepareBoth();
                           stoppedAt(stop);
-                          ASSERT_TRUE(pendingCountExists(systemDisk()));
+                          ASSERT_TRUE(journalExists());
                         },
                         countTheLog,
                         {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
@@ -141,11 +147,11 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
     const Outcome outcome = runOnce(flow, disk);
     EXPECT_EQ(
         outcome.report,
-        "TALLYX: cannot write ACTIVITY.LOG (cut back; Tallyx.dat put back as it was before this run): "
+        "TALLYX: cannot write ACTIVITY.LOG (cut back; Tallyx.dat left as it was before this run): "
         "error 28 (No space left on device)\n");
     EXPECT_EQ(outcome.files[0], before[0] + std::string(73, '=') + "\r\n");
     EXPECT_EQ(outcome.files[1], before[1]);
-    EXPECT_FALSE(pendingCountExists(systemDisk()));
+    EXPECT_FALSE(journalExists());
     afterRollback = disk.history();
   }
   int tried = 0;
@@ -178,7 +184,9 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
           << "the clean run after it does not count every line once";
     }
   }
-  EXPECT_GT(tried, 10);
+  // The record is saved only behind the marker: what follows the failure is the cut back and
+  // the journal's removal.
+  EXPECT_GT(tried, 5);
 }
 
 // A directory the sysop may not create files in, around files he may write: the lock file
@@ -213,7 +221,7 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
     EXPECT_EQ(outcome.status, ExitStatus::Done) << outcome.report;
     EXPECT_TRUE(disk.failed());
     EXPECT_EQ(outcome.files, complete.files);
-    EXPECT_FALSE(pendingCountExists(systemDisk()));
+    EXPECT_FALSE(journalExists());
   }
 }
 
@@ -235,23 +243,26 @@ TEST(StoppedRuns, AHalfWrittenMarkerIsCutOff) {
     TempDir dir;
     writeFile("ACTIVITY.LOG", kLog + separator + half);
     writeFile("Tallyx.dat", counted);  // the stopped run's counts, saved
-    struct stat log {};
-    ASSERT_EQ(systemDisk().stat("ACTIVITY.LOG", log), 0);  // the identity as the programs see it
-    PendingCount stopped;
+    // The journal the stopped run left: its stretch begins behind the marker line of kLog.
+    File log(systemDisk(), "ACTIVITY.LOG", File::Mode::Read);
+    const std::uint64_t stretchEnd = kLog.size() + separator.size();
+    Journal stopped;
     stopped.logPath = "ACTIVITY.LOG";
-    stopped.logDevice = static_cast<std::uint64_t>(log.st_dev);
-    stopped.logInode = static_cast<std::uint64_t>(log.st_ino);
+    stopped.head = headOf(log, stretchEnd);
+    stopped.counted = tailBefore(log, stretchEnd);
+    stopped.startOffset = kLog.find("\r\n18:19") + 1;  // behind its carriage return
     stopped.countedLines = 3;  // up to the marker line of kLog
+    log.close();
     const std::string before = recordWithTail();
     std::copy_n(before.begin(), kRecordSize, stopped.recordBefore.begin());
-    ASSERT_TRUE(writePendingCount(systemDisk(), stopped));
+    ASSERT_TRUE(writeJournal(systemDisk(), stopped));
 
     stoppedAt(0);
     EXPECT_EQ(readFile("Tallyx.dat"), counted);
     EXPECT_EQ(readFile("ACTIVITY.LOG"),
               kLog + separator + separator +
                   "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n" + separator);
-    EXPECT_FALSE(pendingCountExists(systemDisk()));
+    EXPECT_FALSE(journalExists());
   }
 }
 
@@ -286,7 +297,7 @@ TEST(StoppedRuns, TheNextRunCountsEveryLineOnce) {
       const std::string log = readFile("ACTIVITY.LOG");
       EXPECT_TRUE(startsWith(log, kLog));
       EXPECT_TRUE(log.ends_with(marked));
-      EXPECT_FALSE(pendingCountExists(systemDisk()));
+      EXPECT_FALSE(journalExists());
     }
   }
   EXPECT_GT(tried, 40);

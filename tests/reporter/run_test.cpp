@@ -192,7 +192,8 @@ TEST_F(ReporterRun, ALogInADirectoryThatDoesNotExistStopsBeforeAnythingIsWritten
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST_F(ReporterRun, AnUnreadableRecordStopsTheRunWithTheSeparatorInTheLog) {
+// The record is opened before anything is written: a run that cannot have it writes nothing.
+TEST_F(ReporterRun, AnUnreadableRecordStopsTheRunBeforeAnythingIsWritten) {
   std::filesystem::create_directory("Tallyx.dat");
   writeFile("ACTIVITY.LOG", "2400 BAUD\r\n");
   try {
@@ -202,7 +203,7 @@ TEST_F(ReporterRun, AnUnreadableRecordStopsTheRunWithTheSeparatorInTheLog) {
     EXPECT_EQ(error.path(), "Tallyx.dat");
     EXPECT_EQ(error.operation(), FileOperation::Open);
   }
-  EXPECT_EQ(readFile("ACTIVITY.LOG"), "2400 BAUD\r\n" + kSeparator);  // no finish marker
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), "2400 BAUD\r\n");
 }
 
 #ifndef _WIN32  // the terminal view is Linux's; Windows writes console cells

@@ -6,7 +6,7 @@
 
 #include "common/banner.h"
 #include "common/program.h"
-#include "record/pending_count.h"
+#include "record/journal.h"
 #include "record/record_lock.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
@@ -153,9 +153,9 @@ TEST(SetupRun, IsRefusedWhileTallyxHoldsTheRecordOrHasARunToFinish) {
     EXPECT_EQ(ending.status, ExitStatus::Refused);
     EXPECT_EQ(ending.report, "TLYX-SET: Tallyx.dat is in use by TALLYX; nothing was written");
   }
-  PendingCount stopped;
+  Journal stopped;
   stopped.logPath = "/bbs/ACTIVITY.LOG";
-  ASSERT_TRUE(writePendingCount(systemDisk(), stopped));
+  ASSERT_TRUE(writeJournal(systemDisk(), stopped));
   const Ending ending = endingOfARun();
   EXPECT_EQ(ending.status, ExitStatus::Refused);
   EXPECT_EQ(ending.report,
