@@ -15,7 +15,8 @@ LogBytes bytesOf(File& log, std::uint64_t offset, std::uint64_t length) {
   char chunk[4096];
   std::uint64_t done = 0;
   while (done < length) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, length - done));
+    const auto want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, length - done));
     const std::size_t n = log.readAt(offset + done, chunk, want);
     for (std::size_t i = 0; i < n; ++i)
       hash = (hash ^ static_cast<unsigned char>(chunk[i])) * 1099511628211ull;

@@ -58,31 +58,34 @@ std::vector<LogResumePoint> readResumePoints(Disk& disk) {
   File file(disk, name, File::Mode::Inspect);
   std::string bytes;
   char chunk[4096];
-  for (std::size_t n; bytes.size() <= kLongestFile &&
-                      (n = file.readAt(bytes.size(), chunk, sizeof chunk)) > 0;) {
+  for (std::size_t n;
+       bytes.size() <= kLongestFile && (n = file.readAt(bytes.size(), chunk, sizeof chunk)) > 0;) {
     bytes.append(chunk, n);
   }
   file.close();
   return decodeResumePoints(bytes).value_or(std::vector<LogResumePoint>{});
 }
 
-std::optional<LogResumePoint> pointOfLog(File& log, std::uint64_t size,
-                                         const std::vector<LogResumePoint>& points) {
+std::vector<LogResumePoint> pointsOfLog(File& log, std::uint64_t size,
+                                        const std::vector<LogResumePoint>& points) {
+  std::vector<LogResumePoint> found;
   for (const LogResumePoint& point : points) {
     if (point.head.offset == 0 && point.head.length > 0 && point.head.length <= size &&
         stillHolds(log, point.head))
-      return point;
+      found.push_back(point);
   }
-  return std::nullopt;
+  return found;
 }
 
 std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& log,
                                       const LogResumePoint& point) {
   std::erase_if(points, [&](const LogResumePoint& other) {
-    return other.head == point.head || (other.head.length > 0 && stillHolds(log, other.head));
+    return other.head == point.head ||
+           (other.head.length == kLogHeadLength && stillHolds(log, other.head));
   });
   if (points.size() >= kMostResumePoints)
-    points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(points.size() - kMostResumePoints + 1));
+    points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(
+                                                      points.size() - kMostResumePoints + 1));
   points.push_back(point);
   return points;
 }

@@ -15,7 +15,8 @@
 //                   another version, or damaged, is no point at all (the log is searched) and
 //                   is written anew, in this version, at the end of the run.
 //   count           how many points follow, at most kMostResumePoints
-//   each point      head       offset (0), length, checksum of the log's first bytes
+//   each point      head       offset (0), length, checksum of the log's first bytes (at
+//                              most 1 KiB, all in front of the marker)
 //                   before     offset, length, checksum of the bytes in front of the run's
 //                              first separator (what the board had written before the run)
 //                   marker     offset, length, checksum of the finish marker line, its
@@ -57,10 +58,11 @@ std::optional<std::vector<LogResumePoint>> decodeResumePoints(std::string_view b
 // The points beside the record; none when the file is missing, damaged, of another version
 // or no plain file.
 std::vector<LogResumePoint> readResumePoints(Disk& disk);
-// The point whose log `log` (of `size` bytes) is, by its first bytes.
-std::optional<LogResumePoint> pointOfLog(File& log, std::uint64_t size,
-                                         const std::vector<LogResumePoint>& points);
-// `points` with `log`'s point replaced by `point`.
+// The points whose log `log` (of `size` bytes) may be, by its first bytes: one, as a rule;
+// logs that begin alike (each begun by a run of TALLYX) may share a short head.
+std::vector<LogResumePoint> pointsOfLog(File& log, std::uint64_t size,
+                                        const std::vector<LogResumePoint>& points);
+// `points` with `log`'s point replaced by `point` (and any other of the same head).
 std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& log,
                                       const LogResumePoint& point);
 // Renamed into place, not flushed (see above). Nothing is written in a directory that takes

@@ -243,15 +243,22 @@ ResumePoint firstPass(ActivityLog& log, const std::optional<Journal>& journal, D
   File& file = log.file();
   if (journal)
     return findResumePoint(file, {journal->startOffset, journal->countedLines}, false, live);
-  const std::optional<LogResumePoint> point = pointOfLog(file, log.size(), readResumePoints(disk));
-  if (point && point->markerLine > 0 && stillHolds(file, point->before)) {
-    if (stillHolds(file, point->marker)) {
-      const LogPlace behind{point->marker.offset + point->marker.length, point->markerLine};
+  const std::vector<LogResumePoint> points = readResumePoints(disk);
+  for (const LogResumePoint& point : pointsOfLog(file, log.size(), points)) {
+    if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker)) {
+      const LogPlace behind{point.marker.offset + point.marker.length, point.markerLine};
       return findResumePoint(file, behind, true, live);
     }
-    notice("the board wrote over the finish marker of the last run in " + log.path() +
-           "; its lines are counted from where that marker began");
-    return findResumePoint(file, {point->marker.offset, point->markerLine - 1}, true, live);
+  }
+  // A log known by a whole head whose bytes in front of the marker are still there, but not
+  // the marker: the board wrote over it.
+  for (const LogResumePoint& point : pointsOfLog(file, log.size(), points)) {
+    if (point.markerLine > 0 && point.head.length == kLogHeadLength && point.before.length > 0 &&
+        stillHolds(file, point.before)) {
+      notice("the board wrote over the finish marker of the last run in " + log.path() +
+             "; its lines are counted from where that marker began");
+      return findResumePoint(file, {point.marker.offset, point.markerLine - 1}, true, live);
+    }
   }
   return findResumePoint(file, live);
 }
@@ -371,7 +378,8 @@ void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
   if (!c.lineNumbersKnown) return;
   File& file = log.file();
   LogResumePoint point;
-  point.head = headOf(file, log.size());
+  // The log's first bytes in front of the marker: the marker itself is no part of its name.
+  point.head = headOf(file, marker.begin);
   point.before = tailBefore(file, std::min(firstSeparator, marker.begin));
   point.marker = bytesOf(file, marker.begin, marker.end - marker.begin);
   point.markerLine = c.linesRead + 1;

@@ -320,5 +320,185 @@ TEST(FaultInjection, TheCatchUpRun) {
                       kPendingCount});
 }
 
+// The commit flushes the disk five times, in the order that keeps a stop anywhere safe: the
+// journal and its directory before the marker, the marker before the record, the record and
+// its directory before the journal is removed.
+TEST(Commit, FlushesFiveTimesInItsOrder) {
+  const std::vector<std::string> operations =
+      operationsOfACleanRun([] { writeFile("ACTIVITY.LOG", "Ann at 2400 BAUD\r\n"); });
+  std::vector<std::string> flushes;
+  std::size_t logFlushed = 0;
+  std::size_t recordRenamed = 0;
+  std::size_t journalRemoved = 0;
+  for (std::size_t n = 0; n < operations.size(); ++n) {
+    const std::string& op = operations[n];
+    if (startsWith(op, "fsync ")) {
+      const std::string file = op.substr(6);
+      flushes.push_back(file.ends_with(".new") ? file.substr(0, file.find('.', 7)) : file);
+      if (file == "ACTIVITY.LOG") logFlushed = n;
+    }
+    if (startsWith(op, "rename Tallyx.dat.")) recordRenamed = n;
+    if (op == "unlink Tallyx.jnl") journalRemoved = n;
+  }
+  EXPECT_EQ(flushes,
+            (std::vector<std::string>{"Tallyx.jnl", ".", "ACTIVITY.LOG", "Tallyx.dat", "."}));
+  EXPECT_LT(logFlushed, recordRenamed);
+  EXPECT_LT(recordRenamed, journalRemoved);
+}
+
+// A run stopped with its journal in place, and the log or the journal changed before the next
+// run: the counts exact, or the one-line refusal, never a silent double count.
+class ChangedWhileAJournalWaits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prepareBoth();
+    // The complete run's counts, and its operations, for the stop.
+    {
+      TempDir clean;
+      prepareBoth();
+      FaultyDisk disk;
+      Screen screen;
+      NullDisplay display;
+      testkit::FakeClock clock;
+      Console console{screen, display, clock};
+      countTheLog(console, disk);
+      counted = readFile("Tallyx.dat");
+      operations = disk.history();
+    }
+  }
+  // Stopped right behind the operation that starts with `what` (its last one).
+  void stopBehind(const std::string& what) {
+    int at = 0;
+    for (std::size_t n = 0; n < operations.size(); ++n)
+      if (startsWith(operations[n], what)) at = static_cast<int>(n + 1);
+    ASSERT_GT(at, 0) << what;
+    stoppedAt(at + 1);
+    ASSERT_TRUE(journalExists());
+  }
+  Outcome nextRun() {
+    const ProgramFlow flow{"TALLYX",
+                           [] {},
+                           countTheLog,
+                           {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}}};
+    FaultyDisk disk;
+    return runOnce(flow, disk);
+  }
+  std::int32_t totalLogons() {
+    StatsRecord r;
+    RecordBytes bytes{};
+    const std::string file = readFile("Tallyx.dat");
+    std::copy_n(file.begin(), std::min(file.size(), kRecordSize), bytes.begin());
+    return decode(bytes).TotalLogons;
+  }
+
+  TempDir dir;
+  std::string counted;
+  std::vector<std::string> operations;
+};
+
+TEST_F(ChangedWhileAJournalWaits, ADamagedJournalIsRefusedAndNothingWritten) {
+  stopBehind("fsync ACTIVITY.LOG");  // marked, not saved
+  const std::string journal = readFile(kJournalName);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damaged[] = {{"a byte changed",
+                  [&] {
+                    std::string b = journal;
+                    b[40] ^= 1;
+                    return b;
+                  }()},
+                 {"cut short", journal.substr(0, journal.size() - 9)},
+                 {"all zeros", std::string(journal.size(), '\0')}};
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    writeFile(kJournalName, d.bytes);
+    const std::string log = readFile("ACTIVITY.LOG");
+    const std::string record = readFile("Tallyx.dat");
+    const Outcome outcome = nextRun();
+    EXPECT_EQ(outcome.status, ExitStatus::Refused);
+    EXPECT_TRUE(startsWith(outcome.report, "TALLYX: Tallyx.jnl is damaged: ")) << outcome.report;
+    EXPECT_TRUE(outcome.report.ends_with(
+        "; the stretch it covers may be counted twice; remove it to go on\n"))
+        << outcome.report;
+    EXPECT_EQ(readFile("ACTIVITY.LOG"), log);
+    EXPECT_EQ(readFile("Tallyx.dat"), record);
+  }
+  // An empty one is none: the run goes on (and counts the stretch from the marker search).
+  writeFile(kJournalName, "");
+  EXPECT_EQ(nextRun().status, ExitStatus::Done);
+  EXPECT_FALSE(journalExists());
+}
+
+TEST_F(ChangedWhileAJournalWaits, ALogCopiedAndMovedBackIsStillTheLog) {
+  for (const std::string moment : {"fsync ACTIVITY.LOG", "rename Tallyx.dat."}) {
+    SCOPED_TRACE("stopped behind " + moment);
+    prepareBoth();
+    stopBehind(moment);
+    std::filesystem::copy_file("ACTIVITY.LOG", "x");
+    std::filesystem::rename("x", "ACTIVITY.LOG");  // a new inode, the same bytes
+    EXPECT_EQ(nextRun().status, ExitStatus::Done);
+    EXPECT_EQ(readFile("Tallyx.dat"), counted);
+    EXPECT_FALSE(journalExists());
+  }
+}
+
+TEST_F(ChangedWhileAJournalWaits, ALogCutInPlaceHasItsNewLinesCounted) {
+  std::string eight;
+  for (int n = 0; n < 8; ++n) eight += "21:00 CALLER LOGGED ON AT 9600 BAUD\r\n";
+  // Marked but not saved: the stretch was cut away before it was saved, and is lost; saved:
+  // it is in the record. The eight lines the board wrote after the cut count either way.
+  for (const bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "stopped after the save" : "stopped before the save");
+    prepareBoth();
+    stopBehind(saved ? "rename Tallyx.dat." : "fsync ACTIVITY.LOG");
+    const std::int32_t before = totalLogons();
+    writeFile("ACTIVITY.LOG", eight);  // : >LOG, then the board's lines
+    EXPECT_EQ(nextRun().status, ExitStatus::Done);
+    EXPECT_EQ(totalLogons(), before + 8);
+    EXPECT_FALSE(journalExists());
+  }
+}
+
+// The board that keeps its own place in the log writes its lines over the marker and the
+// separator behind it: the next run counts them from where the marker began, once, and says
+// so in one line.
+TEST(ResumePoint, ABoardThatWroteOverTheMarkerHasItsLinesCountedOnce) {
+  TempDir dir;
+  prepareBoth();
+  std::string moreThanAHead;  // a log known by a whole head of 1 KiB
+  for (int n = 0; n < 60; ++n) moreThanAHead += "18:40 BULLETIN #3 READ\r\n";
+  writeFile("ACTIVITY.LOG", moreThanAHead + kLog);
+  FaultyDisk first;
+  Screen screen;
+  NullDisplay display;
+  testkit::FakeClock clock;
+  Console console{screen, display, clock};
+  ASSERT_EQ(countTheLog(console, first), ExitStatus::Done);
+  const std::string counted = readFile("Tallyx.dat");
+  const std::string marked = readFile("ACTIVITY.LOG");
+  const std::size_t markerAt = marked.rfind("+++++ Tallyx");
+  std::string overwritten = marked.substr(0, markerAt);
+  for (int n = 0; n < 3; ++n) overwritten += "22:00 CALLER LOGGED ON AT 9600 BAUD FRI\r\n";
+  writeFile("ACTIVITY.LOG", overwritten);
+
+  std::vector<std::string> notices;
+  FaultyDisk disk;
+  ASSERT_EQ(reporter::runReporter("ACTIVITY.LOG", console, disk, reporter::Pacing::paced(),
+                                  [&](const std::string& line) { notices.push_back(line); }),
+            ExitStatus::Done);
+  EXPECT_EQ(notices, (std::vector<std::string>{
+                         "the board wrote over the finish marker of the last run in ACTIVITY.LOG; "
+                         "its lines are counted from where that marker began"}));
+  StatsRecord was;
+  RecordBytes bytes{};
+  std::copy_n(counted.begin(), kRecordSize, bytes.begin());
+  was = decode(bytes);
+  const std::string now = readFile("Tallyx.dat");
+  std::copy_n(now.begin(), kRecordSize, bytes.begin());
+  EXPECT_EQ(decode(bytes).Logons9600, was.Logons9600 + 3);
+  EXPECT_EQ(decode(bytes).TotalLogons, was.TotalLogons + 3);
+}
+
 }  // namespace
 }  // namespace tallyx::faults

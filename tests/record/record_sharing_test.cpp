@@ -143,8 +143,8 @@ TEST(ResumePoints, AreReadBackWholeAndEachLogKeepsItsOwn) {
   points = withPoint(points, node2, second);
   writeResumePoints(systemDisk(), points);
   EXPECT_EQ(readResumePoints(systemDisk()), points);
-  EXPECT_EQ(pointOfLog(node1, 3000, points), first);
-  EXPECT_EQ(pointOfLog(node2, 3000, points), second);
+  EXPECT_EQ(pointsOfLog(node1, 3000, points), std::vector<LogResumePoint>{first});
+  EXPECT_EQ(pointsOfLog(node2, 3000, points), std::vector<LogResumePoint>{second});
 
   // A later run on node 1 replaces its point and leaves node 2's.
   const LogResumePoint later{headOf(node1, 3000), {0, 10, 1}, {900, 55, 5}, 14};
