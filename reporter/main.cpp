@@ -33,8 +33,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 after a complete run, 1 after the help screen, 2 after a failed\n"
     "file operation, 4 after any other failure (each reported on standard error),\n"
-    "5 when another run or TLYX-SET holds Tallyx.dat or LOG, or LOG is not a regular\n"
-    "file (reported on standard error; nothing written).\n";
+    "5 when another run or TLYX-SET holds Tallyx.dat or LOG, LOG is not a regular\n"
+    "file, or Tallyx.jnl is damaged (reported on standard error; nothing written).\n";
 
 }  // namespace
 
