@@ -20,7 +20,8 @@ using testkit::Stopped;
 // A log-on at hour `hour`, from which only the hour's counter tells it apart.
 std::string logon(int hour) {
   char line[80];
-  std::snprintf(line, sizeof line, "%02d:30 CALLER LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n", hour);
+  std::snprintf(line, sizeof line, "%02d:30 CALLER LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n",
+                hour);
   return line;
 }
 
@@ -45,11 +46,18 @@ std::string logBefore(Move move) {
 
 void boardMoves(Move move) {
   switch (move) {
-    case Move::WholeLine: append(kBoardLine); break;
-    case Move::FirstHalf: append(kFirstHalf); break;
-    case Move::SecondHalf: append(kSecondHalf); break;
+    case Move::WholeLine:
+      append(kBoardLine);
+      break;
+    case Move::FirstHalf:
+      append(kFirstHalf);
+      break;
+    case Move::SecondHalf:
+      append(kSecondHalf);
+      break;
     case Move::CopyTruncate:
-      std::filesystem::copy_file("ACTIVITY.LOG", "ACTIVITY.1", std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file("ACTIVITY.LOG", "ACTIVITY.1",
+                                 std::filesystem::copy_options::overwrite_existing);
       std::filesystem::resize_file("ACTIVITY.LOG", 0);
       append(kBoardLine);
       break;
@@ -104,7 +112,8 @@ TEST(Interleaving, EveryLogOnOnceWhateverTheBoardWritesWhenever) {
     for (std::size_t n = 1; n <= operations.size(); ++n) {
       for (const bool stopped : {false, true}) {
         SCOPED_TRACE("board move " + std::to_string(static_cast<int>(move)) + " before operation " +
-                     std::to_string(n) + " (" + operations[n - 1] + ")" + (stopped ? ", stopped there" : ""));
+                     std::to_string(n) + " (" + operations[n - 1] + ")" +
+                     (stopped ? ", stopped there" : ""));
         ++tried;
         TempDir dir;
         writeFile("ACTIVITY.LOG", logBefore(move));
