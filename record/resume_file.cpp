@@ -11,7 +11,7 @@ namespace tallyx {
 namespace {
 
 constexpr std::string_view kMagic = "TLYXPOS1";
-constexpr std::size_t kPointSize = 3 * 3 * 8 + 8;
+constexpr std::size_t kPointSize = 4 * 3 * 8 + 8;
 constexpr std::size_t kLongestFile = kMagic.size() + 8 + kMostResumePoints * kPointSize + 8;
 
 }  // namespace
@@ -22,6 +22,7 @@ std::string encodeResumePoints(const std::vector<LogResumePoint>& points) {
   for (const LogResumePoint& point : points) {
     putLogBytes(out, point.head);
     putLogBytes(out, point.before);
+    putLogBytes(out, point.between);
     putLogBytes(out, point.marker);
     putNumber(out, static_cast<std::uint64_t>(point.markerLine));
   }
@@ -39,6 +40,7 @@ std::optional<std::vector<LogResumePoint>> decodeResumePoints(std::string_view b
     std::uint64_t line = 0;
     takeLogBytes(bytes, point.head);
     takeLogBytes(bytes, point.before);
+    takeLogBytes(bytes, point.between);
     takeLogBytes(bytes, point.marker);
     takeNumber(bytes, line);
     point.markerLine = static_cast<std::int64_t>(line);

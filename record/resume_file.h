@@ -19,6 +19,8 @@
 //                              most 1 KiB, all in front of the marker)
 //                   before     offset, length, checksum of the bytes in front of the run's
 //                              first separator (what the board had written before the run)
+//                   between    offset, length, checksum of the bytes from the run's first
+//                              separator to its marker
 //                   marker     offset, length, checksum of the finish marker line, its
 //                              carriage return included
 //                   line       the marker's line number, counted from 1
@@ -46,6 +48,7 @@ inline constexpr std::size_t kMostResumePoints = 64;
 struct LogResumePoint {
   LogBytes head;
   LogBytes before;
+  LogBytes between;
   LogBytes marker;
   std::int64_t markerLine = 0;
   bool operator==(const LogResumePoint&) const = default;

@@ -49,8 +49,10 @@ ResumePoint findResumePoint(File& log, const std::function<void(std::int64_t)>& 
 }
 
 ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
-                            const std::function<void(std::int64_t)>& onLine) {
+                            const std::function<void(std::int64_t)>& onLine,
+                            std::optional<std::uint64_t> end) {
   LogReader reader(log, from.offset);
+  reader.stopAt(end);
   ResumePoint point{from.line, from.line, from, from.offset};
   std::string start;
   while (!reader.atEnd()) {

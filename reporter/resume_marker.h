@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,11 +48,13 @@ struct ResumePoint {
 
 // The first pass: reads the whole log, calling `onLine(total lines so far)` after each line.
 ResumePoint findResumePoint(File& log, const std::function<void(std::int64_t)>& onLine);
-// The first pass from `from` on, as if every line in front of it had been read and the last
-// marker were there; with `markersMove` false the marker lines behind it do not move the
-// resume point (a stopped run's own marker, when its stretch is counted again).
+// The first pass from `from` on up to `end` (none: the log's end, however long the board
+// goes on writing), as if every line in front of it had been read and the last marker were
+// there; with `markersMove` false the marker lines behind it do not move the resume point (a
+// stopped run's own marker, when its stretch is counted again).
 ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
-                            const std::function<void(std::int64_t)>& onLine);
+                            const std::function<void(std::int64_t)>& onLine,
+                            std::optional<std::uint64_t> end = std::nullopt);
 ResumePoint findResumePoint(Disk& disk, const std::string& logPath,
                             const std::function<void(std::int64_t)>& onLine);
 

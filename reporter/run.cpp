@@ -237,30 +237,42 @@ std::optional<Journal> takeJournal(Disk& disk, ActivityLog& log) {
 
 // Where this run starts: where a stopped run's journal started; else behind the marker the
 // log's resume point names, when the log still holds it there; else behind the last marker
-// of the whole log. Marker lines behind the start still move it, as in the search.
+// of the whole log. Marker lines behind the start still move it, as in the search. The pass
+// goes up to the end the log has when it begins: a board that writes on does not keep it
+// going (its lines are counted all the same).
 ResumePoint firstPass(ActivityLog& log, const std::optional<Journal>& journal, Disk& disk,
                       LiveCount live, const Notice& notice) {
   File& file = log.file();
+  const std::uint64_t end = log.size();
+  const auto search = [&](LogPlace from, bool markersMove) {
+    return findResumePoint(file, from, markersMove, live, end);
+  };
   if (journal)
     return findResumePoint(file, {journal->startOffset, journal->countedLines}, false, live);
   const std::vector<LogResumePoint> points = readResumePoints(disk);
-  for (const LogResumePoint& point : pointsOfLog(file, log.size(), points)) {
+  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
     if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker)) {
       const LogPlace behind{point.marker.offset + point.marker.length, point.markerLine};
-      return findResumePoint(file, behind, true, live);
+      return search(behind, true);
     }
   }
-  // A log known by a whole head whose bytes in front of the marker are still there, but not
-  // the marker: the board wrote over it.
-  for (const LogResumePoint& point : pointsOfLog(file, log.size(), points)) {
-    if (point.markerLine > 0 && point.head.length == kLogHeadLength && point.before.length > 0 &&
+  // A log known by a whole head whose bytes in front of the run are still there, but not its
+  // marker: the board, writing at its own place, wrote over it. Its lines are counted from
+  // where the marker began; from the run's first separator where that was all the run had
+  // in front of its marker and it is gone too.
+  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
+    if (point.markerLine > 1 && point.head.length == kLogHeadLength && point.before.length > 0 &&
         stillHolds(file, point.before)) {
       notice("the board wrote over the finish marker of the last run in " + log.path() +
              "; its lines are counted from where that marker began");
-      return findResumePoint(file, {point.marker.offset, point.markerLine - 1}, true, live);
+      const bool onlyTheSeparator = point.between.length == separatorLine().size() + 2;
+      if (onlyTheSeparator && !stillHolds(file, point.between) &&
+          log.beginsLine(point.between.offset))
+        return search({point.between.offset, point.markerLine - 2}, true);
+      return search({point.marker.offset, point.markerLine - 1}, true);
     }
   }
-  return findResumePoint(file, live);
+  return search({}, true);
 }
 
 // The finish marker line in the log: from its first byte to behind its carriage return.
@@ -350,14 +362,15 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk) {
 // The lines the board wrote in front of the marker while the run counted: all ended by it.
 // A marker in front of the reader's place means the log was cut back meanwhile (logrotate's
 // copytruncate): everything in front of the marker was written after the cut.
-void countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker) {
+// Whether there was a line.
+bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker) {
   if (marker.begin < c.reader->offset()) {
     c.reader = std::make_unique<LogReader>(log.file());
     c.lineNumbersKnown = false;
   }
   c.reader->stopAt(marker.begin);
   c.reader->holdUnendedLine(false);
-  countEndedLines(c);
+  return countEndedLines(c);
 }
 
 // Where no journal can be written: the record saved after the stretch and after each of at
@@ -380,7 +393,9 @@ void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
   LogResumePoint point;
   // The log's first bytes in front of the marker: the marker itself is no part of its name.
   point.head = headOf(file, marker.begin);
-  point.before = tailBefore(file, std::min(firstSeparator, marker.begin));
+  const std::uint64_t separator = std::min(firstSeparator, marker.begin);
+  point.before = tailBefore(file, separator);
+  point.between = bytesOf(file, separator, marker.begin - separator);
   point.marker = bytesOf(file, marker.begin, marker.end - marker.begin);
   point.markerLine = c.linesRead + 1;
   writeResumePoints(disk, withPoint(readResumePoints(disk), file, point));
@@ -458,10 +473,11 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
                   [&] { saveWhileTheBoardWrites(counting, log, *stats); });
   Undo undo{*stats, recordBefore, journalled, mayPutBack};
   const MarkerPlace marker = markLog(counting, log, undo, disk);
-  countInFrontOf(counting, log, marker);
+  const bool inFront = countInFrontOf(counting, log, marker);
   finishingStep(journalled ? kCountedAgain : "Tallyx.dat misses the lines in front of the marker",
                 [&] {
-                  stats->write(record);
+                  // Without a journal the record is saved already, up to the marker's lines.
+                  if (journalled || inFront) stats->write(record);
                   stats->close();
                 });
   finishingStep(kCountedAgain, [&] {

@@ -156,5 +156,58 @@ TEST(Interleaving, EveryLogOnOnceWhateverTheBoardWritesWhenever) {
   EXPECT_GT(tried, 400);
 }
 
+// A board faster than the run, writing a line before every other disk operation from any
+// operation of the run on, does not keep the run going: the run ends while the board still
+// writes, saves the record once (with a journal), or after at most three looks and once more
+// for the lines in front of the marker (in a directory that takes no new file, without one),
+// and every line is counted once.
+TEST(Interleaving, AFasterBoardDoesNotKeepTheRunGoing) {
+  for (const bool journals : {true, false}) {
+    SCOPED_TRACE(journals ? "with a journal" : "in a directory that takes no new file");
+    const auto directory = [journals](FaultyDisk& disk) {
+      if (!journals) disk.failWhen("open Tallyx.jnl", EACCES);
+    };
+    std::vector<std::string> operations;
+    {
+      TempDir dir;
+      writeFile("ACTIVITY.LOG", logBefore(Move::WholeLine));
+      FaultyDisk disk;
+      directory(disk);
+      runBeside(disk);
+      operations = disk.history();
+    }
+    const auto saves = [](const std::vector<std::string>& history) {
+      return std::count_if(history.begin(), history.end(), [](const std::string& operation) {
+        return operation.starts_with("rename Tallyx.dat.");
+      });
+    };
+    EXPECT_EQ(saves(operations), 1);  // a log at rest: one save
+    for (std::size_t n = 1; n <= operations.size(); ++n) {
+      SCOPED_TRACE("the board writes from operation " + std::to_string(n) + " (" +
+                   operations[n - 1] + ") on");
+      TempDir dir;
+      writeFile("ACTIVITY.LOG", logBefore(Move::WholeLine));
+      FaultyDisk disk;
+      directory(disk);
+      int written = 0;
+      std::function<void()> board = [&] {
+        boardMoves(Move::WholeLine);
+        if (++written < 200) disk.beforeOperation(disk.operations() + 2, board);
+      };
+      disk.beforeOperation(static_cast<int>(n), board);
+      const RunOf run = runBeside(disk);
+      ASSERT_EQ(run.status, ExitStatus::Done);
+      EXPECT_LT(written, 200);
+      EXPECT_LE(saves(disk.history()), journals ? 1 : 4);
+      FaultyDisk cleanDisk;
+      ASSERT_EQ(runBeside(cleanDisk).status, ExitStatus::Done);
+      const StatsRecord r = recordNow();
+      for (int hour = 1; hour <= kLogonsBefore; ++hour)
+        EXPECT_EQ(r.CallsByHour[static_cast<std::size_t>(hour)], 1) << "hour " << hour;
+      EXPECT_EQ(r.CallsByHour[kBoardHour], written) << "the board's lines";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tallyx::faults

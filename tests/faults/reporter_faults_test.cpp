@@ -461,43 +461,49 @@ TEST_F(ChangedWhileAJournalWaits, ALogCutInPlaceHasItsNewLinesCounted) {
 }
 
 // The board that keeps its own place in the log writes its lines over the marker and the
-// separator behind it: the next run counts them from where the marker began, once, and says
-// so in one line.
+// separator behind it (it wrote during the run, so the marker lay at its place), or over the
+// run's first separator too (it wrote nothing during the run): the next run counts its lines
+// once, from where they begin, and says so in one line.
 TEST(ResumePoint, ABoardThatWroteOverTheMarkerHasItsLinesCountedOnce) {
-  TempDir dir;
-  prepareBoth();
-  std::string moreThanAHead;  // a log known by a whole head of 1 KiB
-  for (int n = 0; n < 60; ++n) moreThanAHead += "18:40 BULLETIN #3 READ\r\n";
-  writeFile("ACTIVITY.LOG", moreThanAHead + kLog);
-  FaultyDisk first;
-  Screen screen;
-  NullDisplay display;
-  testkit::FakeClock clock;
-  Console console{screen, display, clock};
-  ASSERT_EQ(countTheLog(console, first), ExitStatus::Done);
-  const std::string counted = readFile("Tallyx.dat");
-  const std::string marked = readFile("ACTIVITY.LOG");
-  const std::size_t markerAt = marked.rfind("+++++ Tallyx");
-  std::string overwritten = marked.substr(0, markerAt);
-  for (int n = 0; n < 3; ++n) overwritten += "22:00 CALLER LOGGED ON AT 9600 BAUD FRI\r\n";
-  writeFile("ACTIVITY.LOG", overwritten);
+  const std::string separator = std::string(73, '=') + "\r\n";
+  for (const bool overTheSeparator : {false, true}) {
+    SCOPED_TRACE(overTheSeparator ? "written over the first separator on"
+                                  : "written over the marker on");
+    TempDir dir;
+    prepareBoth();
+    std::string moreThanAHead;  // a log known by a whole head of 1 KiB
+    for (int n = 0; n < 60; ++n) moreThanAHead += "18:40 BULLETIN #3 READ\r\n";
+    writeFile("ACTIVITY.LOG", moreThanAHead + kLog);
+    FaultyDisk first;
+    Screen screen;
+    NullDisplay display;
+    testkit::FakeClock clock;
+    Console console{screen, display, clock};
+    ASSERT_EQ(countTheLog(console, first), ExitStatus::Done);
+    RecordBytes bytes{};
+    const std::string counted = readFile("Tallyx.dat");
+    std::copy_n(counted.begin(), kRecordSize, bytes.begin());
+    const StatsRecord was = decode(bytes);
+    const std::string marked = readFile("ACTIVITY.LOG");
+    std::size_t from = marked.rfind("+++++ Tallyx");
+    if (overTheSeparator) from -= separator.size();
+    std::string overwritten = marked.substr(0, from);
+    for (int n = 0; n < 5; ++n) overwritten += "22:00 CALLER LOGGED ON AT 9600 BAUD FRI\r\n";
+    writeFile("ACTIVITY.LOG", overwritten);
 
-  std::vector<std::string> notices;
-  FaultyDisk disk;
-  ASSERT_EQ(reporter::runReporter("ACTIVITY.LOG", console, disk, reporter::Pacing::paced(),
-                                  [&](const std::string& line) { notices.push_back(line); }),
-            ExitStatus::Done);
-  EXPECT_EQ(notices, (std::vector<std::string>{
-                         "the board wrote over the finish marker of the last run in ACTIVITY.LOG; "
-                         "its lines are counted from where that marker began"}));
-  StatsRecord was;
-  RecordBytes bytes{};
-  std::copy_n(counted.begin(), kRecordSize, bytes.begin());
-  was = decode(bytes);
-  const std::string now = readFile("Tallyx.dat");
-  std::copy_n(now.begin(), kRecordSize, bytes.begin());
-  EXPECT_EQ(decode(bytes).Logons9600, was.Logons9600 + 3);
-  EXPECT_EQ(decode(bytes).TotalLogons, was.TotalLogons + 3);
+    std::vector<std::string> notices;
+    FaultyDisk disk;
+    ASSERT_EQ(reporter::runReporter("ACTIVITY.LOG", console, disk, reporter::Pacing::paced(),
+                                    [&](const std::string& line) { notices.push_back(line); }),
+              ExitStatus::Done);
+    EXPECT_EQ(notices, (std::vector<std::string>{
+                           "the board wrote over the finish marker of the last run in "
+                           "ACTIVITY.LOG; its lines are counted from where that marker began"}));
+    const std::string now = readFile("Tallyx.dat");
+    std::copy_n(now.begin(), kRecordSize, bytes.begin());
+    EXPECT_EQ(decode(bytes).Logons9600, was.Logons9600 + 5);
+    EXPECT_EQ(decode(bytes).TotalLogons, was.TotalLogons + 5);
+  }
 }
 
 }  // namespace

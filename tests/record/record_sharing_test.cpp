@@ -137,8 +137,8 @@ TEST(ResumePoints, AreReadBackWholeAndEachLogKeepsItsOwn) {
   writeFile("NODE2.LOG", std::string(3000, 'b'));
   File node1(systemDisk(), "NODE1.LOG", File::Mode::Read);
   File node2(systemDisk(), "NODE2.LOG", File::Mode::Read);
-  const LogResumePoint first{headOf(node1, 3000), {0, 10, 1}, {100, 55, 2}, 4};
-  const LogResumePoint second{headOf(node2, 3000), {0, 20, 3}, {200, 55, 4}, 9};
+  const LogResumePoint first{headOf(node1, 3000), {0, 10, 1}, {10, 75, 6}, {100, 55, 2}, 4};
+  const LogResumePoint second{headOf(node2, 3000), {0, 20, 3}, {20, 75, 7}, {200, 55, 4}, 9};
   std::vector<LogResumePoint> points = withPoint({}, node1, first);
   points = withPoint(points, node2, second);
   writeResumePoints(systemDisk(), points);
@@ -147,7 +147,7 @@ TEST(ResumePoints, AreReadBackWholeAndEachLogKeepsItsOwn) {
   EXPECT_EQ(pointsOfLog(node2, 3000, points), std::vector<LogResumePoint>{second});
 
   // A later run on node 1 replaces its point and leaves node 2's.
-  const LogResumePoint later{headOf(node1, 3000), {0, 10, 1}, {900, 55, 5}, 14};
+  const LogResumePoint later{headOf(node1, 3000), {0, 10, 1}, {10, 75, 6}, {900, 55, 5}, 14};
   points = withPoint(points, node1, later);
   EXPECT_EQ(points, (std::vector<LogResumePoint>{second, later}));
 

@@ -9,6 +9,8 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/golden_screen.h"
 #include "common/file.h"
+#include "common/refusal.h"
+#include "record/record_lock.h"
 #include "record/stats_file.h"
 #include "record/stats_record.h"
 #include "tests/support/temp_dir.h"
@@ -185,6 +187,16 @@ TEST_F(ReporterRun, TheProgressScreenOfAFirstRunShowsEveryLabelAndBothGroups) {
   writeFile("ACTIVITY.LOG", "Ann Lee on at 2400 BAUD Tue, 21:15\r\n");
   ASSERT_EQ(run("ACTIVITY.LOG"), ExitStatus::Done);
   testkit::expectGoldenScreen(screen, "reporter_progress.txt");
+}
+
+// A run refused because TLYX-SET holds the record leaves no file it made: not the log it
+// would have created, not an empty journal.
+TEST_F(ReporterRun, ARefusedRunLeavesNoNewFile) {
+  const RecordLock held(systemDisk(), "TLYX-SET");
+  EXPECT_THROW(run("NEW.LOG"), Refusal);
+  EXPECT_FALSE(std::filesystem::exists("NEW.LOG"));
+  EXPECT_FALSE(std::filesystem::exists("Tallyx.jnl"));
+  EXPECT_FALSE(std::filesystem::exists("Tallyx.dat"));
 }
 
 TEST_F(ReporterRun, ALogInADirectoryThatDoesNotExistStopsBeforeAnythingIsWritten) {

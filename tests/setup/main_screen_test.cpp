@@ -163,6 +163,18 @@ TEST(SetupRun, IsRefusedWhileTallyxHoldsTheRecordOrHasARunToFinish) {
             "run TALLYX /bbs/ACTIVITY.LOG first; nothing was written");
   EXPECT_EQ(session.disk.writes(), 0);
   EXPECT_EQ(session.fileBytes(), before);
+
+  // A damaged journal is refused in the words TALLYX uses, with nothing written.
+  std::string damaged = testkit::readFile(kJournalName);
+  damaged[damaged.size() / 2] ^= 1;
+  testkit::writeFile(kJournalName, damaged);
+  const Ending refused = endingOfARun();
+  EXPECT_EQ(refused.status, ExitStatus::Refused);
+  EXPECT_EQ(refused.report,
+            "TLYX-SET: Tallyx.jnl is damaged: its checksum does not match (cut short or changed); "
+            "the stretch it covers may be counted twice; remove it to go on");
+  EXPECT_EQ(session.disk.writes(), 0);
+  EXPECT_EQ(session.fileBytes(), before);
 }
 
 TEST(SetupRun, MissingFileIsCreatedEmptyAndStaysEmptyWhenInterrupted) {
