@@ -24,7 +24,7 @@ slow_disk=(strace -f -o /dev/null -e trace=fsync,rename
            -e inject=fsync:delay_enter=300000 -e inject=rename:delay_enter=300000)
 
 : > ACTIVITY.LOG
-board ACTIVITY.LOG 600 &
+board ACTIVITY.LOG 3000 &  # a minute of lines: it is stopped once the runs are done
 board_pid=$!
 sleep 1
 for pacing in paced --no-pause; do
@@ -37,12 +37,14 @@ for pacing in paced --no-pause; do
   check_eq "the $pacing run beside the board: status" 0 "$status"
   took=$((SECONDS - start))
   echo "the $pacing run took $took s"
-  [ "$took" -le 60 ] || fail "the $pacing run took $took s"
+  # The bound: the few lines in front of the marker, a second's pause, ten disk operations
+  # of 0.3 s; far less than the board's minute.
+  [ "$took" -le 15 ] || fail "the $pacing run took $took s"
 done
-kill -0 "$board_pid" 2> /dev/null || fail "the board had stopped before the runs ended: they missed it"
-wait "$board_pid"
+kill -0 "$board_pid" 2> /dev/null || fail "the board had stopped before the runs ended: they waited for it"
+kill "$board_pid"; wait "$board_pid" 2> /dev/null
 fixed_clock "2026-12-22 21:05:00" "$TALLYX" ACTIVITY.LOG > /dev/null 2>> errors.out || fail "the last run: status $?"
 check_eq "nothing on standard error" "" "$(cat errors.out)"
-check_eq "every log-on the board wrote, counted once" 300 "$(total_logons)"
+check_eq "every log-on the board wrote, counted once" "$(tr '\r' '\n' < ACTIVITY.LOG | grep -c 'LOGGED ON AT 2400 BAUD')" "$(total_logons)"
 [ -e Tallyx.jnl ] && fail "a journal is left"
 finish
