@@ -10,6 +10,7 @@
 #include "record/journal.h"
 #include "record/resume_file.h"
 #include "record/record_lock.h"
+#include "tests/support/disk_traits.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
@@ -102,12 +103,14 @@ TEST(Journal, IsReadBackWholeOrRefusedAsDamaged) {
   }
   // A link to another file is no journal of ours, whatever that file holds.
   std::filesystem::remove("Tallyx.jnl");
-  writeFile("elsewhere", bytes);
-  std::filesystem::create_symlink("elsewhere", "Tallyx.jnl");
-  EXPECT_EQ(refusalOfJournal(),
-            "Tallyx.jnl is damaged: it is a link or no plain file; the stretch it covers may be "
-            "counted twice; remove it to go on");
-  std::filesystem::remove("Tallyx.jnl");
+  if (testkit::symbolicLinksWork()) {
+    writeFile("elsewhere", bytes);
+    std::filesystem::create_symlink("elsewhere", "Tallyx.jnl");
+    EXPECT_EQ(refusalOfJournal(),
+              "Tallyx.jnl is damaged: it is a link or no plain file; the stretch it covers may be "
+              "counted twice; remove it to go on");
+    std::filesystem::remove("Tallyx.jnl");
+  }
 
   // An empty one, as an older run left on a full disk, is none; so is none at all.
   writeFile("Tallyx.jnl", "");
