@@ -86,11 +86,11 @@ std::optional<Journal> readJournal(Disk& disk) {
 }
 
 bool writeJournal(Disk& disk, const Journal& journal) {
-  // An empty one is no journal: it goes, so that the new one takes a fresh name.
-  disk.unlink(findAsDos(disk, kJournalName));
+  // Renamed over the one there is: a stopped run's journal that this run finishes must stay
+  // until the new one is in its place.
   std::unique_ptr<Replacement> replacement;
   try {
-    replacement = Replacement::begin(disk, kJournalName);
+    replacement = Replacement::begin(disk, findAsDos(disk, kJournalName));
   } catch (const FileError& error) {
     if (error.code() == EACCES || error.code() == EPERM) return false;
     throw;

@@ -247,8 +247,7 @@ ResumePoint firstPass(ActivityLog& log, const std::optional<Journal>& journal, D
   const auto search = [&](LogPlace from, bool markersMove) {
     return findResumePoint(file, from, markersMove, live, end);
   };
-  if (journal)
-    return findResumePoint(file, {journal->startOffset, journal->countedLines}, false, live);
+  if (journal) return search({journal->startOffset, journal->countedLines}, false);
   const std::vector<LogResumePoint> points = readResumePoints(disk);
   for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
     if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker)) {
@@ -285,19 +284,22 @@ struct Undo {
   StatsFile& stats;
   const RecordBytes& recordBefore;
   bool journalled;  // the record is saved only behind the marker
-  // Whether the record before the run may be written back: not where the file was shorter
-  // than a record, and not where this run finishes a stopped one.
+  // Whether this run finishes a stopped one: that run's marker may lie in the log, and only
+  // the journal keeps its stretch counted; the record before the run may not be written back
+  // either where the file was shorter than a record.
+  bool finishesAStoppedRun;
   bool mayPutBack;
   bool markerInLog = false;  // a try of this run's marker lies in the log
 };
 
 // What a failed append of the marker leaves, said beside the failure. With a journal the
-// record is not saved yet: cut back, nothing is left to put right; else the journal stays and
-// the next run counts the stretch again from the record before this run. Without one, the
+// record is not saved yet: cut back, nothing is left to put right (unless a stopped run's
+// marker lies in the log); else the journal stays and the next run counts the stretch again
+// from the record before this run. Without one, the
 // record saved before the marker is put back where the log could be cut back.
 [[noreturn]] void undoMarker(const FileError& error, bool cutBack, Undo& undo, Disk& disk) {
   if (undo.journalled) {
-    if (cutBack && !undo.markerInLog) {
+    if (cutBack && !undo.markerInLog && !undo.finishesAStoppedRun) {
       try {
         removeJournal(disk);
       } catch (const FileError& second) {
@@ -471,7 +473,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   if (!journalled)
     finishingStep("the next run counts this stretch again",
                   [&] { saveWhileTheBoardWrites(counting, log, *stats); });
-  Undo undo{*stats, recordBefore, journalled, mayPutBack};
+  Undo undo{*stats, recordBefore, journalled, journal.has_value(), mayPutBack};
   const MarkerPlace marker = markLog(counting, log, undo, disk);
   const bool inFront = countInFrontOf(counting, log, marker);
   finishingStep(journalled ? kCountedAgain : "Tallyx.dat misses the lines in front of the marker",

@@ -85,20 +85,24 @@ TEST(FaultInjection, TheReporterRunWithNeitherFile) {
                       kPendingCount});
 }
 
-// The run that finishes one stopped with its counts saved and its log not yet marked, and
-// one stopped with its log marked but its pending count not yet removed: whatever fails in
-// it, the next run still counts every line once.
+// The run that finishes one stopped with its journal in place: before its marker, between
+// marker and save, and before the journal's removal. Whatever fails in it, the next run still
+// counts every line once.
 TEST(FaultInjection, TheReporterRunAfterAStoppedOne) {
   const std::vector<std::string> operations = operationsOfACleanRun(prepareBoth);
   int renamed = 0;
+  int marked = 0;
   int removing = 0;
   for (std::size_t n = 0; n < operations.size(); ++n) {
     if (startsWith(operations[n], "rename ") && renamed == 0) renamed = static_cast<int>(n + 1);
+    if (operations[n] == "fsync ACTIVITY.LOG") marked = static_cast<int>(n + 1);
     if (startsWith(operations[n], "unlink Tallyx.jnl")) removing = static_cast<int>(n + 1);
   }
   ASSERT_GT(renamed, 0);
+  ASSERT_GT(marked, 0);
   ASSERT_GT(removing, 0);
-  for (const int stop : {renamed + 1, removing}) {
+  // Journalled; marked and not saved; saved and the journal not yet removed.
+  for (const int stop : {renamed + 1, marked + 1, removing}) {
     SCOPED_TRACE("stopped at operation " + std::to_string(stop) + ": " +
                  operations[static_cast<std::size_t>(stop - 1)]);
     injectEveryFailure({"TALLYX",
