@@ -62,7 +62,7 @@ struct ProgramFlow {
   // Files that a clean run after the failed one must leave as the run without a failure
   // left them: whatever failed, the next run puts it right (every line counted once).
   std::vector<std::string> sameAfterACleanRun = {};
-  // Names a failed run may leave for the next run to finish and remove (the pending count of
+  // Names a failed run may leave for the next run to finish and remove (the journal of
   // TALLYX); the clean run after it must leave none of them behind.
   std::vector<std::string> finishedByTheNextRun = {};
 };

@@ -44,7 +44,7 @@ for try in $(seq 8); do
   fixed_clock "2026-12-22 21:06:00" "$TALLYX" ACTIVITY.LOG > /dev/null 2> errors.out
   check_eq "$what: the next run" 0 $?
   check_eq "$what: every log-on counted once" 70 "$(total_logons)"
-  [ -e Tallyx.jnl ] && fail "$what: a pending count is left"
+  [ -e Tallyx.jnl ] && fail "$what: a journal is left"
   cd ..
 done
 [ "$stopped" -ge 4 ] || fail "only $stopped runs were killed: the moments miss the runs"
@@ -66,7 +66,7 @@ check_eq "a full log disk at the marker: the report" \
   "$(cat errors.out)"
 cmp -s ACTIVITY.LOG separated.log || fail "the log is not cut back to its separator"
 cmp -s Tallyx.dat record.before || fail "Tallyx.dat is not put back"
-[ -e Tallyx.jnl ] && fail "a pending count is left"
+[ -e Tallyx.jnl ] && fail "a journal is left"
 fixed_clock "2026-12-22 21:06:00" "$TALLYX" ACTIVITY.LOG > /dev/null
 check_eq "the next run counts the stretch once" 50 "$(total_logons)"
 cd ..

@@ -61,8 +61,8 @@ std::vector<std::string> operationsOfACleanRun(const std::function<void()>& prep
 }
 
 const std::vector<std::string> kCountedOnce = {"Tallyx.dat"};
-// A run that fails after its first save leaves its pending count for the next run.
-const std::vector<std::string> kPendingCount = {"Tallyx.jnl"};
+// A run that fails once its journal is in place leaves it for the next run.
+const std::vector<std::string> kJournal = {"Tallyx.jnl"};
 
 TEST(FaultInjection, TheReporterRun) {
   injectEveryFailure({"TALLYX",
@@ -71,7 +71,7 @@ TEST(FaultInjection, TheReporterRun) {
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                       markedOnlyWhenCounted,
                       kCountedOnce,
-                      kPendingCount});
+                      kJournal});
 }
 
 // A first run: the record is created, the log is too.
@@ -82,7 +82,7 @@ TEST(FaultInjection, TheReporterRunWithNeitherFile) {
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                       markedOnlyWhenCounted,
                       kCountedOnce,
-                      kPendingCount});
+                      kJournal});
 }
 
 // The run that finishes one stopped with its journal in place: before its marker, between
@@ -115,7 +115,7 @@ TEST(FaultInjection, TheReporterRunAfterAStoppedOne) {
                         {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                         {},
                         kCountedOnce,
-                        kPendingCount});
+                        kJournal});
   }
 }
 
@@ -194,7 +194,7 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
 }
 
 // A directory the sysop may not create files in, around files he may write: the lock file
-// and the pending count cannot be made there, and the run does all the same what it does
+// and the journal cannot be made there, and the run does all the same what it does
 // elsewhere (the lock is then held on the record, which is written in place there).
 TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
   const ProgramFlow flow{"TALLYX",
@@ -321,7 +321,7 @@ TEST(FaultInjection, TheCatchUpRun) {
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                       markedOnlyWhenCounted,
                       kCountedOnce,
-                      kPendingCount});
+                      kJournal});
 }
 
 // The commit flushes the disk five times, in the order that keeps a stop anywhere safe: the
