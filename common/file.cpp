@@ -61,19 +61,38 @@ std::string_view verbOf(FileOperation operation) {
   return kOperationVerbs[static_cast<std::size_t>(operation)].verb;
 }
 
-FileError::FileError(std::string path, FileOperation operation, int code)
-    : std::runtime_error("cannot " + std::string(verbOf(operation)) + " " + path + ": error " +
-                         std::to_string(code) + " (" + std::strerror(code) + ")"),
+namespace {
+
+std::string failureText(FileOperation operation, const std::string& path, const std::string& reason,
+                        const std::string& consequence) {
+  return "cannot " + std::string(verbOf(operation)) + " " + path +
+         (consequence.empty() ? "" : " (" + consequence + ")") + ": " + reason;
+}
+
+std::string systemReason(int code) {
+  return "error " + std::to_string(code) + " (" + std::strerror(code) + ")";
+}
+
+}  // namespace
+
+FileError::FileError(std::string path, FileOperation operation, int code, std::string reason,
+                     std::string consequence)
+    : std::runtime_error(failureText(operation, path, reason, consequence)),
       path_(std::move(path)),
       operation_(operation),
-      code_(code) {}
+      code_(code),
+      reason_(std::move(reason)),
+      consequence_(std::move(consequence)) {}
+
+FileError::FileError(std::string path, FileOperation operation, int code)
+    : FileError(std::move(path), operation, code, systemReason(code), {}) {}
 
 FileError::FileError(std::string path, FileOperation operation, std::string_view reason)
-    : std::runtime_error("cannot " + std::string(verbOf(operation)) + " " + path + ": " +
-                         std::string(reason)),
-      path_(std::move(path)),
-      operation_(operation),
-      code_(0) {}
+    : FileError(std::move(path), operation, 0, std::string(reason), {}) {}
+
+FileError::FileError(const FileError& failure, std::string consequence)
+    : FileError(failure.path_, failure.operation_, failure.code_, failure.reason_,
+                std::move(consequence)) {}
 
 std::string errorReport(std::string_view program, const FileError& error) {
   return std::string(program) + ": " + error.what();

@@ -34,14 +34,23 @@ class FileError : public std::runtime_error {
   // A file refused for what it is rather than for a code of the system, e.g.
   // "cannot write tallyx.dat: it is the statistics file"; its code is 0.
   FileError(std::string path, FileOperation operation, std::string_view reason);
+  // The same failure with what the program did about it, which the report gives beside the
+  // path: "cannot write ACTIVITY.LOG (cut back; ...): error 28 (...)".
+  FileError(const FileError& failure, std::string consequence);
   const std::string& path() const { return path_; }
   FileOperation operation() const { return operation_; }
   int code() const { return code_; }
+  const std::string& consequence() const { return consequence_; }
 
  private:
+  FileError(std::string path, FileOperation operation, int code, std::string reason,
+            std::string consequence);
+
   std::string path_;
   FileOperation operation_;
   int code_;
+  std::string reason_;  // what the system said, or why the file was refused
+  std::string consequence_;
 };
 
 // The one line of the error report, e.g.

@@ -141,12 +141,12 @@ void Replacement::write(std::string_view bytes) {
   asThe(path_, [&] { file_->write(bytes); });
 }
 
-void Replacement::finish() {
+void Replacement::finish(Flush flush) {
   // A disk that keeps no permissions (a DOS partition) refuses this; the file then has what
   // that disk gives every file, as the old one had.
   if (keepPermissions_) disk_.chmod(temporary_, permissions_);
   asThe(path_, [&] {
-    file_->sync();
+    if (flush == Flush::Now) file_->sync();
     file_->close();
   });
   errno = 0;
@@ -154,7 +154,7 @@ void Replacement::finish() {
     throw FileError(path_, FileOperation::Replace, lastError());
   finished_ = true;
   haveUnfinished = 0;
-  flushDirectory(disk_, directoryOf(path_));
+  if (flush == Flush::Now) flushDirectory(disk_, directoryOf(path_));
 }
 
 }  // namespace tallyx

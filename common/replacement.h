@@ -36,9 +36,14 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
+  // Whether finish() waits for the disk: Now for a file whose old contents must never come
+  // back once it returns (the file and its directory are flushed); Later for a file whose
+  // loss in a power cut costs only time (renamed into place, flushed when the system does).
+  enum class Flush { Now, Later };
+
   void write(std::string_view bytes);
-  // The new contents on the disk, with the old file's owner and permissions, under its name.
-  void finish();
+  // The new contents, with the old file's owner and permissions, under its name.
+  void finish(Flush flush = Flush::Now);
 
  private:
   Replacement(Disk& disk, std::string path, std::string temporary, std::unique_ptr<File> file,

@@ -37,8 +37,13 @@ void StatsFile::write(const StatsRecord& record) {
   }
   // Windows renames no file over one that is open; every byte needed is copied by now.
   file_->close();
-  replacement->finish();
-
+  try {
+    replacement->finish();
+  } catch (const FileError&) {
+    // The old file keeps the name: the record stays usable for a write that puts it right.
+    file_ = std::make_unique<File>(disk_, name, File::Mode::ReadWrite);
+    throw;
+  }
   // Later reads and the close go to the file that now has the name.
   file_ = std::make_unique<File>(disk_, name, File::Mode::ReadWrite);
 }

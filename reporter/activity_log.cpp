@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "common/dos_names.h"
 #include "common/refusal.h"
 #include "record/stats_file.h"
 
@@ -53,6 +54,7 @@ void ActivityLog::refuseIfNotCountable(const struct stat& info) const {
 }
 
 void ActivityLog::open() {
+  made_ = !disk_.exists(findAsDos(disk_, path_));
   file_ = std::make_unique<File>(disk_, path_, File::Mode::ReadAppend);
   const struct stat info = file_->identity();
   // What the name gives now, should it have been swapped since it was looked at.
@@ -61,6 +63,13 @@ void ActivityLog::open() {
   if (!file_->tryLock(kLogLockByte)) {
     throw Refusal(path_ + " is being counted by another run of TALLYX; nothing was written");
   }
+}
+
+void ActivityLog::removeIfMadeEmpty() {
+  if (!made_ || !file_ || size() != 0) return;
+  const std::string name = file_->path();
+  file_->close();
+  disk_.unlink(name);
 }
 
 bool ActivityLog::beginsLine(std::uint64_t offset) {
@@ -75,7 +84,10 @@ bool ActivityLog::beginsLine(std::uint64_t offset) {
 
 std::uint64_t ActivityLog::size() { return static_cast<std::uint64_t>(file_->identity().st_size); }
 
-void ActivityLog::append(std::string_view bytes) { file_->write(bytes); }
+std::uint64_t ActivityLog::append(std::string_view bytes) {
+  file_->write(bytes);
+  return file_->position() - bytes.size();
+}
 
 Landing ActivityLog::appendBlock(std::string_view bytes, bool& cutBack) {
   Landing landing;

@@ -38,6 +38,9 @@ class ActivityLog {
   // Opens the log to read and append, creating it when missing, and takes its lock: a
   // Refusal when another run of TALLYX holds it.
   void open();
+  // A log that open() made is removed again while it is still empty: for a run refused or
+  // failed before it wrote anything.
+  void removeIfMadeEmpty();
 
   File& file() { return *file_; }
   const std::string& path() const { return path_; }
@@ -48,8 +51,8 @@ class ActivityLog {
   bool beginsLine(std::uint64_t offset);
 
   std::uint64_t size();
-  // Appends whole lines as they are.
-  void append(std::string_view bytes);
+  // Appends whole lines as they are; where their first byte landed.
+  std::uint64_t append(std::string_view bytes);
   // Appends a block in as few writes as the disk takes, and tells where it landed. When a
   // write fails, whatever of the block did reach the log is cut off again where nothing
   // else has been written behind it, and the FileError goes on with `cutBack` saying whether
@@ -63,6 +66,7 @@ class ActivityLog {
   std::string path_;
   FileIdentity identity_;
   std::unique_ptr<File> file_;
+  bool made_ = false;
 };
 
 }  // namespace tallyx::reporter

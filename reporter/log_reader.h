@@ -42,6 +42,10 @@ class LogReader {
   static constexpr std::size_t kBatchLines = 256;  // the most lines of one wholeLines()
 
   explicit LogReader(File& file) : file_(file) {}
+  // Reads from `offset` on, which lies right behind a line's carriage return (a line feed
+  // there is that line's).
+  LogReader(File& file, std::uint64_t offset)
+      : file_(file), fileOffset_(offset), skipLineFeed_(offset > 0) {}
 
   // With `hold` a last line without its carriage return is not read (atEnd() says so): the
   // board may be half-way through writing it.

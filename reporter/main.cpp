@@ -1,6 +1,8 @@
 // TALLYX: counts the board's activity log into Tallyx.dat behind a live progress screen.
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "common/disk.h"
@@ -31,8 +33,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 after a complete run, 1 after the help screen, 2 after a failed\n"
     "file operation, 4 after any other failure (each reported on standard error),\n"
-    "5 when another run or TLYX-SET holds Tallyx.dat or LOG, or LOG is not a regular\n"
-    "file (reported on standard error; nothing written).\n";
+    "5 when another run or TLYX-SET holds Tallyx.dat or LOG, LOG is not a regular\n"
+    "file, or Tallyx.jnl is damaged (reported on standard error; nothing written).\n";
 
 }  // namespace
 
@@ -48,7 +50,12 @@ int main(int argc, char** argv) {
   tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
-  return static_cast<int>(tallyx::runProgram("TALLYX", console, [&] {
-    return tallyx::reporter::runReporter(options.tail, console, tallyx::systemDisk(), pacing);
-  }));
+  std::vector<std::string> notices;
+  const auto status = tallyx::runProgram("TALLYX", console, [&] {
+    return tallyx::reporter::runReporter(options.tail, console, tallyx::systemDisk(), pacing,
+                                         [&](const std::string& line) { notices.push_back(line); });
+  });
+  // Said once the terminal is given back, as the reports of failures are.
+  for (const std::string& line : notices) std::fprintf(stderr, "TALLYX: %s\n", line.c_str());
+  return static_cast<int>(status);
 }

@@ -45,14 +45,28 @@ ResumePoint findResumePoint(Disk& disk, const std::string& logPath,
 }
 
 ResumePoint findResumePoint(File& log, const std::function<void(std::int64_t)>& onLine) {
-  LogReader reader(log);
-  ResumePoint point;
+  return findResumePoint(log, LogPlace{}, true, onLine);
+}
+
+ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
+                            const std::function<void(std::int64_t)>& onLine,
+                            std::optional<std::uint64_t> end) {
+  LogReader reader(log, from.offset);
+  reader.stopAt(end);
+  ResumePoint point{from.line, from.line, from, from.offset};
   std::string start;
-  while (reader.nextLine([&](std::string_view piece) {
-    if (start.size() < kMarkerPrefix.size()) start += piece.substr(0, kMarkerPrefix.size() - start.size());
-  })) {
+  while (!reader.atEnd()) {
+    const std::uint64_t begin = reader.offset();
+    reader.nextLine([&](std::string_view piece) {
+      if (start.size() < kMarkerPrefix.size())
+        start += piece.substr(0, kMarkerPrefix.size() - start.size());
+    });
     ++point.totalLines;
-    if (isMarkerLine(start)) point.lastMarkerLine = point.totalLines;
+    if (markersMove && isMarkerLine(start)) {
+      point.lastMarkerLine = point.totalLines;
+      point.lastMarkerBegin = begin;
+      point.resume = {reader.offset(), point.totalLines};
+    }
     start.clear();
     onLine(point.totalLines);
   }

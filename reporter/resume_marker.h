@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,15 +30,31 @@ bool isFinishMarkerLine(std::string_view line);
 // leaves of one.
 bool isFinishMarkerStart(std::string_view text);
 
+// A place in the log between lines: `offset` lies right behind the carriage return of line
+// number `line` (0 and 0: the log's start).
+struct LogPlace {
+  std::uint64_t offset = 0;
+  std::int64_t line = 0;
+};
+
 // Line numbers in 64 bits: a log of bare carriage returns passes 2^31 lines at 2 GiB.
 struct ResumePoint {
   std::int64_t totalLines = 0;
   std::int64_t lastMarkerLine = 0;  // counted from 1; 0 when there is none
+  LogPlace resume;                  // behind the last marker line: where counting begins
+  std::uint64_t lastMarkerBegin = 0;
   std::int64_t linesToProcess() const { return totalLines - lastMarkerLine; }
 };
 
 // The first pass: reads the whole log, calling `onLine(total lines so far)` after each line.
 ResumePoint findResumePoint(File& log, const std::function<void(std::int64_t)>& onLine);
+// The first pass from `from` on up to `end` (none: the log's end, however long the board
+// goes on writing), as if every line in front of it had been read and the last marker were
+// there; with `markersMove` false the marker lines behind it do not move the resume point (a
+// stopped run's own marker, when its stretch is counted again).
+ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
+                            const std::function<void(std::int64_t)>& onLine,
+                            std::optional<std::uint64_t> end = std::nullopt);
 ResumePoint findResumePoint(Disk& disk, const std::string& logPath,
                             const std::function<void(std::int64_t)>& onLine);
 

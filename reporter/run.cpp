@@ -1,12 +1,50 @@
+// One run of TALLYX over an activity log, and the protocol by which its counts and its
+// finish marker reach the disk as one commit.
+//
+// The stretch a run counts is fixed by its marker. The run counts up to the end the log had
+// when counting began, appends the marker through the log's descriptor (where it landed is
+// checked: the board may write in between), counts what the board wrote in front of it, and
+// saves the record once. So the run ends within (lines in front of its marker) x the line's
+// pause plus a fixed number of disk operations, however fast the board writes and however
+// slow the disk is. The journal (record/journal.h) covers the moment between marker and save.
+//
+// The states of a run, what is on the disk in each, what a stop there leaves and how the
+// next run finishes it:
+//   Checked     the log opened and locked, the record's lock taken, Tallyx.dat opened for
+//               writing, a journal read. Nothing written; a refusal here removes a log the
+//               run made. A stop leaves nothing to finish.
+//   Separated   the first separator appended; the first pass and the count of the stretch
+//               are in memory. A stop: the next run finds the same start (its resume point
+//               or the marker search) and counts the stretch; the separator stays.
+//   Journalled  Tallyx.jnl in place: the stretch's start, the log by its bytes, the record
+//               as it was; the journal's file and directory flushed. A stop: the next run
+//               finds the journal, sees that the log still holds the bytes it names, and
+//               counts from the journal's start from the record before: the stretch once.
+//   Marked      the finish marker and a separator appended and flushed, the lines in front
+//               of the marker counted. A stop: as Journalled; the stopped run's marker is
+//               read past, and one cut short at the log's end is cut off first.
+//   Saved       Tallyx.dat replaced, file and directory flushed. A stop: as Journalled,
+//               which gives the same record again.
+//   Done        the journal removed, and the log's resume point written (Tallyx.pos,
+//               record/resume_file.h), neither flushed: a journal that comes back is the
+//               Journalled state; a resume point lost only makes the next run search.
+// The disk is flushed five times a run: the journal, its directory, the log, the record and
+// its directory. In a directory that takes no new file there is no journal: the record is
+// saved after the stretch and after each of at most two more looks at what the board wrote
+// meanwhile, then the log is marked, and what lay in front of the marker counted and saved.
+// A stop between a save and the marker there counts the stretch again, as it always did.
+
 #include "reporter/run.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "common/file.h"
 #include "common/refusal.h"
 #include "common/text.h"
-#include "record/pending_count.h"
+#include "record/journal.h"
+#include "record/resume_file.h"
 #include "record/record_lock.h"
 #include "record/stats_file.h"
 #include "reporter/activity_log.h"
@@ -24,6 +62,14 @@ constexpr double kFirstPassPause = 1.0;
 // A board writes the pieces of one line within moments of each other; a line still unended
 // after this many pauses of a line is counted as it stands.
 constexpr int kPausesForALineEnd = 10;
+// How often a run tries to put its marker on a line of its own beside a board that keeps
+// writing pieces of lines into the moment of the append.
+constexpr int kMarkerTries = 3;
+// How often a run without a journal looks at what the board wrote before it marks the log.
+constexpr int kLooksWithoutJournal = 3;
+// What a failure leaves once the journal is in place.
+constexpr const char* kCountedAgain =
+    "the next run counts this stretch again from the record before this run";
 
 // The first pass shows its count live, but a log of a million lines must not cost a million
 // screen updates: the count is drawn and the terminal brought up to date at most once a
@@ -41,11 +87,6 @@ class LiveCount {
   Console& console_;
   TickGate gate_;
 };
-
-void skipCountedLines(LogReader& reader, std::int64_t lastMarkerLine, std::int64_t& linesRead) {
-  for (; linesRead < lastMarkerLine && reader.nextLine([](std::string_view) {}); ++linesRead) {
-  }
-}
 
 void stampFirstRun(StatsRecord& record, Clock& clock) {
   if (record.TotalLogons < 1 && isUnsetDate(text(record.SetupDate))) {
@@ -81,9 +122,9 @@ struct UndrawnEnd {
 };
 
 // The second pass over the lines behind the resume point, one tenth of a second a line when
-// the run is paced, on until the end of what the board has written.
+// the run is paced.
 struct Counting {
-  LogReader& reader;
+  std::unique_ptr<LogReader> reader;
   const ResumePoint& resume;
   std::int64_t linesRead;
   StatsRecord& record;
@@ -92,12 +133,14 @@ struct Counting {
   LineClassifier classifier{};
   LineCounter counter{classifier, kShownLineLength};
   UndrawnEnd end{};
+  bool lineNumbersKnown = true;  // false once the log was cut back under the reader
 };
 
-// Counts every line the board has ended by now; whether there was one.
+// Counts every line the board has ended by now, up to where the reader is told to stop;
+// whether there was one.
 bool countEndedLines(Counting& c) {
   bool counted = false;
-  c.counter.countLines(c.reader, c.record,
+  c.counter.countLines(*c.reader, c.record,
                        [&c, &counted](LineKind kind, std::string_view lineStart) {
                          // The line's tenth of a second; the line is counted already, which nothing
                          // shows yet.
@@ -117,60 +160,46 @@ bool countEndedLines(Counting& c) {
   return counted;
 }
 
-// Whether the board ended the line it is writing within a moment; a run without pauses, for
-// logs at rest, does not wait.
-bool lineEndCame(Counting& c) {
-  for (int pause = 0; c.pacing.pauses() && pause < kPausesForALineEnd; ++pause) {
-    c.pacing.pause(c.console, kLinePause);
-    showClock(c.console.screen, c.console.clock.timeText());
-    if (!c.reader.holdsUnendedLine()) return true;
-  }
-  return false;
+// The bytes of the log a step reads: from `begin` up to `end`.
+struct ByteRange {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+};
+
+// The stretch: every line ended in `range`, which begins at the resume point and ends where
+// the log ended when counting began. A line the board is still writing at its end is left
+// for the lines in front of the marker.
+void countStretch(Counting& c, ByteRange range) {
+  c.reader->stopAt(range.end);
+  c.reader->holdUnendedLine(true);
+  countEndedLines(c);
 }
 
-// What the board wrote while the record was being saved is counted and saved too, again and
-// again until nothing new came.
-void countUntilQuiet(Counting& c, StatsFile& stats) {
-  for (;;) {
-    if (countEndedLines(c)) {
-      stats.write(c.record);
-      continue;
-    }
-    if (!c.reader.holdsUnendedLine()) return;
-    if (lineEndCame(c)) continue;
-    c.reader.holdUnendedLine(false);
-    countEndedLines(c);
-    c.reader.holdUnendedLine(true);
-    stats.write(c.record);
-    return;
-  }
-}
-
-// The first separator goes right behind the log's last character, a line end or not. A
-// board half-way through writing a line gets a moment to end it first, so that the
-// separator does not cut its line in two; a log at rest without a line end gets the
-// separator glued to its last line, as always. A run without pauses, for logs at rest,
-// does not wait.
-void appendFirstSeparator(ActivityLog& log, Console& console, Pacing& pacing) {
+// Lets a board half-way through writing a line end it first (a paced run waits, up to a
+// bound; a run without pauses, for logs at rest, does not), so that an append does not cut
+// its line in two.
+void waitForLineEnd(ActivityLog& log, Console& console, Pacing& pacing) {
   for (int pause = 0; pacing.pauses() && pause < kPausesForALineEnd && !log.beginsLine(log.size());
        ++pause) {
     pacing.pause(console, kLinePause);
+    showClock(console.screen, console.clock.timeText());
   }
-  log.append(separatorLine() + "\r\n");
+}
+
+// The first separator goes right behind the log's last character, a line end or not: a log
+// at rest without a line end gets it glued to its last line, as always. Where it landed.
+std::uint64_t appendFirstSeparator(ActivityLog& log, Console& console, Pacing& pacing) {
+  waitForLineEnd(log, console, pacing);
+  return log.append(separatorLine() + "\r\n");
 }
 
 // A stopped run of another log holds up this directory's record until that log is counted;
-// of a log that is no longer there, nothing can be counted again.
-void refuseForAnotherLog(Disk& disk, const PendingCount& pending) {
+// of a log that is no longer there, or no longer holds what the journal names, nothing can be
+// counted again.
+void refuseForAnotherLog(Disk& disk, const Journal& journal) {
   try {
-    File other(disk, pending.logPath, File::Mode::Inspect);
-    const struct stat info = other.identity();
-    if (static_cast<std::uint64_t>(info.st_dev) == pending.logDevice &&
-        static_cast<std::uint64_t>(info.st_ino) == pending.logInode) {
-      throw Refusal("a run on " + pending.logPath +
-                    " was stopped before it marked that log; run TALLYX " + pending.logPath +
-                    " first; nothing was written");
-    }
+    File other(disk, journal.logPath, File::Mode::Inspect);
+    if (coversLog(other, journal)) throw Refusal(stoppedRunRefusal(journal.logPath));
   } catch (const FileError& error) {
     if (error.operation() != FileOperation::Open || error.code() != ENOENT) throw;
   }
@@ -179,7 +208,7 @@ void refuseForAnotherLog(Disk& disk, const PendingCount& pending) {
 // A marker that the stopped run had only half written when it stopped, at the log's very
 // end, is cut off: it would read as a marker and hide the board's next line behind it.
 void cutHalfWrittenMarker(ActivityLog& log) {
-  const std::uint64_t size = static_cast<std::uint64_t>(log.file().identity().st_size);
+  const std::uint64_t size = log.size();
   char tail[64];
   const std::uint64_t from = size > sizeof tail ? size - sizeof tail : 0;
   const std::size_t n = log.file().readAt(from, tail, static_cast<std::size_t>(size - from));
@@ -193,93 +222,201 @@ void cutHalfWrittenMarker(ActivityLog& log) {
 }
 
 // The run a stopped one left to finish: the same stretch, from the record as it was before.
-std::optional<PendingCount> takePendingCount(Disk& disk, ActivityLog& log) {
-  if (!pendingCountExists(disk)) return std::nullopt;
-  std::optional<PendingCount> pending = readPendingCount(disk);
-  if (pending && FileIdentity{pending->logDevice, pending->logInode} == log.identity()) {
+// A journal whose log no longer holds what it names (cut, replaced, rotated) is dropped: the
+// record stands as the stopped run left it, and the log is counted as it is now.
+std::optional<Journal> takeJournal(Disk& disk, ActivityLog& log) {
+  std::optional<Journal> journal = readJournal(disk);
+  if (!journal) return std::nullopt;
+  if (coversLog(log.file(), *journal)) {
     cutHalfWrittenMarker(log);
-    return pending;
+    return journal;
   }
-  if (pending) refuseForAnotherLog(disk, *pending);
-  // Half written by a run stopped before it saved anything, or of a log that is gone.
-  removePendingCount(disk);
+  refuseForAnotherLog(disk, *journal);
   return std::nullopt;
 }
 
-struct Undo {
-  Disk& disk;
-  StatsFile& stats;
-  const RecordBytes& recordBefore;
-  // Whether the record before the run may be written back: not where the file was shorter
-  // than a record, and not where this run finishes a stopped one, whose pending count must
-  // stay (it is what the record was before this run).
-  bool mayPutBack;
-  bool markerInLog = false;  // a marker of this run may lie in the log: only the next run can undo
+// Where this run starts: where a stopped run's journal started; else behind the marker the
+// log's resume point names, when the log still holds it there; else behind the last marker
+// of the whole log. Marker lines behind the start still move it, as in the search. The pass
+// goes up to the end the log has when it begins: a board that writes on does not keep it
+// going (its lines are counted all the same).
+ResumePoint firstPass(ActivityLog& log, const std::optional<Journal>& journal, Disk& disk,
+                      LiveCount live, const Notice& notice) {
+  File& file = log.file();
+  const std::uint64_t end = log.size();
+  const auto search = [&](LogPlace from, bool markersMove) {
+    return findResumePoint(file, from, markersMove, live, end);
+  };
+  if (journal) return search({journal->startOffset, journal->countedLines}, false);
+  const std::vector<LogResumePoint> points = readResumePoints(disk);
+  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
+    if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker)) {
+      const LogPlace behind{point.marker.offset + point.marker.length, point.markerLine};
+      return search(behind, true);
+    }
+  }
+  // A log known by a whole head whose bytes in front of the run are still there, but not its
+  // marker: the board, writing at its own place, wrote over it. Its lines are counted from
+  // where the marker began; from the run's first separator where that was all the run had
+  // in front of its marker and it is gone too.
+  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
+    if (point.markerLine > 1 && point.head.length == kLogHeadLength && point.before.length > 0 &&
+        stillHolds(file, point.before)) {
+      notice("the board wrote over the finish marker of the last run in " + log.path() +
+             "; its lines are counted from where that marker began");
+      const bool onlyTheSeparator = point.between.length == separatorLine().size() + 2;
+      if (onlyTheSeparator && !stillHolds(file, point.between) &&
+          log.beginsLine(point.between.offset))
+        return search({point.between.offset, point.markerLine - 2}, true);
+      return search({point.marker.offset, point.markerLine - 1}, true);
+    }
+  }
+  return search({}, true);
+}
+
+// The finish marker line in the log: from its first byte to behind its carriage return.
+struct MarkerPlace {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
 };
 
-// A marker that cannot be appended: the log is cut back to where it was and the record is
-// put back as it was before the run, so the next run counts the stretch once. Where that is
-// not possible the pending count stays, and the next run counts the stretch again from the
-// record as it was before this one.
-[[noreturn]] void undoRun(const FileError& error, bool cutBack, Undo& undo) {
-  bool putBack = false;
+struct Undo {
+  StatsFile& stats;
+  const RecordBytes& recordBefore;
+  bool journalled;  // the record is saved only behind the marker
+  // Whether this run finishes a stopped one: that run's marker may lie in the log, and only
+  // the journal keeps its stretch counted; the record before the run may not be written back
+  // either where the file was shorter than a record.
+  bool finishesAStoppedRun;
+  bool mayPutBack;
+  bool markerInLog = false;  // a try of this run's marker lies in the log
+};
+
+// What a failed append of the marker leaves, said beside the failure. With a journal the
+// record is not saved yet: cut back, nothing is left to put right (unless a stopped run's
+// marker lies in the log); else the journal stays and the next run counts the stretch again
+// from the record before this run. Without one, the
+// record saved before the marker is put back where the log could be cut back.
+[[noreturn]] void undoMarker(const FileError& error, bool cutBack, Undo& undo, Disk& disk) {
+  if (undo.journalled) {
+    if (cutBack && !undo.markerInLog && !undo.finishesAStoppedRun) {
+      try {
+        removeJournal(disk);
+      } catch (const FileError& second) {
+        throw FileError(
+            error, "cut back; Tallyx.jnl not removed (" + std::string(second.what()) +
+                       "): the next run counts this stretch again from the record before this run");
+      }
+      throw FileError(error, "cut back; Tallyx.dat left as it was before this run");
+    }
+    throw FileError(error, kCountedAgain);
+  }
   if (cutBack && undo.mayPutBack && !undo.markerInLog) {
     try {
       undo.stats.write(decode(undo.recordBefore));
-      removePendingCount(undo.disk);
-      putBack = true;
-    } catch (const FileError&) {
+    } catch (const FileError& second) {
+      throw FileError(error, "cut back; Tallyx.dat not put back (" + std::string(second.what()) +
+                                 "); the next run counts this stretch again");
     }
+    throw FileError(error, "cut back; Tallyx.dat put back as it was before this run");
   }
-  const std::string consequence = putBack
-                                      ? " (cut back; Tallyx.dat put back as it was before this run)"
-                                  : cutBack ? " (cut back; the next run counts this stretch again)"
-                                            : " (the next run counts this stretch again)";
-  throw FileError(error.path() + consequence, error.operation(), error.code());
+  throw FileError(error, cutBack ? "cut back; the next run counts this stretch again"
+                                 : "the next run counts this stretch again");
 }
 
-// Appends the finish marker right behind the last line counted, and makes sure that every
-// line in front of it is counted, whatever the board wrote meanwhile.
-void markLog(Counting& c, ActivityLog& log, StatsFile& stats, Undo& undo) {
-  for (;;) {
-    countUntilQuiet(c, stats);
-    const std::uint64_t end = c.reader.offset();
-    // The board is half-way through a line: the marker must begin a line of its own.
-    const std::string lineEnd = log.beginsLine(end) ? "" : "\r\n";
-    const std::string block =
-        lineEnd + finishMarkerLine(c.console.clock.dateText(), c.console.clock.timeText()) +
-        "\r\n" + separatorLine() + "\r\n";
+// Appends the finish marker and a separator as a line of their own behind what the board
+// has written, and flushes them. A board that wrote a piece of a line in the moment between
+// the look and the append has the marker glued behind its text, which is then the board's
+// line: the log is marked again, at most kMarkerTries times, the last with a line end in
+// front whatever the look said.
+MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk) {
+  for (int attempt = 1; attempt <= kMarkerTries; ++attempt) {
+    waitForLineEnd(log, c.console, c.pacing);
+    const bool lineEnded = attempt < kMarkerTries && log.beginsLine(log.size());
+    const std::string lineEnd = lineEnded ? "" : "\r\n";
+    const std::string marker =
+        finishMarkerLine(c.console.clock.dateText(), c.console.clock.timeText());
     bool cutBack = false;
     Landing landing;
     try {
-      landing = log.appendBlock(block, cutBack);
+      landing = log.appendBlock(lineEnd + marker + "\r\n" + separatorLine() + "\r\n", cutBack);
     } catch (const FileError& error) {
-      undoRun(error, cutBack, undo);
+      undoMarker(error, cutBack, undo, disk);
     }
     undo.markerInLog = true;
-    if (landing.begin == end && landing.whole) return;
-
-    // The board wrote between the last look and the marker: those lines lie in front of the
-    // marker, so they are counted now.
     const std::uint64_t markerAt = landing.begin + lineEnd.size();
-    c.reader.stopAt(markerAt);
-    countEndedLines(c);
     if (landing.whole && log.beginsLine(markerAt)) {
-      stats.write(c.record);
-      return;
+      try {
+        log.file().sync();
+      } catch (const FileError& error) {
+        throw FileError(error, undo.journalled
+                                   ? kCountedAgain
+                                   : "Tallyx.dat may miss the lines in front of the marker");
+      }
+      return {markerAt, markerAt + marker.size() + 1};
     }
-    // It was half-way through a line, and the marker went on behind it: no marker. What was
-    // appended counts as the board's line, and the log is marked again.
-    c.reader.stopAt(landing.end);
-    countEndedLines(c);
-    c.reader.stopAt(std::nullopt);
+  }
+  throw FileError(FileError(log.path(), FileOperation::Write,
+                            "the board's writes kept the finish marker from a line of its own"),
+                  undo.journalled ? kCountedAgain : "the next run counts this stretch again");
+}
+
+// The lines the board wrote in front of the marker while the run counted: all ended by it.
+// A marker in front of the reader's place means the log was cut back meanwhile (logrotate's
+// copytruncate): everything in front of the marker was written after the cut.
+// Whether there was a line.
+bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker) {
+  if (marker.begin < c.reader->offset()) {
+    c.reader = std::make_unique<LogReader>(log.file());
+    c.lineNumbersKnown = false;
+  }
+  c.reader->stopAt(marker.begin);
+  c.reader->holdUnendedLine(false);
+  return countEndedLines(c);
+}
+
+// Where no journal can be written: the record saved after the stretch and after each of at
+// most two more looks at what the board wrote meanwhile.
+void saveWhileTheBoardWrites(Counting& c, ActivityLog& log, StatsFile& stats) {
+  stats.write(c.record);
+  for (int look = 1; look < kLooksWithoutJournal; ++look) {
+    c.reader->stopAt(log.size());
+    if (!countEndedLines(c)) return;
     stats.write(c.record);
+  }
+}
+
+// The log's resume point for the next run: this run's marker, the log's first bytes and the
+// bytes the board had written before this run's first separator.
+void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
+                       std::uint64_t firstSeparator, const MarkerPlace& marker) {
+  if (!c.lineNumbersKnown) return;
+  File& file = log.file();
+  LogResumePoint point;
+  // The log's first bytes in front of the marker: the marker itself is no part of its name.
+  point.head = headOf(file, marker.begin);
+  const std::uint64_t separator = std::min(firstSeparator, marker.begin);
+  point.before = tailBefore(file, separator);
+  point.between = bytesOf(file, separator, marker.begin - separator);
+  point.marker = bytesOf(file, marker.begin, marker.end - marker.begin);
+  point.markerLine = c.linesRead + 1;
+  writeResumePoints(disk, withPoint(readResumePoints(disk), file, point));
+}
+
+// A failure of a step in the Journalled and later states: the journal finishes the run.
+template <class Step>
+void finishingStep(std::string_view consequence, Step step) {
+  try {
+    step();
+  } catch (const FileError& error) {
+    throw FileError(error, std::string(consequence));
   }
 }
 
 }  // namespace
 
-ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing) {
+ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing,
+                       const Notice& notice) {
   Screen& screen = console.screen;
   screen.clear();
   if (logPath.empty()) {
@@ -289,40 +426,68 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   drawTitleScreen(screen);
   ActivityLog log(disk, logPath);
   log.open();
-  const RecordLock lock(disk, "TALLYX");
-  const std::optional<PendingCount> pending = takePendingCount(disk, log);
-  appendFirstSeparator(log, console, pacing);
+  std::optional<RecordLock> lock;
+  std::optional<Journal> journal;
+  std::optional<StatsFile> stats;
+  try {
+    lock.emplace(disk, "TALLYX");
+    journal = takeJournal(disk, log);
+    stats.emplace(disk);
+  } catch (...) {
+    log.removeIfMadeEmpty();
+    throw;
+  }
+  const std::uint64_t firstSeparator = appendFirstSeparator(log, console, pacing);
 
-  ResumePoint resume = findResumePoint(log.file(), LiveCount(console));
-  if (pending) resume.lastMarkerLine = std::min(pending->countedLines, resume.totalLines);
+  const ResumePoint resume = firstPass(log, journal, disk, LiveCount(console), notice);
   showCheckedLines(screen, resume.totalLines);
   screen.setColour(kLightGreen, kBlack);
   pacing.pause(console, kFirstPassPause);
 
-  LogReader reader(log.file());
-  std::int64_t linesRead = 0;
-  skipCountedLines(reader, resume.lastMarkerLine, linesRead);
-
-  StatsFile stats(disk);
-  const bool mayPutBack = !pending && stats.size() >= kRecordSize;
-  const RecordBytes recordBefore = pending ? pending->recordBefore : encode(stats.read());
+  const bool mayPutBack = !journal && stats->size() >= kRecordSize;
+  const RecordBytes recordBefore = journal ? journal->recordBefore : encode(stats->read());
   StatsRecord record = decode(recordBefore);
   drawProgressScreen(screen, console.clock.timeText());
   stampFirstRun(record, console.clock);
-  reader.holdUnendedLine(true);
-  Counting counting{reader, resume, linesRead, record, console, pacing};
-  countEndedLines(counting);
+  Counting counting{std::make_unique<LogReader>(log.file(), resume.resume.offset),
+                    resume,
+                    resume.resume.line,
+                    record,
+                    console,
+                    pacing};
+  const std::uint64_t countingEnd = log.size();
+  countStretch(counting, {resume.resume.offset, countingEnd});
 
-  const FileIdentity id = log.identity();
-  const bool pendingKept =
-      pending ||
-      writePendingCount(disk, {logPath, id.device, id.inode, resume.lastMarkerLine, recordBefore});
-  stats.write(record);
-  Undo undo{disk, stats, recordBefore, mayPutBack};
-  markLog(counting, log, stats, undo);
-  stats.close();
+  const Journal covering{logPath,
+                         headOf(log.file(), countingEnd),
+                         tailBefore(log.file(), countingEnd),
+                         resume.resume.offset,
+                         resume.resume.line,
+                         recordBefore};
+  bool journalled = false;
+  try {
+    journalled = writeJournal(disk, covering);
+  } catch (const FileError& error) {
+    throw FileError(error, "nothing saved; the next run counts this stretch");
+  }
+  if (!journalled)
+    finishingStep("the next run counts this stretch again",
+                  [&] { saveWhileTheBoardWrites(counting, log, *stats); });
+  Undo undo{*stats, recordBefore, journalled, journal.has_value(), mayPutBack};
+  const MarkerPlace marker = markLog(counting, log, undo, disk);
+  const bool inFront = countInFrontOf(counting, log, marker);
+  finishingStep(journalled ? kCountedAgain : "Tallyx.dat misses the lines in front of the marker",
+                [&] {
+                  // Without a journal the record is saved already, up to the marker's lines.
+                  if (journalled || inFront) stats->write(record);
+                  stats->close();
+                });
+  finishingStep(kCountedAgain, [&] {
+    if (journalled || journal) removeJournal(disk);
+  });
+  finishingStep("counted, saved and marked; the next run looks for the marker from the log's start",
+                [&] { commitResumePoint(disk, log, counting, firstSeparator, marker); });
   log.file().close();
-  if (pendingKept) removePendingCount(disk);
   return ExitStatus::Done;
 }
 

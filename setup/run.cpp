@@ -10,7 +10,7 @@
 #include "setup/reset_menu.h"
 #include "setup/screen_layout.h"
 #include "common/refusal.h"
-#include "record/pending_count.h"
+#include "record/journal.h"
 #include "record/record_lock.h"
 #include "record/stats_file.h"
 #include "setup/working_copy.h"
@@ -51,12 +51,9 @@ void showThanks(Screen& screen) {
 // next run of TALLYX, from the record as it was before: a record saved here meanwhile would
 // be lost then.
 void refuseWhileACountIsPending(Disk& disk) {
-  if (!pendingCountExists(disk)) return;
-  const std::optional<PendingCount> pending = readPendingCount(disk);
-  if (!pending) return;
-  throw Refusal("a run of TALLYX on " + pending->logPath +
-                " was stopped before it marked that log; run TALLYX " + pending->logPath +
-                " first; nothing was written");
+  // A damaged journal is refused by readJournal itself, with the same words as in TALLYX.
+  if (const std::optional<Journal> journal = readJournal(disk))
+    throw Refusal(stoppedRunRefusal(journal->logPath));
 }
 
 }  // namespace

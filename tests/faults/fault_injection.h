@@ -62,7 +62,7 @@ struct ProgramFlow {
   // Files that a clean run after the failed one must leave as the run without a failure
   // left them: whatever failed, the next run puts it right (every line counted once).
   std::vector<std::string> sameAfterACleanRun = {};
-  // Names a failed run may leave for the next run to finish and remove (the pending count of
+  // Names a failed run may leave for the next run to finish and remove (the journal of
   // TALLYX); the clean run after it must leave none of them behind.
   std::vector<std::string> finishedByTheNextRun = {};
 };
@@ -203,12 +203,13 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
         bool ok = true;
         if (outcome.status == ExitStatus::Done) {
           // Only a failure that loses nothing may go unreported: the run then did it all. A
-          // lock file the directory refuses is done without: the lock is held on the record.
-          const bool lockFileRefused =
-              code == EACCES && startsWith(operations[n - 1], "open Tallyx.lck");
-          const bool sameNames =
-              outcome.names == complete.names ||
-              (lockFileRefused && outcome.names == without(complete.names, "Tallyx.lck"));
+          // lock file the directory refuses is done without (the lock is held on the record),
+          // and so is a resume point (the next run searches the log).
+          bool sameNames = outcome.names == complete.names;
+          for (const std::string own : {"Tallyx.lck", "Tallyx.pos"}) {
+            if (code == EACCES && startsWith(operations[n - 1], "open " + own))
+              sameNames = sameNames || outcome.names == without(complete.names, own);
+          }
           ok = outcome.files == complete.files && sameNames && outcome.report.empty();
           EXPECT_TRUE(ok) << "a run that went on must have done everything";
         } else {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# TALLYX killed at the one moment that used to count a stretch twice: the new record in
-# place, the finish marker not yet in the log. strace holds the run right after the record's
-# rename, so the kill lands there every time. TLYX-SET is refused until TALLYX has finished
+# TALLYX killed at the moment that used to count a stretch twice: the new record in place,
+# the journal not yet removed. strace holds the run right after the record's rename (the
+# second: the journal's comes first), so the kill lands there every time. TLYX-SET is refused until TALLYX has finished
 # the stopped run, and the next run of TALLYX counts every line once.
 source "$E2E_LIB"
 
@@ -20,7 +20,7 @@ total_logons() { "$RECORD_DUMP" | awk '$1 == "TotalLogons" { print $2 }'; }
 cp original.log ACTIVITY.LOG
 renames=rename,renameat,renameat2
 timeout 60 strace -f -o /dev/null -e trace=$renames \
-  -e inject=$renames:delay_exit=5000000:when=1 \
+  -e inject=$renames:delay_exit=5000000:when=2 \
   sh -c 'echo $$ > tallyx.pid; exec "$0" ACTIVITY.LOG' "$TALLYX" > /dev/null 2> errors.out &
 traced=$!
 for _ in $(seq 1000); do [ -s Tallyx.dat ] && break; sleep 0.01; done
@@ -29,8 +29,9 @@ kill -KILL "$(cat tallyx.pid)"
 wait "$traced"
 
 check_eq "the record in place holds the run's counts" 12 "$(total_logons)"
-cmp -s ACTIVITY.LOG separated.log || fail "the log is not as the run left it before its marker"
-[ -e Tallyx.jnl ] || fail "no pending count beside the record"
+cmp -s -n "$(stat -c %s separated.log)" ACTIVITY.LOG separated.log || fail "the log lost what it had"
+tr '\r' '\n' < ACTIVITY.LOG | grep -q '^+++++ Tallyx Finish Event' || fail "the log is not marked"
+[ -e Tallyx.jnl ] || fail "no journal beside the record"
 cp Tallyx.dat killed.dat
 
 printf '\033\033[21~' | "$TLYX_SET" > /dev/null 2> setup.err
@@ -43,7 +44,7 @@ cmp -s Tallyx.dat killed.dat || fail "the refused TLYX-SET wrote Tallyx.dat"
 "$TALLYX" ACTIVITY.LOG > /dev/null 2> errors.out
 check_eq "the next run: status" 0 $?
 check_eq "the next run: every log-on counted once" 12 "$(total_logons)"
-[ -e Tallyx.jnl ] && fail "the pending count is still there"
+[ -e Tallyx.jnl ] && fail "the journal is still there"
 tail -c $((54 + 2 + 73 + 2)) ACTIVITY.LOG | tr '\r\n' '|#' |
   grep -qE "^\+\+\+\+\+ Tallyx Finish Event Date: [0-9]{2}-[0-9]{2}-[0-9]{4} Time: [0-9]{2}:[0-9]{2}\|#$separator\|#\$" ||
   fail "the log does not end marked"

@@ -44,14 +44,14 @@ for try in $(seq 8); do
   fixed_clock "2026-12-22 21:06:00" "$TALLYX" ACTIVITY.LOG > /dev/null 2> errors.out
   check_eq "$what: the next run" 0 $?
   check_eq "$what: every log-on counted once" 70 "$(total_logons)"
-  [ -e Tallyx.jnl ] && fail "$what: a pending count is left"
+  [ -e Tallyx.jnl ] && fail "$what: a journal is left"
   cd ..
 done
 [ "$stopped" -ge 4 ] || fail "only $stopped runs were killed: the moments miss the runs"
 
 # The log's disk full when the marker is due (a file size limit stops the log there, but
-# not the record, which is smaller): the marker's bytes are cut off again and the record is
-# put back, so the next run counts the stretch once.
+# not the record, which is smaller): the marker's bytes are cut off again, and the record,
+# saved only behind the marker, is as it was: the next run counts the stretch once.
 mkdir full && cd full
 logons 1 40 > ACTIVITY.LOG
 "$TALLYX" ACTIVITY.LOG > /dev/null 2>&1 < /dev/null  # a record and a marked log to start from
@@ -62,11 +62,11 @@ limit=$(( $(stat -c %s separated.log) + 30 ))
 ( trap '' XFSZ; fixed_clock "2026-12-22 21:05:00" prlimit --fsize="$limit" "$TALLYX" ACTIVITY.LOG ) > /dev/null 2> errors.out
 check_eq "a full log disk at the marker: status" 2 $?
 check_eq "a full log disk at the marker: the report" \
-  "TALLYX: cannot write ACTIVITY.LOG (cut back; Tallyx.dat put back as it was before this run): error 27 (File too large)" \
+  "TALLYX: cannot write ACTIVITY.LOG (cut back; Tallyx.dat left as it was before this run): error 27 (File too large)" \
   "$(cat errors.out)"
 cmp -s ACTIVITY.LOG separated.log || fail "the log is not cut back to its separator"
 cmp -s Tallyx.dat record.before || fail "Tallyx.dat is not put back"
-[ -e Tallyx.jnl ] && fail "a pending count is left"
+[ -e Tallyx.jnl ] && fail "a journal is left"
 fixed_clock "2026-12-22 21:06:00" "$TALLYX" ACTIVITY.LOG > /dev/null
 check_eq "the next run counts the stretch once" 50 "$(total_logons)"
 cd ..

@@ -3,8 +3,8 @@
 # itself in the real programs (strace fault injection): the new contents' flush to the disk
 # (the disk fills up, or SIGTERM or SIGINT arrives just then) and the rename (the disk
 # refuses it). Every way the run ends with its report or by its signal, the record and the
-# bulletin keep their old contents whole, the log is not marked as counted, and no temporary
-# file stays beside them.
+# bulletin keep their old contents whole, no temporary file stays beside them, and a log
+# marked as counted has the journal beside the record that makes the next run count it again.
 source "$E2E_LIB"
 
 need strace
@@ -39,9 +39,12 @@ for moment in "${moments[@]}"; do
     mkdir work && cd work
     cp ../original.dat Tallyx.dat; cp ../original.log ACTIVITY.LOG; cp ../original.scr BULL3.SCR
     case $program in
-      # TALLYX flushes its pending count (the file, then its directory) before the record.
-      TALLYX) inject "${how/fsync:*when=1/${how%when=1}when=3}" "$TALLYX" ACTIVITY.LOG > /dev/null 2> errors.out
-              status=$?; file=Tallyx.dat ;;
+      # TALLYX flushes its journal (the file, then its directory) and its marker before the
+      # record, and renames the journal into place before the record.
+      TALLYX) tallyx_how=${how/fsync:*when=1/${how%when=1}when=4}
+              [ "$how" = "${how#rename}" ] || tallyx_how="$how:when=2"
+              inject "$tallyx_how" "$TALLYX" ACTIVITY.LOG > /dev/null 2> errors.out
+              status=$?; file="Tallyx.dat (the next run counts this stretch again from the record before this run)" ;;
       TLYX-SET) printf 'Piped board\r\033\033[21~' | inject "$how" "$TLYX_SET" > /dev/null 2> errors.out
                 status=$?; file=Tallyx.dat ;;
       TLYX-RPT) inject "$how" "$TLYX_RPT" A/BULL3.SCR > /dev/null 2> errors.out; status=$?
@@ -56,13 +59,15 @@ for moment in "${moments[@]}"; do
     check_eq "$what: the record" "" "$(cmp Tallyx.dat ../original.dat 2>&1)"
     check_eq "$what: the bulletin" "" "$(cmp BULL3.SCR ../original.scr 2>&1)"
     if [ "$program" = TALLYX ]; then
-      check_eq "$what: the log holds its separator only" "" \
-        "$(cmp ACTIVITY.LOG <(cat ../original.log; printf '%s\r\n' "$separator") 2>&1)"
+      check_eq "$what: the log holds its separator first" "" \
+        "$(cmp -n $(( $(stat -c %s ../original.log) + 75 )) ACTIVITY.LOG <(cat ../original.log; printf '%s\r\n' "$separator") 2>&1)"
+      tr '\r' '\n' < ACTIVITY.LOG | grep -q '^+++++ Tallyx Finish Event' || fail "$what: the log is not marked"
+      [ -s Tallyx.jnl ] || fail "$what: no journal beside the marked log"
     else
       check_eq "$what: the log" "" "$(cmp ACTIVITY.LOG ../original.log 2>&1)"
     fi
-    # Besides the lock file of TALLYX and TLYX-SET, only the pending count of TALLYX, which
-    # its next run finishes and removes.
+    # Besides the lock file of TALLYX and TLYX-SET, only the journal of TALLYX, which its
+    # next run finishes and removes.
     case $program in
       TALLYX) others="Tallyx.jnl Tallyx.lck " ;;
       TLYX-SET) others="Tallyx.lck " ;;

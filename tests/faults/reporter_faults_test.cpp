@@ -1,6 +1,9 @@
 #include <sys/stat.h>
 
-#include "record/pending_count.h"
+#include <filesystem>
+
+#include "record/journal.h"
+#include "record/log_bytes.h"
 #include "reporter/run.h"
 #include "tests/faults/fault_injection.h"
 
@@ -9,13 +12,16 @@ namespace {
 
 using testkit::Stopped;
 
-// The finish marker only behind a record that holds the run's counts: a log marked as
-// counted whose counts were lost would lose them for good.
+bool journalExists() { return std::filesystem::exists(kJournalName); }
+
+// The finish marker only behind a record that holds the run's counts, or with the journal
+// that makes the next run count them: a log marked as counted whose counts were lost would
+// lose them for good.
 bool markedOnlyWhenCounted(const std::vector<std::string>& before, const std::vector<std::string>& complete,
                            const std::vector<std::string>& now) {
   const std::size_t separator = 73 + 2;
   const bool marked = now[0].size() > before[0].size() + separator;
-  return !marked || now[1] == complete[1];
+  return !marked || now[1] == complete[1] || journalExists();
 }
 
 ExitStatus countTheLog(Console& console, Disk& disk) {
@@ -55,8 +61,8 @@ std::vector<std::string> operationsOfACleanRun(const std::function<void()>& prep
 }
 
 const std::vector<std::string> kCountedOnce = {"Tallyx.dat"};
-// A run that fails after its first save leaves its pending count for the next run.
-const std::vector<std::string> kPendingCount = {"Tallyx.jnl"};
+// A run that fails once its journal is in place leaves it for the next run.
+const std::vector<std::string> kJournal = {"Tallyx.jnl"};
 
 TEST(FaultInjection, TheReporterRun) {
   injectEveryFailure({"TALLYX",
@@ -65,7 +71,7 @@ TEST(FaultInjection, TheReporterRun) {
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                       markedOnlyWhenCounted,
                       kCountedOnce,
-                      kPendingCount});
+                      kJournal});
 }
 
 // A first run: the record is created, the log is too.
@@ -76,36 +82,40 @@ TEST(FaultInjection, TheReporterRunWithNeitherFile) {
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                       markedOnlyWhenCounted,
                       kCountedOnce,
-                      kPendingCount});
+                      kJournal});
 }
 
-// The run that finishes one stopped with its counts saved and its log not yet marked, and
-// one stopped with its log marked but its pending count not yet removed: whatever fails in
-// it, the next run still counts every line once.
+// The run that finishes one stopped with its journal in place: before its marker, between
+// marker and save, and before the journal's removal. Whatever fails in it, the next run still
+// counts every line once.
 TEST(FaultInjection, TheReporterRunAfterAStoppedOne) {
   const std::vector<std::string> operations = operationsOfACleanRun(prepareBoth);
   int renamed = 0;
+  int marked = 0;
   int removing = 0;
   for (std::size_t n = 0; n < operations.size(); ++n) {
     if (startsWith(operations[n], "rename ") && renamed == 0) renamed = static_cast<int>(n + 1);
+    if (operations[n] == "fsync ACTIVITY.LOG") marked = static_cast<int>(n + 1);
     if (startsWith(operations[n], "unlink Tallyx.jnl")) removing = static_cast<int>(n + 1);
   }
   ASSERT_GT(renamed, 0);
+  ASSERT_GT(marked, 0);
   ASSERT_GT(removing, 0);
-  for (const int stop : {renamed + 1, removing}) {
+  // Journalled; marked and not saved; saved and the journal not yet removed.
+  for (const int stop : {renamed + 1, marked + 1, removing}) {
     SCOPED_TRACE("stopped at operation " + std::to_string(stop) + ": " +
                  operations[static_cast<std::size_t>(stop - 1)]);
     injectEveryFailure({"TALLYX",
                         [stop] {
                           prepareBoth();
                           stoppedAt(stop);
-                          ASSERT_TRUE(pendingCountExists(systemDisk()));
+                          ASSERT_TRUE(journalExists());
                         },
                         countTheLog,
                         {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                         {},
                         kCountedOnce,
-                        kPendingCount});
+                        kJournal});
   }
 }
 
@@ -141,11 +151,11 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
     const Outcome outcome = runOnce(flow, disk);
     EXPECT_EQ(
         outcome.report,
-        "TALLYX: cannot write ACTIVITY.LOG (cut back; Tallyx.dat put back as it was before this run): "
+        "TALLYX: cannot write ACTIVITY.LOG (cut back; Tallyx.dat left as it was before this run): "
         "error 28 (No space left on device)\n");
     EXPECT_EQ(outcome.files[0], before[0] + std::string(73, '=') + "\r\n");
     EXPECT_EQ(outcome.files[1], before[1]);
-    EXPECT_FALSE(pendingCountExists(systemDisk()));
+    EXPECT_FALSE(journalExists());
     afterRollback = disk.history();
   }
   int tried = 0;
@@ -178,11 +188,13 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
           << "the clean run after it does not count every line once";
     }
   }
-  EXPECT_GT(tried, 10);
+  // The record is saved only behind the marker: what follows the failure is the cut back and
+  // the journal's removal.
+  EXPECT_GT(tried, 5);
 }
 
 // A directory the sysop may not create files in, around files he may write: the lock file
-// and the pending count cannot be made there, and the run does all the same what it does
+// and the journal cannot be made there, and the run does all the same what it does
 // elsewhere (the lock is then held on the record, which is written in place there).
 TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
   const ProgramFlow flow{"TALLYX",
@@ -213,7 +225,7 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
     EXPECT_EQ(outcome.status, ExitStatus::Done) << outcome.report;
     EXPECT_TRUE(disk.failed());
     EXPECT_EQ(outcome.files, complete.files);
-    EXPECT_FALSE(pendingCountExists(systemDisk()));
+    EXPECT_FALSE(journalExists());
   }
 }
 
@@ -235,23 +247,26 @@ TEST(StoppedRuns, AHalfWrittenMarkerIsCutOff) {
     TempDir dir;
     writeFile("ACTIVITY.LOG", kLog + separator + half);
     writeFile("Tallyx.dat", counted);  // the stopped run's counts, saved
-    struct stat log {};
-    ASSERT_EQ(systemDisk().stat("ACTIVITY.LOG", log), 0);  // the identity as the programs see it
-    PendingCount stopped;
+    // The journal the stopped run left: its stretch begins behind the marker line of kLog.
+    File log(systemDisk(), "ACTIVITY.LOG", File::Mode::Read);
+    const std::uint64_t stretchEnd = kLog.size() + separator.size();
+    Journal stopped;
     stopped.logPath = "ACTIVITY.LOG";
-    stopped.logDevice = static_cast<std::uint64_t>(log.st_dev);
-    stopped.logInode = static_cast<std::uint64_t>(log.st_ino);
+    stopped.head = headOf(log, stretchEnd);
+    stopped.counted = tailBefore(log, stretchEnd);
+    stopped.startOffset = kLog.find("\r\n18:19") + 1;  // behind its carriage return
     stopped.countedLines = 3;  // up to the marker line of kLog
+    log.close();
     const std::string before = recordWithTail();
     std::copy_n(before.begin(), kRecordSize, stopped.recordBefore.begin());
-    ASSERT_TRUE(writePendingCount(systemDisk(), stopped));
+    ASSERT_TRUE(writeJournal(systemDisk(), stopped));
 
     stoppedAt(0);
     EXPECT_EQ(readFile("Tallyx.dat"), counted);
     EXPECT_EQ(readFile("ACTIVITY.LOG"),
               kLog + separator + separator +
                   "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n" + separator);
-    EXPECT_FALSE(pendingCountExists(systemDisk()));
+    EXPECT_FALSE(journalExists());
   }
 }
 
@@ -286,7 +301,7 @@ TEST(StoppedRuns, TheNextRunCountsEveryLineOnce) {
       const std::string log = readFile("ACTIVITY.LOG");
       EXPECT_TRUE(startsWith(log, kLog));
       EXPECT_TRUE(log.ends_with(marked));
-      EXPECT_FALSE(pendingCountExists(systemDisk()));
+      EXPECT_FALSE(journalExists());
     }
   }
   EXPECT_GT(tried, 40);
@@ -306,7 +321,193 @@ TEST(FaultInjection, TheCatchUpRun) {
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                       markedOnlyWhenCounted,
                       kCountedOnce,
-                      kPendingCount});
+                      kJournal});
+}
+
+// The commit flushes the disk five times, in the order that keeps a stop anywhere safe: the
+// journal and its directory before the marker, the marker before the record, the record and
+// its directory before the journal is removed.
+TEST(Commit, FlushesFiveTimesInItsOrder) {
+  const std::vector<std::string> operations =
+      operationsOfACleanRun([] { writeFile("ACTIVITY.LOG", "Ann at 2400 BAUD\r\n"); });
+  std::vector<std::string> flushes;
+  std::size_t logFlushed = 0;
+  std::size_t recordRenamed = 0;
+  std::size_t journalRemoved = 0;
+  for (std::size_t n = 0; n < operations.size(); ++n) {
+    const std::string& op = operations[n];
+    if (startsWith(op, "fsync ")) {
+      const std::string file = op.substr(6);
+      flushes.push_back(file.ends_with(".new") ? file.substr(0, file.find('.', 7)) : file);
+      if (file == "ACTIVITY.LOG") logFlushed = n;
+    }
+    if (startsWith(op, "rename Tallyx.dat.")) recordRenamed = n;
+    if (op == "unlink Tallyx.jnl") journalRemoved = n;
+  }
+  EXPECT_EQ(flushes,
+            (std::vector<std::string>{"Tallyx.jnl", ".", "ACTIVITY.LOG", "Tallyx.dat", "."}));
+  EXPECT_LT(logFlushed, recordRenamed);
+  EXPECT_LT(recordRenamed, journalRemoved);
+}
+
+// A run stopped with its journal in place, and the log or the journal changed before the next
+// run: the counts exact, or the one-line refusal, never a silent double count.
+class ChangedWhileAJournalWaits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prepareBoth();
+    // The complete run's counts, and its operations, for the stop.
+    {
+      TempDir clean;
+      prepareBoth();
+      FaultyDisk disk;
+      Screen screen;
+      NullDisplay display;
+      testkit::FakeClock clock;
+      Console console{screen, display, clock};
+      countTheLog(console, disk);
+      counted = readFile("Tallyx.dat");
+      operations = disk.history();
+    }
+  }
+  // Stopped right behind the operation that starts with `what` (its last one).
+  void stopBehind(const std::string& what) {
+    int at = 0;
+    for (std::size_t n = 0; n < operations.size(); ++n)
+      if (startsWith(operations[n], what)) at = static_cast<int>(n + 1);
+    ASSERT_GT(at, 0) << what;
+    stoppedAt(at + 1);
+    ASSERT_TRUE(journalExists());
+  }
+  Outcome nextRun() {
+    const ProgramFlow flow{"TALLYX",
+                           [] {},
+                           countTheLog,
+                           {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}}};
+    FaultyDisk disk;
+    return runOnce(flow, disk);
+  }
+  std::int32_t totalLogons() {
+    StatsRecord r;
+    RecordBytes bytes{};
+    const std::string file = readFile("Tallyx.dat");
+    std::copy_n(file.begin(), std::min(file.size(), kRecordSize), bytes.begin());
+    return decode(bytes).TotalLogons;
+  }
+
+  TempDir dir;
+  std::string counted;
+  std::vector<std::string> operations;
+};
+
+TEST_F(ChangedWhileAJournalWaits, ADamagedJournalIsRefusedAndNothingWritten) {
+  stopBehind("fsync ACTIVITY.LOG");  // marked, not saved
+  const std::string journal = readFile(kJournalName);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damaged[] = {{"a byte changed",
+                  [&] {
+                    std::string b = journal;
+                    b[40] ^= 1;
+                    return b;
+                  }()},
+                 {"cut short", journal.substr(0, journal.size() - 9)},
+                 {"all zeros", std::string(journal.size(), '\0')}};
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    writeFile(kJournalName, d.bytes);
+    const std::string log = readFile("ACTIVITY.LOG");
+    const std::string record = readFile("Tallyx.dat");
+    const Outcome outcome = nextRun();
+    EXPECT_EQ(outcome.status, ExitStatus::Refused);
+    EXPECT_TRUE(startsWith(outcome.report, "TALLYX: Tallyx.jnl is damaged: ")) << outcome.report;
+    EXPECT_TRUE(outcome.report.ends_with(
+        "; the stretch it covers may be counted twice; remove it to go on\n"))
+        << outcome.report;
+    EXPECT_EQ(readFile("ACTIVITY.LOG"), log);
+    EXPECT_EQ(readFile("Tallyx.dat"), record);
+  }
+  // An empty one is none: the run goes on (and counts the stretch from the marker search).
+  writeFile(kJournalName, "");
+  EXPECT_EQ(nextRun().status, ExitStatus::Done);
+  EXPECT_FALSE(journalExists());
+}
+
+TEST_F(ChangedWhileAJournalWaits, ALogCopiedAndMovedBackIsStillTheLog) {
+  for (const std::string moment : {"fsync ACTIVITY.LOG", "rename Tallyx.dat."}) {
+    SCOPED_TRACE("stopped behind " + moment);
+    prepareBoth();
+    stopBehind(moment);
+    std::filesystem::copy_file("ACTIVITY.LOG", "x");
+    std::filesystem::rename("x", "ACTIVITY.LOG");  // a new inode, the same bytes
+    EXPECT_EQ(nextRun().status, ExitStatus::Done);
+    EXPECT_EQ(readFile("Tallyx.dat"), counted);
+    EXPECT_FALSE(journalExists());
+  }
+}
+
+TEST_F(ChangedWhileAJournalWaits, ALogCutInPlaceHasItsNewLinesCounted) {
+  std::string eight;
+  for (int n = 0; n < 8; ++n) eight += "21:00 CALLER LOGGED ON AT 9600 BAUD\r\n";
+  // Marked but not saved: the stretch was cut away before it was saved, and is lost; saved:
+  // it is in the record. The eight lines the board wrote after the cut count either way.
+  for (const bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "stopped after the save" : "stopped before the save");
+    prepareBoth();
+    stopBehind(saved ? "rename Tallyx.dat." : "fsync ACTIVITY.LOG");
+    const std::int32_t before = totalLogons();
+    writeFile("ACTIVITY.LOG", eight);  // : >LOG, then the board's lines
+    EXPECT_EQ(nextRun().status, ExitStatus::Done);
+    EXPECT_EQ(totalLogons(), before + 8);
+    EXPECT_FALSE(journalExists());
+  }
+}
+
+// The board that keeps its own place in the log writes its lines over the marker and the
+// separator behind it (it wrote during the run, so the marker lay at its place), or over the
+// run's first separator too (it wrote nothing during the run): the next run counts its lines
+// once, from where they begin, and says so in one line.
+TEST(ResumePoint, ABoardThatWroteOverTheMarkerHasItsLinesCountedOnce) {
+  const std::string separator = std::string(73, '=') + "\r\n";
+  for (const bool overTheSeparator : {false, true}) {
+    SCOPED_TRACE(overTheSeparator ? "written over the first separator on"
+                                  : "written over the marker on");
+    TempDir dir;
+    prepareBoth();
+    std::string moreThanAHead;  // a log known by a whole head of 1 KiB
+    for (int n = 0; n < 60; ++n) moreThanAHead += "18:40 BULLETIN #3 READ\r\n";
+    writeFile("ACTIVITY.LOG", moreThanAHead + kLog);
+    FaultyDisk first;
+    Screen screen;
+    NullDisplay display;
+    testkit::FakeClock clock;
+    Console console{screen, display, clock};
+    ASSERT_EQ(countTheLog(console, first), ExitStatus::Done);
+    RecordBytes bytes{};
+    const std::string counted = readFile("Tallyx.dat");
+    std::copy_n(counted.begin(), kRecordSize, bytes.begin());
+    const StatsRecord was = decode(bytes);
+    const std::string marked = readFile("ACTIVITY.LOG");
+    std::size_t from = marked.rfind("+++++ Tallyx");
+    if (overTheSeparator) from -= separator.size();
+    std::string overwritten = marked.substr(0, from);
+    for (int n = 0; n < 5; ++n) overwritten += "22:00 CALLER LOGGED ON AT 9600 BAUD FRI\r\n";
+    writeFile("ACTIVITY.LOG", overwritten);
+
+    std::vector<std::string> notices;
+    FaultyDisk disk;
+    ASSERT_EQ(reporter::runReporter("ACTIVITY.LOG", console, disk, reporter::Pacing::paced(),
+                                    [&](const std::string& line) { notices.push_back(line); }),
+              ExitStatus::Done);
+    EXPECT_EQ(notices, (std::vector<std::string>{
+                           "the board wrote over the finish marker of the last run in "
+                           "ACTIVITY.LOG; its lines are counted from where that marker began"}));
+    const std::string now = readFile("Tallyx.dat");
+    std::copy_n(now.begin(), kRecordSize, bytes.begin());
+    EXPECT_EQ(decode(bytes).Logons9600, was.Logons9600 + 5);
+    EXPECT_EQ(decode(bytes).TotalLogons, was.TotalLogons + 5);
+  }
 }
 
 }  // namespace

@@ -232,5 +232,25 @@ TEST_F(StatsFileReplacement, AFailedReplacementLeavesTheOldRecordAndNothingElse)
   }
 }
 
+// A save that fails once the old file is closed (its flush, its rename) leaves the file usable:
+// the write that puts the run right, and the reads, go to the record that has the name.
+TEST_F(StatsFileReplacement, IsUsableAfterAFailedReplacement) {
+  for (const auto& [operation, code] :
+       {std::pair<std::string, int>{"fsync " + ourTemporary(), EIO},
+        std::pair<std::string, int>{"rename " + ourTemporary(), EXDEV}}) {
+    SCOPED_TRACE(operation);
+    writeFile("Tallyx.dat", old + tail);
+    FaultyDisk disk;
+    disk.failWhen(operation, code);
+    StatsFile file(disk);
+    EXPECT_THROW(file.write(counted(2)), FileError);
+    EXPECT_EQ(file.read().TotalLogons, 1);
+    file.write(counted(3));
+    EXPECT_EQ(file.read().TotalLogons, 3);
+    file.close();
+    EXPECT_EQ(readFile("Tallyx.dat"), recordBytes(counted(3)) + tail);
+  }
+}
+
 }  // namespace
 }  // namespace tallyx

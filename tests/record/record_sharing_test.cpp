@@ -1,12 +1,17 @@
 // What TALLYX and TLYX-SET share beside the record: the lock of the directory's record and
-// the pending count of a stopped run.
+// the journal of a stopped run, and the resume points of the logs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/refusal.h"
-#include "record/pending_count.h"
+#include "record/journal.h"
+#include "record/resume_file.h"
 #include "record/record_lock.h"
+#include "tests/support/disk_traits.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {
@@ -40,51 +45,122 @@ TEST(RecordLock, IsHeldForOneProgramAtATimeAndNamesItsHolder) {
   EXPECT_EQ(readFile("Tallyx.lck"), "");  // the lock file itself is never written
 }
 
-PendingCount aPendingCount() {
-  PendingCount pending;
-  pending.logPath = "/bbs/wildcat/ACTIVITY.LOG";
-  pending.logDevice = 0x0102030405060708ull;
-  pending.logInode = 77;
-  pending.countedLines = std::int64_t{1} << 33;  // past what 32 bits could hold
-  for (std::size_t i = 0; i < pending.recordBefore.size(); ++i)
-    pending.recordBefore[i] = static_cast<char>(i * 7);
-  return pending;
+Journal aJournal() {
+  Journal journal;
+  journal.logPath = "/bbs/wildcat/ACTIVITY.LOG";
+  journal.head = {0, 1024, 0x0102030405060708ull};
+  journal.counted = {std::uint64_t{1} << 33, 4096, 77};  // past what 32 bits could hold
+  journal.startOffset = 5000;
+  journal.countedLines = std::int64_t{1} << 33;
+  for (std::size_t i = 0; i < journal.recordBefore.size(); ++i)
+    journal.recordBefore[i] = static_cast<char>(i * 7);
+  return journal;
 }
 
-TEST(PendingCount, IsReadBackWholeOrNotAtAll) {
-  TempDir dir;
-  const PendingCount pending = aPendingCount();
-  writePendingCount(systemDisk(), pending);
-  EXPECT_TRUE(pendingCountExists(systemDisk()));
-  EXPECT_EQ(readPendingCount(systemDisk()), pending);
-
-  // A run stopped while it wrote the file leaves a part of it, which is no pending count;
-  // so is a byte changed anywhere.
-  const std::string bytes = encodePending(pending);
-  for (const std::size_t cut :
-       {std::size_t{0}, std::size_t{8}, std::size_t{40}, bytes.size() / 2, bytes.size() - 1}) {
-    EXPECT_FALSE(decodePending(std::string_view(bytes).substr(0, cut))) << "cut at " << cut;
+std::string refusalOfJournal() {
+  try {
+    readJournal(systemDisk());
+  } catch (const Refusal& refusal) {
+    return refusal.what();
   }
-  for (const std::size_t changed :
-       {std::size_t{0}, std::size_t{20}, std::size_t{60}, bytes.size() - 4}) {
-    std::string altered = bytes;
-    altered[changed] ^= 0x20;
-    EXPECT_FALSE(decodePending(altered)) << "byte " << changed << " changed";
-  }
-
-  removePendingCount(systemDisk());
-  EXPECT_FALSE(pendingCountExists(systemDisk()));
-  EXPECT_FALSE(readPendingCount(systemDisk()));
-  removePendingCount(systemDisk());  // none to remove is no failure
+  return "not refused";
 }
 
-TEST(PendingCount, ReplacesOneLeftBehind) {
+TEST(Journal, IsReadBackWholeOrRefusedAsDamaged) {
   TempDir dir;
-  writeFile("Tallyx.jnl", "half a pending co");
-  PendingCount pending = aPendingCount();
-  pending.logPath = "ACTIVITY.LOG";
-  writePendingCount(systemDisk(), pending);
-  EXPECT_EQ(readPendingCount(systemDisk()), pending);
+  const Journal journal = aJournal();
+  ASSERT_TRUE(writeJournal(systemDisk(), journal));
+  EXPECT_EQ(readJournal(systemDisk()), journal);
+
+  const std::string bytes = encodeJournal(journal);
+  const std::string checksumWrong =
+      "Tallyx.jnl is damaged: its checksum does not match (cut short or "
+      "changed); the stretch it covers may be counted twice; remove it to go on";
+  const std::string notAJournal =
+      "Tallyx.jnl is damaged: it does not begin as a journal of this "
+      "version; the stretch it covers may be counted twice; remove it to go on";
+  const struct {
+    std::string what;
+    std::string bytes;
+    std::string refusal;
+  } damaged[] = {
+      {"one byte changed",
+       [&] {
+         std::string b = bytes;
+         b[60] ^= 0x20;
+         return b;
+       }(),
+       checksumWrong},
+      {"cut short", bytes.substr(0, bytes.size() / 2), checksumWrong},
+      {"the magic only", bytes.substr(0, 8), checksumWrong},
+      {"all zeros", std::string(bytes.size(), '\0'), notAJournal},
+      {"an older version", "TLYXJNL1" + bytes.substr(8), notAJournal},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    writeFile("Tallyx.jnl", d.bytes);
+    EXPECT_EQ(refusalOfJournal(), d.refusal);
+  }
+  // A link to another file is no journal of ours, whatever that file holds.
+  std::filesystem::remove("Tallyx.jnl");
+  if (testkit::symbolicLinksWork()) {
+    writeFile("elsewhere", bytes);
+    std::filesystem::create_symlink("elsewhere", "Tallyx.jnl");
+    EXPECT_EQ(refusalOfJournal(),
+              "Tallyx.jnl is damaged: it is a link or no plain file; the stretch it covers may be "
+              "counted twice; remove it to go on");
+    std::filesystem::remove("Tallyx.jnl");
+  }
+
+  // An empty one, as an older run left on a full disk, is none; so is none at all.
+  writeFile("Tallyx.jnl", "");
+  EXPECT_FALSE(readJournal(systemDisk()));
+  removeJournal(systemDisk());
+  EXPECT_FALSE(readJournal(systemDisk()));
+  removeJournal(systemDisk());  // none to remove is no failure
+}
+
+TEST(Journal, IsWrittenBesideItselfAndRenamedIntoPlace) {
+  TempDir dir;
+  writeFile("Tallyx.jnl", "");
+  testkit::FaultyDisk disk;
+  ASSERT_TRUE(writeJournal(disk, aJournal()));
+  EXPECT_EQ(readJournal(systemDisk()), aJournal());
+  std::vector<std::string> renames;
+  for (const std::string& operation : disk.history())
+    if (operation.starts_with("rename ")) renames.push_back(operation);
+  ASSERT_EQ(renames.size(), 1u);
+  EXPECT_TRUE(renames[0].starts_with("rename Tallyx.jnl.")) << renames[0];
+  EXPECT_TRUE(renames[0].ends_with(" Tallyx.jnl")) << renames[0];
+}
+
+TEST(ResumePoints, AreReadBackWholeAndEachLogKeepsItsOwn) {
+  TempDir dir;
+  writeFile("NODE1.LOG", std::string(3000, 'a'));
+  writeFile("NODE2.LOG", std::string(3000, 'b'));
+  File node1(systemDisk(), "NODE1.LOG", File::Mode::Read);
+  File node2(systemDisk(), "NODE2.LOG", File::Mode::Read);
+  const LogResumePoint first{headOf(node1, 3000), {0, 10, 1}, {10, 75, 6}, {100, 55, 2}, 4};
+  const LogResumePoint second{headOf(node2, 3000), {0, 20, 3}, {20, 75, 7}, {200, 55, 4}, 9};
+  std::vector<LogResumePoint> points = withPoint({}, node1, first);
+  points = withPoint(points, node2, second);
+  writeResumePoints(systemDisk(), points);
+  EXPECT_EQ(readResumePoints(systemDisk()), points);
+  EXPECT_EQ(pointsOfLog(node1, 3000, points), std::vector<LogResumePoint>{first});
+  EXPECT_EQ(pointsOfLog(node2, 3000, points), std::vector<LogResumePoint>{second});
+
+  // A later run on node 1 replaces its point and leaves node 2's.
+  const LogResumePoint later{headOf(node1, 3000), {0, 10, 1}, {10, 75, 6}, {900, 55, 5}, 14};
+  points = withPoint(points, node1, later);
+  EXPECT_EQ(points, (std::vector<LogResumePoint>{second, later}));
+
+  // A file of another version, or damaged, is none: the logs are searched.
+  const std::string bytes = encodeResumePoints(points);
+  for (const std::string& other : {"TLYXPOS2" + bytes.substr(8), bytes.substr(0, bytes.size() - 1),
+                                   std::string(bytes.size(), '\0')}) {
+    writeFile("Tallyx.pos", other);
+    EXPECT_TRUE(readResumePoints(systemDisk()).empty());
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/golden_screen.h"
 #include "common/file.h"
+#include "common/refusal.h"
+#include "record/record_lock.h"
 #include "record/stats_file.h"
 #include "record/stats_record.h"
 #include "tests/support/temp_dir.h"
@@ -187,12 +189,23 @@ TEST_F(ReporterRun, TheProgressScreenOfAFirstRunShowsEveryLabelAndBothGroups) {
   testkit::expectGoldenScreen(screen, "reporter_progress.txt");
 }
 
+// A run refused because TLYX-SET holds the record leaves no file it made: not the log it
+// would have created, not an empty journal.
+TEST_F(ReporterRun, ARefusedRunLeavesNoNewFile) {
+  const RecordLock held(systemDisk(), "TLYX-SET");
+  EXPECT_THROW(run("NEW.LOG"), Refusal);
+  EXPECT_FALSE(std::filesystem::exists("NEW.LOG"));
+  EXPECT_FALSE(std::filesystem::exists("Tallyx.jnl"));
+  EXPECT_FALSE(std::filesystem::exists("Tallyx.dat"));
+}
+
 TEST_F(ReporterRun, ALogInADirectoryThatDoesNotExistStopsBeforeAnythingIsWritten) {
   EXPECT_THROW(run("NO/SUCH/ACTIVITY.LOG"), FileError);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST_F(ReporterRun, AnUnreadableRecordStopsTheRunWithTheSeparatorInTheLog) {
+// The record is opened before anything is written: a run that cannot have it writes nothing.
+TEST_F(ReporterRun, AnUnreadableRecordStopsTheRunBeforeAnythingIsWritten) {
   std::filesystem::create_directory("Tallyx.dat");
   writeFile("ACTIVITY.LOG", "2400 BAUD\r\n");
   try {
@@ -202,7 +215,7 @@ TEST_F(ReporterRun, AnUnreadableRecordStopsTheRunWithTheSeparatorInTheLog) {
     EXPECT_EQ(error.path(), "Tallyx.dat");
     EXPECT_EQ(error.operation(), FileOperation::Open);
   }
-  EXPECT_EQ(readFile("ACTIVITY.LOG"), "2400 BAUD\r\n" + kSeparator);  // no finish marker
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), "2400 BAUD\r\n");
 }
 
 #ifndef _WIN32  // the terminal view is Linux's; Windows writes console cells

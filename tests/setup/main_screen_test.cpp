@@ -6,7 +6,7 @@
 
 #include "common/banner.h"
 #include "common/program.h"
-#include "record/pending_count.h"
+#include "record/journal.h"
 #include "record/record_lock.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
@@ -153,14 +153,26 @@ TEST(SetupRun, IsRefusedWhileTallyxHoldsTheRecordOrHasARunToFinish) {
     EXPECT_EQ(ending.status, ExitStatus::Refused);
     EXPECT_EQ(ending.report, "TLYX-SET: Tallyx.dat is in use by TALLYX; nothing was written");
   }
-  PendingCount stopped;
+  Journal stopped;
   stopped.logPath = "/bbs/ACTIVITY.LOG";
-  ASSERT_TRUE(writePendingCount(systemDisk(), stopped));
+  ASSERT_TRUE(writeJournal(systemDisk(), stopped));
   const Ending ending = endingOfARun();
   EXPECT_EQ(ending.status, ExitStatus::Refused);
   EXPECT_EQ(ending.report,
             "TLYX-SET: a run of TALLYX on /bbs/ACTIVITY.LOG was stopped before it marked that log; "
             "run TALLYX /bbs/ACTIVITY.LOG first; nothing was written");
+  EXPECT_EQ(session.disk.writes(), 0);
+  EXPECT_EQ(session.fileBytes(), before);
+
+  // A damaged journal is refused in the words TALLYX uses, with nothing written.
+  std::string damaged = testkit::readFile(kJournalName);
+  damaged[damaged.size() / 2] ^= 1;
+  testkit::writeFile(kJournalName, damaged);
+  const Ending refused = endingOfARun();
+  EXPECT_EQ(refused.status, ExitStatus::Refused);
+  EXPECT_EQ(refused.report,
+            "TLYX-SET: Tallyx.jnl is damaged: its checksum does not match (cut short or changed); "
+            "the stretch it covers may be counted twice; remove it to go on");
   EXPECT_EQ(session.disk.writes(), 0);
   EXPECT_EQ(session.fileBytes(), before);
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -50,6 +51,13 @@ class FaultyDisk : public Disk {
   void stopAt(int n, bool torn = false) {
     stopAt_ = n;
     stopTorn_ = torn;
+  }
+  // `action` runs right before the `n`th operation (counted from 1), as whatever else writes
+  // beside the program (the board) may at any moment; it should reach the files without
+  // this disk, so that it counts no operation.
+  void beforeOperation(int n, std::function<void()> action) {
+    beforeAt_ = n;
+    beforeAction_ = std::move(action);
   }
   // The first operation whose description (as in history()) starts with `what` fails.
   void failWhen(std::string what, int code) {
@@ -233,6 +241,11 @@ class FaultyDisk : public Disk {
   }
 
   bool fails(const std::string& what) {
+    if (count_ + 1 == beforeAt_ && beforeAction_) {
+      const std::function<void()> action = std::move(beforeAction_);
+      beforeAction_ = nullptr;
+      action();
+    }
     history_.push_back(what);
     // Nothing is thrown while a failure is already on its way out (a destructor cleaning up).
     if (count_ + 1 == stopAt_ && std::uncaught_exceptions() == 0) throw Stopped{};
@@ -264,6 +277,8 @@ class FaultyDisk : public Disk {
   int stopAt_ = 0;
   bool stopTorn_ = false;
   std::string failWhen_;
+  int beforeAt_ = 0;
+  std::function<void()> beforeAction_;
   bool failed_ = false;
   std::map<int, std::string> paths_;
   std::vector<std::string> history_;

@@ -1,0 +1,122 @@
+#include "record/journal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "common/dos_names.h"
+#include "common/refusal.h"
+#include "common/replacement.h"
+
+namespace tallyx {
+namespace {
+
+constexpr std::string_view kMagic = "TLYXJNL2";
+constexpr std::size_t kLongestPath = 4096;
+constexpr std::size_t kLongestJournal = kMagic.size() + 8 * 10 + kLongestPath + kRecordSize;
+
+[[noreturn]] void refuseDamaged(const std::string& why) {
+  throw Refusal(std::string(kJournalName) + " is damaged: " + why +
+                "; the stretch it covers may be counted twice; remove it to go on");
+}
+
+std::optional<Journal> fail(std::string* why, const char* reason) {
+  if (why != nullptr) *why = reason;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string encodeJournal(const Journal& journal) {
+  std::string out(kMagic);
+  putLogBytes(out, journal.head);
+  putLogBytes(out, journal.counted);
+  putNumber(out, journal.startOffset);
+  putNumber(out, static_cast<std::uint64_t>(journal.countedLines));
+  putNumber(out, journal.logPath.size());
+  out += journal.logPath;
+  out.append(journal.recordBefore.data(), journal.recordBefore.size());
+  return sealed(std::move(out));
+}
+
+std::optional<Journal> decodeJournal(std::string_view bytes, std::string* why) {
+  if (!bytes.starts_with(kMagic))
+    return fail(why, "it does not begin as a journal of this version");
+  if (!unseal(bytes)) return fail(why, "its checksum does not match (cut short or changed)");
+  bytes.remove_prefix(kMagic.size());
+  Journal journal;
+  std::uint64_t lines = 0;
+  std::uint64_t pathLength = 0;
+  if (!takeLogBytes(bytes, journal.head) || !takeLogBytes(bytes, journal.counted) ||
+      !takeNumber(bytes, journal.startOffset) || !takeNumber(bytes, lines) ||
+      !takeNumber(bytes, pathLength) || pathLength > kLongestPath ||
+      bytes.size() != pathLength + journal.recordBefore.size()) {
+    return fail(why, "its fields do not fit together");
+  }
+  journal.countedLines = static_cast<std::int64_t>(lines);
+  const auto pathSize = static_cast<std::size_t>(pathLength);  // within kLongestPath
+  journal.logPath = std::string(bytes.substr(0, pathSize));
+  bytes.remove_prefix(pathSize);
+  std::copy(bytes.begin(), bytes.end(), journal.recordBefore.begin());
+  return journal;
+}
+
+std::optional<Journal> readJournal(Disk& disk) {
+  const std::string name = findAsDos(disk, kJournalName);
+  struct stat info {};
+  errno = 0;
+  if (disk.lstat(name, info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw FileError(name, FileOperation::Examine, errno != 0 ? errno : EIO);
+  }
+  if (!S_ISREG(info.st_mode)) refuseDamaged("it is a link or no plain file");
+  if (info.st_size == 0) return std::nullopt;
+  File file(disk, name, File::Mode::Inspect);
+  std::string bytes;
+  char chunk[8192];
+  for (std::size_t n; bytes.size() <= kLongestJournal &&
+                      (n = file.readAt(bytes.size(), chunk, sizeof chunk)) > 0;) {
+    bytes.append(chunk, n);
+  }
+  file.close();
+  std::string why;
+  std::optional<Journal> journal = decodeJournal(bytes, &why);
+  if (!journal) refuseDamaged(why);
+  return journal;
+}
+
+bool writeJournal(Disk& disk, const Journal& journal) {
+  // Renamed over the one there is: a stopped run's journal that this run finishes must stay
+  // until the new one is in its place.
+  std::unique_ptr<Replacement> replacement;
+  try {
+    replacement = Replacement::begin(disk, findAsDos(disk, kJournalName));
+  } catch (const FileError& error) {
+    if (error.code() == EACCES || error.code() == EPERM) return false;
+    throw;
+  }
+  if (!replacement) return false;
+  replacement->write(encodeJournal(journal));
+  replacement->finish();
+  return true;
+}
+
+void removeJournal(Disk& disk) {
+  errno = 0;
+  if (disk.unlink(findAsDos(disk, kJournalName)) != 0 && errno != ENOENT) {
+    throw FileError(kJournalName, FileOperation::Remove, errno != 0 ? errno : EIO);
+  }
+}
+
+bool coversLog(File& log, const Journal& journal) {
+  return journal.head.offset == 0 && stillHolds(log, journal.head) &&
+         stillHolds(log, journal.counted) &&
+         journal.startOffset <= journal.counted.offset + journal.counted.length;
+}
+
+std::string stoppedRunRefusal(const std::string& logPath) {
+  return "a run of TALLYX on " + logPath + " was stopped before it marked that log; run TALLYX " +
+         logPath + " first; nothing was written";
+}
+
+}  // namespace tallyx

@@ -1,0 +1,75 @@
+#pragma once
+// Tallyx.pos: where the last run on each log put its finish marker, so that the next run on
+// that log starts reading there instead of searching the whole log for the marker. It is an
+// aid and nothing more: a run that finds no point for its log, or a point whose bytes the log
+// no longer holds, searches the log from its start as it always did, and a point that lost
+// a later save (a power cut) only points at an earlier marker, which the search from there
+// passes. So it is renamed into place without waiting for the disk.
+//
+// Each point belongs to one log, found by the log's first bytes (record/log_bytes.h), not by
+// its path or inode: the log reached from Linux and from Windows, or by two spellings of its
+// path, finds the same point. A run replaces its log's point and keeps every other.
+//
+// Layout, the same file on Linux and Windows, all numbers 64-bit little-endian:
+//   "TLYXPOS1"      magic and version. A reader takes only the version it knows; a file of
+//                   another version, or damaged, is no point at all (the log is searched) and
+//                   is written anew, in this version, at the end of the run.
+//   count           how many points follow, at most kMostResumePoints
+//   each point      head       offset (0), length, checksum of the log's first bytes (at
+//                              most 1 KiB, all in front of the marker)
+//                   before     offset, length, checksum of the bytes in front of the run's
+//                              first separator (what the board had written before the run)
+//                   between    offset, length, checksum of the bytes from the run's first
+//                              separator to its marker
+//                   marker     offset, length, checksum of the finish marker line, its
+//                              carriage return included
+//                   line       the marker's line number, counted from 1
+//   checksum        FNV-1a of all the bytes in front of it
+//
+// TALLYX reads it before its first pass and writes it after its counts are saved; TLYX-SET
+// and TLYX-RPT never open it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/disk.h"
+#include "common/file.h"
+#include "record/log_bytes.h"
+
+namespace tallyx {
+
+inline constexpr const char* kResumePointName = "Tallyx.pos";
+// The oldest point goes when a new log would make more (logs rotated away leave theirs).
+inline constexpr std::size_t kMostResumePoints = 64;
+
+struct LogResumePoint {
+  LogBytes head;
+  LogBytes before;
+  LogBytes between;
+  LogBytes marker;
+  std::int64_t markerLine = 0;
+  bool operator==(const LogResumePoint&) const = default;
+};
+
+std::string encodeResumePoints(const std::vector<LogResumePoint>& points);
+// None for bytes that are not a whole file of this version.
+std::optional<std::vector<LogResumePoint>> decodeResumePoints(std::string_view bytes);
+
+// The points beside the record; none when the file is missing, damaged, of another version
+// or no plain file.
+std::vector<LogResumePoint> readResumePoints(Disk& disk);
+// The points whose log `log` (of `size` bytes) may be, by its first bytes: one, as a rule;
+// logs that begin alike (each begun by a run of TALLYX) may share a short head.
+std::vector<LogResumePoint> pointsOfLog(File& log, std::uint64_t size,
+                                        const std::vector<LogResumePoint>& points);
+// `points` with `log`'s point replaced by `point` (and any other of the same head).
+std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& log,
+                                      const LogResumePoint& point);
+// Renamed into place, not flushed (see above). Nothing is written in a directory that takes
+// no new file.
+void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points);
+
+}  // namespace tallyx
