@@ -130,6 +130,10 @@ struct stat File::identity() {
   return info;
 }
 
+bool File::giveOwner(uid_t owner, gid_t group) { return disk_.fchown(fd_, owner, group) == 0; }
+
+bool File::givePermissions(mode_t permissions) { return disk_.fchmod(fd_, permissions) == 0; }
+
 namespace {
 
 // A file system that keeps no locks (some network shares, an old kernel): the programs run

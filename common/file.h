@@ -86,6 +86,9 @@ class File {
   std::size_t writeSome(std::string_view bytes);
   // Kind, device, inode and size of the open file.
   struct stat identity();
+  // The open file's owner and group, or its permissions: whether the disk took them.
+  bool giveOwner(uid_t owner, gid_t group);
+  bool givePermissions(mode_t permissions);
   // An exclusive lock of this opening on one byte (see Disk::lock); false when another
   // opening holds it.
   bool tryLock(std::uint64_t byte);

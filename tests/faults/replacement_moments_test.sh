@@ -19,10 +19,11 @@ printf 'last night\r\n' > original.scr
 separator=$(printf '=%.0s' $(seq 73))
 listing() { find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'; }
 
-# The first fsync of each run is the one of the new contents; only the replacement renames.
+# The first fsync of each run is the one of the new contents; only the replacement renames
+# (in the directory it holds open: renameat).
 # A signal leaves no report, only the status a shell gives a program that it ended.
 moments=("fsync:error=ENOSPC:when=1|flush|error 28 (No space left on device)"
-         "rename:error=EXDEV|replace|error 18 (Invalid cross-device link)"
+         "rename,renameat,renameat2:error=EXDEV|replace|error 18 (Invalid cross-device link)"
          "fsync:signal=TERM:when=1|143|"
          "fsync:signal=INT:when=1|130|")
 inject() {  # inject moment program arguments...

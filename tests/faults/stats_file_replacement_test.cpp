@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "tests/support/faulty_disk.h"
+#include "common/replacement.h"
 #include "record/stats_file.h"
 #include "tests/support/disk_traits.h"
 #include "tests/support/temp_dir.h"
@@ -36,7 +37,7 @@ StatsRecord counted(Counter logons) {
 }
 
 // The name this process writes the new record under before renaming it.
-std::string ourTemporary() { return "Tallyx.dat." + std::to_string(::getpid()) + ".new"; }
+std::string ourTemporary() { return temporaryName(systemDisk(), "Tallyx.dat"); }
 
 std::vector<std::string> listing() {
   std::vector<std::string> names;
@@ -135,11 +136,11 @@ TEST_F(StatsFileReplacement, WritesInPlaceWhereNoFileMayBeCreatedBesideIt) {
 TEST_F(StatsFileReplacement, NeitherPermissionsNorTheDirectoryFlushCanStopTheWrite) {
   writeFile("Tallyx.dat", old + tail);
   const std::pair<const char*, int> refusals[] = {
-      {"chmod ", EPERM}, {"open .", EACCES}, {"fsync .", EINVAL}};
+      {"fchmod ", EPERM}, {"open .", EACCES}, {"fsync .", EINVAL}};
   Counter logons = 2;
   for (const auto& [operation, code] : refusals) {
     FaultyDisk disk;
-    disk.failWhen(operation == std::string("chmod ") ? operation + ourTemporary() : operation,
+    disk.failWhen(operation == std::string("fchmod ") ? operation + ourTemporary() : operation,
                   code);
     save(disk, counted(logons));
     EXPECT_TRUE(disk.failed()) << operation;
@@ -163,7 +164,7 @@ TEST_F(StatsFileReplacement, KeepsItsOwnerOrIsWrittenInPlace) {
   EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
 
   FaultyDisk disk;
-  disk.failWhen("chown " + ourTemporary(), EPERM);
+  disk.failWhen("fchown " + ourTemporary(), EPERM);
   save(disk, counted(3));
   EXPECT_TRUE(disk.failed());
   struct stat after {};
