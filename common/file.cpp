@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/directory_trust.h"
 #include "common/dos_names.h"
 
 namespace tallyx {
@@ -81,6 +82,8 @@ std::string errorReport(std::string_view program, const FileError& error) {
 
 File::File(Disk& disk, std::string path, Mode mode)
     : disk_(disk), path_(mode == Mode::CreateNew ? std::move(path) : findAsDos(disk, path)) {
+  // A new file is made under its own name, never through a link: there is none to look at.
+  if (mode != Mode::CreateNew) refuseForeignLink(disk_, path_);
   errno = 0;
   fd_ = disk_.open(path_, openFlags(mode), 0666);
   if (fd_ < 0) fail(FileOperation::Open, lastError());

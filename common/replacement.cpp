@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "common/directory_trust.h"
+
 namespace tallyx {
 namespace {
 
@@ -24,12 +26,6 @@ void noteUnfinished(const std::string& temporary) {
 }
 
 int lastError() { return errno != 0 ? errno : EIO; }
-
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string nameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');

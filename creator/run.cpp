@@ -2,6 +2,7 @@
 
 #include "creator/bulletin_file.h"
 #include "creator/command.h"
+#include "common/directory_trust.h"
 #include "common/dos_names.h"
 #include "common/same_file.h"
 #include "creator/screens.h"
@@ -20,6 +21,8 @@ ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk
   drawWorkingScreen(console.screen, *command);
   console.display.present(console.screen);
 
+  requireTrustedDirectories(disk, {".", directoryOf(findAsDos(disk, command->path))},
+                            "TLYX-RPT " + std::string(commandTail));
   StatsFile stats(disk, StatsFile::Access::Read);
   const StatsRecord record = stats.read();
   const DayCounts days = dayCounts(record, console.clock.dateText());

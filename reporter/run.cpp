@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/directory_trust.h"
 #include "common/file.h"
 #include "common/refusal.h"
 #include "common/text.h"
@@ -287,6 +288,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     return ExitStatus::Help;
   }
   drawTitleScreen(screen);
+  requireTrustedDirectories(disk, {".", directoryOf(logPath)}, "TALLYX " + logPath);
   ActivityLog log(disk, logPath);
   log.open();
   const RecordLock lock(disk, "TALLYX");

@@ -9,6 +9,7 @@
 #include "setup/name_screens.h"
 #include "setup/reset_menu.h"
 #include "setup/screen_layout.h"
+#include "common/directory_trust.h"
 #include "common/refusal.h"
 #include "record/pending_count.h"
 #include "record/record_lock.h"
@@ -69,6 +70,7 @@ void drawTitleScreen(Screen& screen) {
 
 ExitStatus runSetup(Devices& devices, Disk& disk) {
   Screen& screen = devices.screen();
+  requireTrustedDirectories(disk, {"."}, "TLYX-SET");
   // Held to the end: TALLYX counting meanwhile would have its counts saved over.
   const RecordLock lock(disk, "TLYX-SET");
   refuseWhileACountIsPending(disk);

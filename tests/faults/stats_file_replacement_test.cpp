@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -232,6 +233,78 @@ TEST_F(StatsFileReplacement, AFailedReplacementLeavesTheOldRecordAndNothingElse)
     EXPECT_EQ(listing(), std::vector<std::string>{"Tallyx.dat"});
   }
 }
+
+// Whoever may write the directory can rename the new file away while it is written and put
+// a link to any file in its place. The owner and permissions go to the file this run made,
+// never to what its name leads to by then, and only that file is renamed into place: the
+// replacement fails, the link's target and the record are as they were.
+class SwappingDisk : public FaultyDisk {
+ public:
+  ssize_t write(int fd, const void* buffer, size_t size) override {
+    const ssize_t n = FaultyDisk::write(fd, buffer, size);
+    if (!swapped_) {
+      swapped_ = true;
+      std::filesystem::rename(ourTemporary(), "moved-away");
+      std::filesystem::create_symlink("victim", ourTemporary());
+    }
+    return n;
+  }
+
+ private:
+  bool swapped_ = false;
+};
+
+TEST_F(StatsFileReplacement, OnlyTheFileThisRunMadeTakesTheRecordsPlace) {
+  if (!testkit::symbolicLinksWork()) GTEST_SKIP() << "this disk makes no symbolic links for us";
+  writeFile("Tallyx.dat", old + tail);
+  ::chmod("Tallyx.dat", 0666);
+  writeFile("victim", "precious");
+  ::chmod("victim", 0600);
+  SwappingDisk disk;
+  try {
+    save(disk, counted(2));
+    ADD_FAILURE() << "the swap went unnoticed";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.operation(), FileOperation::Replace);
+    EXPECT_EQ(error.path(), "Tallyx.dat");
+  }
+  EXPECT_EQ(readFile("victim"), "precious");
+  struct stat info {};
+  ASSERT_EQ(::stat("victim", &info), 0);
+  if (testkit::kKeepsPermissionBits) {
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink("Tallyx.dat"));
+  EXPECT_EQ(readFile("Tallyx.dat"), old + tail);
+}
+
+#ifndef _WIN32  // tests/windows/ has the same with the processes of Windows
+// A run killed in the middle of a replacement leaves its temporary file. The next run on the
+// same host removes those whose process is gone; a live run's, another host's, and a name
+// that is no plain file (a link, which a run never made) stay.
+TEST_F(StatsFileReplacement, TheTemporaryFilesOfEndedRunsAreRemoved) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string host = systemDisk().hostName();
+  const std::string ended = "Tallyx.dat." + host + "." + std::to_string(child) + ".new";
+  const std::string live = "Tallyx.dat." + host + "." + std::to_string(::getppid()) + ".new";
+  const std::string elsewhere = "Tallyx.dat.another-host." + std::to_string(child) + ".new";
+  const std::string linked = "Tallyx.dat." + host + "." + std::to_string(child + 1) + ".new";
+  writeFile("Tallyx.dat", old);
+  for (const std::string& name : {ended, live, elsewhere}) writeFile(name, "half");
+  if (testkit::symbolicLinksWork()) std::filesystem::create_symlink("Tallyx.dat", linked);
+  save(systemDisk(), counted(2));
+  EXPECT_FALSE(std::filesystem::exists(ended));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
+  if (testkit::symbolicLinksWork()) {
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+  }
+  EXPECT_EQ(readFile("Tallyx.dat"), updated);
+}
+#endif
 
 }  // namespace
 }  // namespace tallyx
