@@ -73,8 +73,9 @@ void requireTrustedDirectories(Disk& disk, const std::vector<std::string>& direc
     const Writers writers = writersOf(disk, info);
     throw Refusal(shownDirectory(directory) + " may be written by " + writers.who + " (owner " +
                   disk.userName(info.st_uid) + ", group " + disk.groupName(info.st_gid) +
-                  ", mode " + octal(info.st_mode) + "), which a run as root does not work in; run " +
-                  writers.runAs + " " + std::string(command) + "; nothing was written");
+                  ", mode " + octal(info.st_mode) +
+                  "), which a run as root does not work in; run " + writers.runAs + " " +
+                  std::string(command) + "; nothing was written");
   }
 }
 

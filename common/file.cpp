@@ -15,10 +15,11 @@ int openFlags(File::Mode mode) {
   switch (mode) {
     case File::Mode::Read: return O_RDONLY;
     case File::Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
-    case File::Mode::ReadWrite: return O_RDWR | O_CREAT;
+    case File::Mode::ReadWrite:
+      return O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY;
     case File::Mode::Replace: return O_WRONLY | O_CREAT | O_TRUNC;
     case File::Mode::ReadOrCreate:
-      return O_RDONLY | O_CREAT;
+      return O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY;
     case File::Mode::CreateNew:
       return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     case File::Mode::Inspect:
@@ -85,7 +86,8 @@ File::File(Disk& disk, std::string path, Mode mode)
   // A new file is made under its own name, never through a link: there is none to look at.
   if (mode != Mode::CreateNew) refuseForeignLink(disk_, path_);
   errno = 0;
-  fd_ = disk_.open(path_, openFlags(mode), 0666);
+  // A lock file is made for its owner alone, until it is given the classes that may have it.
+  fd_ = disk_.open(path_, openFlags(mode), mode == Mode::OwnFile ? 0600 : 0666);
   if (fd_ < 0) fail(FileOperation::Open, lastError());
 }
 
@@ -153,6 +155,20 @@ bool File::tryLock(std::uint64_t byte) {
   if (errno == EWOULDBLOCK || errno == EAGAIN) return false;
   if (keepsNoLocks(errno)) return true;
   fail(FileOperation::Lock, lastError());
+}
+
+bool File::tryLockAsProcess(std::uint64_t byte) {
+  errno = 0;
+  if (disk_.lockAsProcess(fd_, static_cast<off_t>(byte)) == 0) return true;
+  if (errno == EWOULDBLOCK || errno == EAGAIN) return false;
+  if (keepsNoLocks(errno)) return true;
+  fail(FileOperation::Lock, lastError());
+}
+
+long File::lockHolder(std::uint64_t byte) {
+  errno = 0;
+  const long holder = disk_.lockHolder(fd_, static_cast<off_t>(byte));
+  return holder > 0 ? holder : 0;
 }
 
 bool File::lockedElsewhere(std::uint64_t byte) {

@@ -53,9 +53,9 @@ class File {
   enum class Mode {
     Read,          // existing file, from its start
     Append,        // created when missing, written at its end
-    ReadWrite,     // created when missing, read and written in place
+    ReadWrite,     // created when missing, read and written in place; never waits, as Inspect
     Replace,       // created when missing, emptied when present
-    ReadOrCreate,  // read from its start, created empty when missing
+    ReadOrCreate,  // read from its start, created empty when missing; never waits, as Inspect
     CreateNew,     // created under exactly this name, never an existing file or a link's target
     // Only to see what a name is: never waits (a FIFO without a writer), never takes a terminal.
     Inspect,
@@ -94,6 +94,10 @@ class File {
   bool tryLock(std::uint64_t byte);
   // Whether another opening holds a lock on that byte.
   bool lockedElsewhere(std::uint64_t byte);
+  // The lock of this process on one byte (see Disk::lockAsProcess), and the process that
+  // holds a lock on a byte where the system says (0 where it does not).
+  bool tryLockAsProcess(std::uint64_t byte);
+  long lockHolder(std::uint64_t byte);
   void truncate(std::uint64_t size);
   // Where the last write ended.
   std::uint64_t position();

@@ -58,7 +58,8 @@ long processOf(std::string_view name, std::string_view prefix) {
   if (name.size() <= prefix.size() + kEnd.size() || !name.starts_with(prefix) ||
       !name.ends_with(kEnd))
     return 0;
-  const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - kEnd.size());
+  const std::string_view digits =
+      name.substr(prefix.size(), name.size() - prefix.size() - kEnd.size());
   if (digits.size() > 9) return 0;
   long process = 0;
   for (const char c : digits) {

@@ -33,7 +33,7 @@ class Replacement {
   // (a hard link) or is no plain file, since a new file under its name would cut those off;
   // or its directory takes no new file (a sysop's directory around a file he may write); or
   // the new file cannot be given the old one's owner and group. The temporary files that runs
-// of this host left when they were killed beside `path` are removed first.
+  // of this host left when they were killed beside `path` are removed first.
   // A file that may not be written (a write-protected one) is a FileError, as writing it in
   // place would be. Every failure, of the temporary file too, is reported under `path`.
   static std::unique_ptr<Replacement> begin(Disk& disk, const std::string& path);
@@ -57,7 +57,7 @@ class Replacement {
   std::unique_ptr<File> file_;
   mode_t permissions_;
   bool keepPermissions_;  // false for a file that did not exist: it gets what a new file gets
-  int directory_;  // the directory's descriptor, -1 where it cannot be opened
+  int directory_;         // the directory's descriptor, -1 where it cannot be opened
   bool finished_ = false;
 };
 

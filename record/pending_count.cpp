@@ -7,6 +7,7 @@
 
 #include "common/dos_names.h"
 #include "common/file.h"
+#include "record/own_files.h"
 
 namespace tallyx {
 namespace {
@@ -82,7 +83,8 @@ bool pendingCountExists(Disk& disk) { return disk.exists(findAsDos(disk, kPendin
 
 std::optional<PendingCount> readPendingCount(Disk& disk) {
   if (!pendingCountExists(disk)) return std::nullopt;
-  File file(disk, kPendingCountName, File::Mode::Read);
+  File file(disk, kPendingCountName, File::Mode::Inspect);
+  requireRegularFile(file);
   std::string bytes;
   char chunk[8192];
   for (std::size_t n; (n = file.readAt(bytes.size(), chunk, sizeof chunk)) > 0 &&

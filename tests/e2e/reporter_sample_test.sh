@@ -47,13 +47,15 @@ check_eq "the error report" "TALLYX: cannot open NO/SUCH/ACTIVITY.LOG: error 2 (
 check_eq "no Tallyx.dat is created" "errors.out" "$(ls)"
 cd ..
 
-# A Tallyx.dat that cannot be written: the separator stays, no finish marker is appended.
+# A Tallyx.dat that cannot be used (a device, which is no record: a write to this one would
+# fail, and a read of another could wait forever; a record that cannot be written is in
+# tests/faults/): the separator stays, no finish marker is appended.
 mkdir full && cd full
 printf 'Ann at 2400 BAUD\r\n' > ACTIVITY.LOG
 ln -s /dev/full Tallyx.dat
 fixed_clock "2026-12-22 21:05:00" "$TALLYX" ACTIVITY.LOG > /dev/null 2> errors.out; status=$?
-check_eq "exit status when the record cannot be written" 2 "$status"
-check_eq "the error names the record" "TALLYX: cannot write Tallyx.dat: error 28 (No space left on device)" "$(cat errors.out)"
+check_eq "exit status when the record is a device" 5 "$status"
+check_eq "the refusal names the record" "TALLYX: Tallyx.dat is not a regular file (a pipe, a device or a directory)" "$(cat errors.out)"
 check_eq "the log has its separator and no marker" "$(printf 'Ann at 2400 BAUD\r\n%s\r\n' "$separator" | od -c)" "$(od -c ACTIVITY.LOG)"
 cd ..
 

@@ -203,12 +203,15 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
         bool ok = true;
         if (outcome.status == ExitStatus::Done) {
           // Only a failure that loses nothing may go unreported: the run then did it all. A
-          // lock file the directory refuses is done without: the lock is held on the record.
-          const bool lockFileRefused =
-              code == EACCES && startsWith(operations[n - 1], "open Tallyx.lck");
-          const bool sameNames =
-              outcome.names == complete.names ||
-              (lockFileRefused && outcome.names == without(complete.names, "Tallyx.lck"));
+          // lock file the directory refuses is done without: the lock is held on the record
+          // (the logs' lock on the log).
+          bool sameNames = outcome.names == complete.names;
+          for (const char* lockFile : {"Tallyx.lck", "Tallylog.lck"}) {
+            const bool refused =
+                code == EACCES && startsWith(operations[n - 1], std::string("open ") + lockFile);
+            sameNames =
+                sameNames || (refused && outcome.names == without(complete.names, lockFile));
+          }
           ok = outcome.files == complete.files && sameNames && outcome.report.empty();
           EXPECT_TRUE(ok) << "a run that went on must have done everything";
         } else {

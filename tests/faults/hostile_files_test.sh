@@ -34,8 +34,9 @@ for program in TALLYX TLYX-SET; do
     check_eq "$program beside $planted: the bytes behind the record" "kept behind the record" \
       "$(tail -c 22 Tallyx.dat)"
     check_eq "$program beside $planted: the link is left alone" "passwd" "$(readlink "$planted")"
-    check_eq "$program beside $planted: no other file (the lock file beside the record is theirs)" \
-      "ACTIVITY.LOG Tallyx.dat $planted Tallyx.lck errors.out passwd" \
+    logs_lock=""; [ "$program" = TALLYX ] && logs_lock="Tallylog.lck "
+    check_eq "$program beside $planted: no other file (the lock files beside the record are theirs)" \
+      "ACTIVITY.LOG ${logs_lock}Tallyx.dat $planted Tallyx.lck errors.out passwd" \
       "$(listing)"
     cd .. && rm -rf work
   done

@@ -62,14 +62,14 @@ for moment in "${moments[@]}"; do
     else
       check_eq "$what: the log" "" "$(cmp ACTIVITY.LOG ../original.log 2>&1)"
     fi
-    # Besides the lock file of TALLYX and TLYX-SET, only the pending count of TALLYX, which
+    # Besides the lock files of TALLYX and TLYX-SET, only the pending count of TALLYX, which
     # its next run finishes and removes.
     case $program in
-      TALLYX) others="Tallyx.jnl Tallyx.lck " ;;
-      TLYX-SET) others="Tallyx.lck " ;;
-      TLYX-RPT) others="" ;;
+      TALLYX) logs_lock="Tallylog.lck "; others="Tallyx.jnl Tallyx.lck " ;;
+      TLYX-SET) logs_lock=""; others="Tallyx.lck " ;;
+      TLYX-RPT) logs_lock=""; others="" ;;
     esac
-    check_eq "$what: no other file" "ACTIVITY.LOG BULL3.SCR Tallyx.dat ${others}errors.out" "$(listing)"
+    check_eq "$what: no other file" "ACTIVITY.LOG BULL3.SCR ${logs_lock}Tallyx.dat ${others}errors.out" "$(listing)"
     cd .. && rm -rf work
   done
 done

@@ -4,10 +4,11 @@
 //
 // It can make one chosen operation fail: the Nth open, read, write, fsync, close, rename,
 // lstat, chmod, chown, fchmod, fchown, stat, unlink, fstat, lock, truncate or position from now
-// on returns -1 with the chosen errno, as the machine's own calls do on a full, failing or write-protected
-// disk. Looking names up (exists, list) is not counted: it fails nothing, it only finds less. A
-// torn failure writes half of the chosen write's bytes and reports them as written; the
-// operation after it then fails, which is how a disk that fills up mid-write looks to a program.
+// on returns -1 with the chosen errno, as the machine's own calls do on a full, failing or
+// write-protected disk. Looking names up (exists, list) is not counted: it fails nothing, it only
+// finds less. A torn failure writes half of the chosen write's bytes and reports them as written;
+// the operation after it then fails, which is how a disk that fills up mid-write looks to a
+// program.
 //
 // It can stop a run dead at the Nth operation, as a kill does: stopAt() throws Stopped
 // there, and the run's descriptors are closed by their owners' destructors.
