@@ -52,11 +52,12 @@ bool besideTheRecord(Disk& disk, const std::string& path) {
 }  // namespace
 
 std::optional<OwnFile> ownFileAt(Disk& disk, const std::string& path) {
+  const std::string found = findAsDos(disk, path);
+  if (isTemporaryName(lastName(found))) return kTemporaryFile;
   const std::string name = upperCase(lastName(path));
-  if (isTemporaryName(name) || isTemporaryName(lastName(path))) return kTemporaryFile;
   const bool beside = besideTheRecord(disk, path);
   struct stat given {};
-  const bool exists = disk.stat(findAsDos(disk, path), given) == 0;
+  const bool exists = disk.stat(found, given) == 0;
   for (const OwnFile& own : kOwnFiles) {
     if (beside && name == upperCase(own.name)) return own;
     struct stat info {};
