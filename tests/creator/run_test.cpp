@@ -198,7 +198,9 @@ TEST_F(CreatorRun, AMissingDirectoryIsAFileErrorAfterTallyxDatWasOpened) {
 
 TEST_F(CreatorRun, AnUnreadableTallyxDatStopsTheRunBeforeTheBulletin) {
   fs::create_directory("Tallyx.dat");
-  EXPECT_THROW(run("a/bull3.scr"), FileError);
+  // A FileError where the system opens no directory so (Linux), a Refusal where it does and
+  // the record is then found to be no regular file (Windows).
+  EXPECT_THROW(run("a/bull3.scr"), std::runtime_error);
   EXPECT_FALSE(fs::exists("BULL3.SCR"));
 }
 
