@@ -80,6 +80,28 @@ int PosixDisk::renameAt(int directory, const std::string& from, const std::strin
   return ::renameat(directory, from.c_str(), directory, to.c_str());
 }
 
+int PosixDisk::openUnnamed(const std::string& path, mode_t mode) {
+#ifdef O_TMPFILE
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  return retryOnSignal(
+      [&] { return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
+#else
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// Through /proc, which any user may do; AT_EMPTY_PATH would need a privilege.
+int PosixDisk::linkAt(int fd, int directory, const std::string& name) {
+  const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+  const int at = directory < 0 ? AT_FDCWD : directory;
+  const int result = ::linkat(AT_FDCWD, opened.c_str(), at, name.c_str(), AT_SYMLINK_FOLLOW);
+  if (result == 0 || errno != ENOENT) return result;
+  return ::linkat(fd, "", at, name.c_str(), AT_EMPTY_PATH);
+}
+
 int PosixDisk::stat(const std::string& path, struct stat& info) {
   return ::stat(path.c_str(), &info);
 }

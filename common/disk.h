@@ -56,6 +56,13 @@ class Disk {
   // opened, whatever its path leads to meanwhile.
   virtual int lstatAt(int directory, const std::string& name, struct stat& info) = 0;
   virtual int renameAt(int directory, const std::string& from, const std::string& to) = 0;
+  // A new file without a name, in the directory of `path` (O_TMPFILE), to be given its name
+  // once it is complete: -1 with EOPNOTSUPP, EISDIR or EINVAL where the system or the file
+  // system makes none. Then gives such an open file `name` in the directory open as
+  // `directory` (-1: `name` is a path from the current directory); never over a name
+  // that exists.
+  virtual int openUnnamed(const std::string& path, mode_t mode) = 0;
+  virtual int linkAt(int fd, int directory, const std::string& name) = 0;
   // What a name leads to, following symbolic links: whether two names are one file.
   virtual int stat(const std::string& path, struct stat& info) = 0;
   // Removing a name (a link itself, never what it points to): a temporary file of our own.
@@ -114,6 +121,8 @@ class PosixDisk : public Disk {
   int fchown(int fd, uid_t owner, gid_t group) override;
   int lstatAt(int directory, const std::string& name, struct stat& info) override;
   int renameAt(int directory, const std::string& from, const std::string& to) override;
+  int openUnnamed(const std::string& path, mode_t mode) override;
+  int linkAt(int fd, int directory, const std::string& name) override;
   int stat(const std::string& path, struct stat& info) override;
   int fstat(int fd, struct stat& info) override;
   int lock(int fd, off_t byte) override;

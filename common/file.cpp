@@ -21,6 +21,7 @@ int openFlags(File::Mode mode) {
     case File::Mode::ReadOrCreate:
       return O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY;
     case File::Mode::CreateNew:
+    case File::Mode::Unnamed:
       return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     case File::Mode::Inspect:
       return O_RDONLY | O_NONBLOCK | O_NOCTTY;
@@ -82,12 +83,19 @@ std::string errorReport(std::string_view program, const FileError& error) {
 }
 
 File::File(Disk& disk, std::string path, Mode mode)
-    : disk_(disk), path_(mode == Mode::CreateNew ? std::move(path) : findAsDos(disk, path)) {
+    : disk_(disk),
+      path_(mode == Mode::CreateNew || mode == Mode::Unnamed ? std::move(path)
+                                                             : findAsDos(disk, path)) {
   // A new file is made under its own name, never through a link: there is none to look at.
-  if (mode != Mode::CreateNew) refuseForeignLink(disk_, path_);
+  const bool made = mode == Mode::CreateNew || mode == Mode::Unnamed;
+  if (!made) refuseForeignLink(disk_, path_);
   errno = 0;
   // A lock file is made for its owner alone, until it is given the classes that may have it.
-  fd_ = disk_.open(path_, openFlags(mode), mode == Mode::OwnFile ? 0600 : 0666);
+  if (mode == Mode::Unnamed) {
+    fd_ = disk_.openUnnamed(path_, 0666);
+  } else {
+    fd_ = disk_.open(path_, openFlags(mode), mode == Mode::OwnFile ? 0600 : 0666);
+  }
   if (fd_ < 0) fail(FileOperation::Open, lastError());
 }
 
@@ -213,6 +221,11 @@ void File::writeAt(std::uint64_t offset, std::string_view bytes) {
 void File::sync() {
   errno = 0;
   if (disk_.fsync(fd_) != 0) fail(FileOperation::Flush, lastError());
+}
+
+void File::link(int directory, const std::string& name) {
+  errno = 0;
+  if (disk_.linkAt(fd_, directory, name) != 0) fail(FileOperation::Replace, lastError());
 }
 
 void File::close() {

@@ -57,6 +57,9 @@ class File {
     Replace,       // created when missing, emptied when present
     ReadOrCreate,  // read from its start, created empty when missing; never waits, as Inspect
     CreateNew,     // created under exactly this name, never an existing file or a link's target
+    // Created without a name in the directory of the path given, which it takes by link()
+    // once complete; a FileError with EOPNOTSUPP, EISDIR or EINVAL where none can be made.
+    Unnamed,
     // Only to see what a name is: never waits (a FIFO without a writer), never takes a terminal.
     Inspect,
     // Read anywhere and written at its end, created when missing; never waits, as Inspect.
@@ -103,6 +106,9 @@ class File {
   std::uint64_t position();
   // The written bytes on the disk itself, not only in a cache.
   void sync();
+  // Gives a file made Unnamed the name it was made for, as `name` in the directory open as
+  // `directory` (see Disk::linkAt).
+  void link(int directory, const std::string& name);
   void close();
 
   const std::string& path() const { return path_; }

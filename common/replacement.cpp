@@ -32,6 +32,12 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The answers of a system or a file system that makes no file without a name: the file is
+// then made under its temporary name from the start.
+bool makesNoUnnamedFile(int code) {
+  return code == EOPNOTSUPP || code == EISDIR || code == EINVAL || code == ENOSYS;
+}
+
 // A file we could not write in place is not ours to replace either: renaming over it would
 // overrule the write protection its owner gave it.
 void requireWritable(Disk& disk, const std::string& path) {
@@ -142,51 +148,63 @@ std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& p
   // One left by a run of ours that was killed (the same process id, after a restart). The
   // name is removed, never followed: whatever it was, it cannot make us write elsewhere.
   disk.unlink(temporary);
-  noteUnfinished(temporary);
   std::unique_ptr<File> file;
+  bool named = false;
   try {
-    file = std::make_unique<File>(disk, temporary, File::Mode::CreateNew);
+    try {
+      // Without a name until it is complete, where the file system can: a kill meanwhile
+      // leaves nothing behind.
+      file = std::make_unique<File>(disk, temporary, File::Mode::Unnamed);
+    } catch (const FileError& error) {
+      if (!makesNoUnnamedFile(error.code())) throw;
+      noteUnfinished(temporary);
+      named = true;
+      file = std::make_unique<File>(disk, temporary, File::Mode::CreateNew);
+    }
   } catch (const FileError& error) {
     haveUnfinished = 0;
     const bool directoryRefuses = error.code() == EACCES || error.code() == EPERM;
     if (existing && directoryRefuses) return nullptr;
     throw FileError(path, error.operation(), error.code());
   }
+  const auto abandon = [&] {
+    file.reset();
+    if (named) disk.unlink(temporary);
+    haveUnfinished = 0;
+  };
   bool owned = true;
   try {
     owned = !existing || ownedAsTheOld(*file, info);
   } catch (const FileError& error) {
-    file.reset();
-    disk.unlink(temporary);
-    haveUnfinished = 0;
+    abandon();
     throw FileError(path, error.operation(), error.code());
   }
   if (!owned) {
-    file.reset();
-    disk.unlink(temporary);
-    haveUnfinished = 0;
+    abandon();
     return nullptr;
   }
-  return std::unique_ptr<Replacement>(
-      new Replacement(disk, path, temporary, std::move(file), info.st_mode & 07777, existing));
+  return std::unique_ptr<Replacement>(new Replacement(disk, path, temporary, std::move(file),
+                                                      info.st_mode & 07777, existing, named));
 }
 
 // The directory is held open from here to the rename, so that the new file is looked at and
 // renamed in the directory it was made in.
 Replacement::Replacement(Disk& disk, std::string path, std::string temporary,
-                         std::unique_ptr<File> file, mode_t permissions, bool keepPermissions)
+                         std::unique_ptr<File> file, mode_t permissions, bool keepPermissions,
+                         bool named)
     : disk_(disk),
       path_(std::move(path)),
       temporary_(std::move(temporary)),
       file_(std::move(file)),
       permissions_(permissions),
       keepPermissions_(keepPermissions),
-      directory_(disk_.open(directoryOf(path_), O_RDONLY | O_DIRECTORY, 0)) {}
+      directory_(disk_.open(directoryOf(path_), O_RDONLY | O_DIRECTORY, 0)),
+      named_(named) {}
 
 Replacement::~Replacement() {
   if (!finished_) {
     file_.reset();
-    disk_.unlink(temporary_);
+    if (named_) disk_.unlink(temporary_);
     haveUnfinished = 0;
   }
   if (directory_ >= 0) disk_.close(directory_);
@@ -214,6 +232,12 @@ void Replacement::finish() {
   struct stat made {};
   asThe(path_, [&] {
     file_->sync();
+    if (!named_) {
+      // Its temporary name, for the rename; from here a kill leaves it, for the next run.
+      file_->link(directory_, directory_ >= 0 ? nameOf(temporary_) : temporary_);
+      named_ = true;
+      noteUnfinished(temporary_);
+    }
     made = file_->identity();
     file_->close();
   });

@@ -1,8 +1,9 @@
 #pragma once
-// A file given new contents whole: they are written beside it under a temporary name and
-// renamed into its place, which the file system does at once. A write that fails half-way,
-// a full disk or a machine switched off mid-write leaves the file with its previous contents,
-// never half old and half new, and leaves no temporary file behind.
+// A file given new contents whole: they are written beside it, in a file that has no name
+// until it is complete where the file system allows (else under its temporary name from the
+// start), and renamed into its place, which the file system does at once. A write that fails
+// half-way, a full disk or a machine switched off mid-write leaves the file with its previous
+// contents, never half old and half new, and leaves no temporary file behind.
 
 #include <memory>
 #include <string>
@@ -48,7 +49,7 @@ class Replacement {
 
  private:
   Replacement(Disk& disk, std::string path, std::string temporary, std::unique_ptr<File> file,
-              mode_t permissions, bool keepPermissions);
+              mode_t permissions, bool keepPermissions, bool named);
   bool stillOurs(const struct stat& made);
 
   Disk& disk_;
@@ -58,6 +59,7 @@ class Replacement {
   mode_t permissions_;
   bool keepPermissions_;  // false for a file that did not exist: it gets what a new file gets
   int directory_;         // the directory's descriptor, -1 where it cannot be opened
+  bool named_;            // whether the new file has its temporary name yet (see begin())
   bool finished_ = false;
 };
 

@@ -276,6 +276,10 @@ int Win32Disk::renameAt(int directory, const std::string& from, const std::strin
   return rename(within(directory, from), within(directory, to));
 }
 
+int Win32Disk::openUnnamed(const std::string&, mode_t) { return failWith(EOPNOTSUPP); }
+
+int Win32Disk::linkAt(int, int, const std::string&) { return failWith(EOPNOTSUPP); }
+
 int Win32Disk::stat(const std::string& path, struct stat& info) {
   const std::wstring name = wideFromCp437(path);
   const HANDLE handle = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,

@@ -236,48 +236,83 @@ TEST_F(StatsFileReplacement, AFailedReplacementLeavesTheOldRecordAndNothingElse)
   }
 }
 
-// Whoever may write the directory can rename the new file away while it is written and put
-// a link to any file in its place. The owner and permissions go to the file this run made,
-// never to what its name leads to by then, and only that file is renamed into place: the
-// replacement fails, the link's target and the record are as they were.
+// Whoever may write the directory can rename the new file away once it has its temporary
+// name (from the start where the file system makes no file without a name, else just before
+// the rename) and put a link to any file in its place. The owner and permissions go to the
+// file this run made, never to what its name leads to by then, and only that file is
+// renamed into place: the replacement fails, the link's target and the record are as they
+// were.
 class SwappingDisk : public FaultyDisk {
  public:
   ssize_t write(int fd, const void* buffer, size_t size) override {
     const ssize_t n = FaultyDisk::write(fd, buffer, size);
-    if (!swapped_) {
-      swapped_ = true;
-      std::filesystem::rename(ourTemporary(), "moved-away");
-      std::filesystem::create_symlink("victim", ourTemporary());
-    }
+    swapOnce();
     return n;
+  }
+  int linkAt(int fd, int directory, const std::string& name) override {
+    const int result = FaultyDisk::linkAt(fd, directory, name);
+    swapOnce();
+    return result;
   }
 
  private:
+  void swapOnce() {
+    if (swapped_ || !std::filesystem::exists(ourTemporary())) return;
+    swapped_ = true;
+    std::filesystem::rename(ourTemporary(), "moved-away");
+    std::filesystem::create_symlink("victim", ourTemporary());
+  }
   bool swapped_ = false;
 };
 
 TEST_F(StatsFileReplacement, OnlyTheFileThisRunMadeTakesTheRecordsPlace) {
   if (!testkit::symbolicLinksWork()) GTEST_SKIP() << "this disk makes no symbolic links for us";
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "a file without a name until it is complete" : "a named file");
+    writeFile("Tallyx.dat", old + tail);
+    ::chmod("Tallyx.dat", 0666);
+    writeFile("victim", "precious");
+    ::chmod("victim", 0600);
+    SwappingDisk disk;
+    if (!unnamed) disk.failWhen("open " + ourTemporary(), EOPNOTSUPP);
+    try {
+      save(disk, counted(2));
+      ADD_FAILURE() << "the swap went unnoticed";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.operation(), FileOperation::Replace);
+      EXPECT_EQ(error.path(), "Tallyx.dat");
+    }
+    EXPECT_EQ(readFile("victim"), "precious");
+    struct stat info {};
+    ASSERT_EQ(::stat("victim", &info), 0);
+    if (testkit::kKeepsPermissionBits) {
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink("Tallyx.dat"));
+    EXPECT_EQ(readFile("Tallyx.dat"), old + tail);
+    std::filesystem::remove(ourTemporary());
+    std::filesystem::remove("moved-away");
+  }
+}
+
+// Where the file system allows, the new record has no name until it is complete: a run
+// stopped while it writes or flushes it leaves nothing beside the record.
+TEST_F(StatsFileReplacement, TheNewRecordHasNoNameUntilItIsComplete) {
+  struct Probe : FaultyDisk {
+    bool namedEarly = false;
+    int fsync(int fd) override {
+      namedEarly = namedEarly || std::filesystem::exists(ourTemporary());
+      return FaultyDisk::fsync(fd);
+    }
+  } probe;
   writeFile("Tallyx.dat", old + tail);
-  ::chmod("Tallyx.dat", 0666);
-  writeFile("victim", "precious");
-  ::chmod("victim", 0600);
-  SwappingDisk disk;
-  try {
-    save(disk, counted(2));
-    ADD_FAILURE() << "the swap went unnoticed";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.operation(), FileOperation::Replace);
-    EXPECT_EQ(error.path(), "Tallyx.dat");
+  save(probe, counted(2));
+  EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
+  const auto& steps = probe.history();
+  if (std::find(steps.begin(), steps.end(), "link " + ourTemporary()) == steps.end()) {
+    GTEST_SKIP() << "this file system makes no file without a name";
   }
-  EXPECT_EQ(readFile("victim"), "precious");
-  struct stat info {};
-  ASSERT_EQ(::stat("victim", &info), 0);
-  if (testkit::kKeepsPermissionBits) {
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-  }
-  EXPECT_FALSE(std::filesystem::is_symlink("Tallyx.dat"));
-  EXPECT_EQ(readFile("Tallyx.dat"), old + tail);
+  EXPECT_FALSE(probe.namedEarly);
 }
 
 #ifndef _WIN32  // tests/windows/ has the same with the processes of Windows

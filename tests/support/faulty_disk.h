@@ -178,6 +178,15 @@ class FaultyDisk : public Disk {
                ? -1
                : real_.renameAt(directory, from, to);
   }
+  int openUnnamed(const std::string& path, mode_t mode) override {
+    if (fails("open " + path)) return -1;
+    const int fd = real_.openUnnamed(path, mode);
+    if (fd >= 0) paths_[fd] = path;
+    return fd;
+  }
+  int linkAt(int fd, int directory, const std::string& name) override {
+    return fails("link " + paths_[fd]) ? -1 : real_.linkAt(fd, directory, name);
+  }
   int stat(const std::string& path, struct stat& info) override {
     return fails("stat " + path) ? -1 : real_.stat(path, info);
   }
