@@ -86,9 +86,10 @@ void refuseForeignLink(Disk& disk, const std::string& path) {
   struct stat directory {};
   const std::string where = directoryOf(path);
   if (disk.stat(where, directory) == 0 && directory.st_uid == link.st_uid) return;
+  // Refused where it is opened: TALLYX may have appended its first separator by then.
   throw Refusal(path + " is a symbolic link made by " + disk.userName(link.st_uid) + " in " +
                 shownDirectory(where) + ", which is not theirs; a run as root follows no such " +
-                "link; nothing was written");
+                "link");
 }
 #endif
 

@@ -26,6 +26,7 @@ void requireTrustedDirectories(Disk& disk, const std::vector<std::string>& direc
 
 // For a run as root: a Refusal when `path` is a symbolic link whose owner is neither root
 // nor the owner of its directory, which the run would follow to wherever that user chose.
+// Every open by name (common/file.h) asks this first.
 void refuseForeignLink(Disk& disk, const std::string& path);
 
 }  // namespace tallyx

@@ -21,8 +21,8 @@ ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk
   drawWorkingScreen(console.screen, *command);
   console.display.present(console.screen);
 
-  requireTrustedDirectories(disk, {".", directoryOf(findAsDos(disk, command->path))},
-                            "TLYX-RPT " + std::string(commandTail));
+  requireTrustedRun(disk, {".", directoryOf(findAsDos(disk, command->path))},
+                    "TLYX-RPT " + std::string(commandTail));
   StatsFile stats(disk, StatsFile::Access::Read);
   const StatsRecord record = stats.read();
   const DayCounts days = dayCounts(record, console.clock.dateText());

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "common/directory_trust.h"
 #include "common/dos_names.h"
 #include "common/refusal.h"
 #include "common/replacement.h"
@@ -66,6 +67,13 @@ std::optional<OwnFile> ownFileAt(Disk& disk, const std::string& path) {
       return own;
   }
   return std::nullopt;
+}
+
+void requireTrustedRun(Disk& disk, const std::vector<std::string>& directories,
+                       std::string_view command) {
+  requireTrustedDirectories(disk, directories, command);
+  for (const OwnFile& own : kOwnFiles)
+    refuseForeignLink(disk, findAsDos(disk, std::string(own.name)));
 }
 
 void requireRegularFile(File& file) {

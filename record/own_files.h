@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/disk.h"
 #include "common/file.h"
@@ -32,6 +33,12 @@ struct OwnFile {
 // not exist yet has no identity to compare), or a temporary file of a replacement by the
 // form of its name. None for any other file.
 std::optional<OwnFile> ownFileAt(Disk& disk, const std::string& path);
+
+// For a run as root, before anything is written: the directories it works in trusted
+// (common/directory_trust.h), and none of the programs' own names beside the record a
+// symbolic link of another user's.
+void requireTrustedRun(Disk& disk, const std::vector<std::string>& directories,
+                       std::string_view command);
 
 // A Refusal unless the file just opened is a regular file: a FIFO, a device or a directory
 // put under the name of one of the programs' files.

@@ -7,6 +7,7 @@
 #include "common/file.h"
 #include "common/refusal.h"
 #include "common/text.h"
+#include "record/own_files.h"
 #include "record/pending_count.h"
 #include "record/record_lock.h"
 #include "record/stats_file.h"
@@ -288,7 +289,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     return ExitStatus::Help;
   }
   drawTitleScreen(screen);
-  requireTrustedDirectories(disk, {".", directoryOf(logPath)}, "TALLYX " + logPath);
+  requireTrustedRun(disk, {".", directoryOf(logPath)}, "TALLYX " + logPath);
   ActivityLog log(disk, logPath);
   log.open();
   const RecordLock lock(disk, "TALLYX");

@@ -11,6 +11,7 @@
 #include "setup/screen_layout.h"
 #include "common/directory_trust.h"
 #include "common/refusal.h"
+#include "record/own_files.h"
 #include "record/pending_count.h"
 #include "record/record_lock.h"
 #include "record/stats_file.h"
@@ -70,7 +71,7 @@ void drawTitleScreen(Screen& screen) {
 
 ExitStatus runSetup(Devices& devices, Disk& disk) {
   Screen& screen = devices.screen();
-  requireTrustedDirectories(disk, {"."}, "TLYX-SET");
+  requireTrustedRun(disk, {"."}, "TLYX-SET");
   // Held to the end: TALLYX counting meanwhile would have its counts saved over.
   const RecordLock lock(disk, "TLYX-SET");
   refuseWhileACountIsPending(disk);

@@ -99,7 +99,7 @@ cd .. && rm -rf work board errors.out
 
 # Links planted by another user. In his own directory the run is refused as above; in a
 # shared directory with the sticky bit (root's, where everyone may make files) the run
-# goes on, but follows no link of his: refused, nothing written, the target untouched.
+# follows no link of his: refused before anything is written, the target untouched.
 for planted in "Tallyx.dat ../secret" "Tallyx.jnl ../secret" "Tallyx.lck ../secret" \
                "BULL3.SCR ../secret" "Tallyx.dat ../made-by-root"; do
   read -r name target <<< "$planted"
@@ -112,12 +112,17 @@ for planted in "Tallyx.dat ../secret" "Tallyx.jnl ../secret" "Tallyx.lck ../secr
     as_user ln -s "$target" "$name"
     run "$program" "$(argument_of "$program")"
     uses=yes
-    case $program/$name in TLYX-RPT/Tallyx.jnl | TLYX-RPT/Tallyx.lck | TLYX-SET/BULL3.SCR | TALLYX/BULL3.SCR) uses=no ;; esac
+    # Every program looks at every own name first; only TLYX-RPT has a bulletin.
+    case $program/$name in TLYX-SET/BULL3.SCR | TALLYX/BULL3.SCR) uses=no ;; esac
     if [ "$uses" = yes ]; then
       check_eq "$what: exit status" 5 "$status"
       check_eq "$what: the report" \
-        "$program: $name is a symbolic link made by $user_name in the current directory, which is not theirs; a run as root follows no such link; nothing was written" \
+        "$program: $name is a symbolic link made by $user_name in the current directory, which is not theirs; a run as root follows no such link" \
         "$(cat errors.out)"
+    fi
+    if [ "$uses" = yes ]; then
+      check_eq "$what: the log" "" "$(cmp ACTIVITY.LOG ../original.log 2>&1)"
+      [ "$name" = Tallyx.dat ] || check_eq "$what: the record" "" "$(cmp Tallyx.dat ../original.dat 2>&1)"
     fi
     check_eq "$what: the target" "" "$(cmp ../secret ../original.secret 2>&1)"
     check_eq "$what: the target's permissions" "600 0:0" "$(stat -c '%a %u:%g' ../secret)"
