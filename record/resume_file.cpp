@@ -6,6 +6,7 @@
 
 #include "common/dos_names.h"
 #include "common/replacement.h"
+#include "record/own_files.h"
 
 namespace tallyx {
 namespace {
@@ -56,8 +57,9 @@ std::vector<LogResumePoint> readResumePoints(Disk& disk) {
     if (errno == ENOENT) return {};
     throw FileError(name, FileOperation::Examine, errno != 0 ? errno : EIO);
   }
-  if (!S_ISREG(info.st_mode)) return {};
+  if (S_ISLNK(info.st_mode)) return {};
   File file(disk, name, File::Mode::Inspect);
+  requireRegularFile(file);  // a FIFO, a device or a directory put under its name
   std::string bytes;
   char chunk[4096];
   for (std::size_t n;

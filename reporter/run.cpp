@@ -10,8 +10,9 @@
 //
 // The states of a run, what is on the disk in each, what a stop there leaves and how the
 // next run finishes it:
-//   Checked     the log opened and locked, the record's lock taken, Tallyx.dat opened for
-//               writing, a journal read. Nothing written; a refusal here removes a log the
+//   Checked     the directories trusted (a run as root), the log opened and locked, the
+//               record's lock taken, a journal and the resume points read, Tallyx.dat
+//               opened for writing. Nothing written; a refusal here removes a log the
 //               run made. A stop leaves nothing to finish.
 //   Separated   the first separator appended; the first pass and the count of the stretch
 //               are in memory. A stop: the next run finds the same start (its resume point
@@ -39,11 +40,15 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "common/directory_trust.h"
 #include "common/file.h"
 #include "common/refusal.h"
 #include "common/text.h"
 #include "record/journal.h"
+#include "record/own_files.h"
 #include "record/resume_file.h"
 #include "record/record_lock.h"
 #include "record/stats_file.h"
@@ -240,15 +245,15 @@ std::optional<Journal> takeJournal(Disk& disk, ActivityLog& log) {
 // of the whole log. Marker lines behind the start still move it, as in the search. The pass
 // goes up to the end the log has when it begins: a board that writes on does not keep it
 // going (its lines are counted all the same).
-ResumePoint firstPass(ActivityLog& log, const std::optional<Journal>& journal, Disk& disk,
-                      LiveCount live, const Notice& notice) {
+ResumePoint firstPass(ActivityLog& log, const std::optional<Journal>& journal,
+                      const std::vector<LogResumePoint>& points, LiveCount live,
+                      const Notice& notice) {
   File& file = log.file();
   const std::uint64_t end = log.size();
   const auto search = [&](LogPlace from, bool markersMove) {
     return findResumePoint(file, from, markersMove, live, end);
   };
   if (journal) return search({journal->startOffset, journal->countedLines}, false);
-  const std::vector<LogResumePoint> points = readResumePoints(disk);
   for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
     if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker)) {
       const LogPlace behind{point.marker.offset + point.marker.length, point.markerLine};
@@ -387,9 +392,11 @@ void saveWhileTheBoardWrites(Counting& c, ActivityLog& log, StatsFile& stats) {
 }
 
 // The log's resume point for the next run: this run's marker, the log's first bytes and the
-// bytes the board had written before this run's first separator.
+// bytes the board had written before this run's first separator. The other logs' points are
+// those read before it, which no other run can have changed while this one holds the record.
 void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
-                       std::uint64_t firstSeparator, const MarkerPlace& marker) {
+                       std::vector<LogResumePoint> points, std::uint64_t firstSeparator,
+                       const MarkerPlace& marker) {
   if (!c.lineNumbersKnown) return;
   File& file = log.file();
   LogResumePoint point;
@@ -400,7 +407,7 @@ void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
   point.between = bytesOf(file, separator, marker.begin - separator);
   point.marker = bytesOf(file, marker.begin, marker.end - marker.begin);
   point.markerLine = c.linesRead + 1;
-  writeResumePoints(disk, withPoint(readResumePoints(disk), file, point));
+  writeResumePoints(disk, withPoint(std::move(points), file, point));
 }
 
 // A failure of a step in the Journalled and later states: the journal finishes the run.
@@ -424,14 +431,17 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     return ExitStatus::Help;
   }
   drawTitleScreen(screen);
+  requireTrustedRun(disk, {".", directoryOf(logPath)}, "TALLYX " + logPath);
   ActivityLog log(disk, logPath);
   log.open();
   std::optional<RecordLock> lock;
   std::optional<Journal> journal;
   std::optional<StatsFile> stats;
+  std::vector<LogResumePoint> points;
   try {
     lock.emplace(disk, "TALLYX");
     journal = takeJournal(disk, log);
+    points = readResumePoints(disk);
     stats.emplace(disk);
   } catch (...) {
     log.removeIfMadeEmpty();
@@ -439,7 +449,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   }
   const std::uint64_t firstSeparator = appendFirstSeparator(log, console, pacing);
 
-  const ResumePoint resume = firstPass(log, journal, disk, LiveCount(console), notice);
+  const ResumePoint resume = firstPass(log, journal, points, LiveCount(console), notice);
   showCheckedLines(screen, resume.totalLines);
   screen.setColour(kLightGreen, kBlack);
   pacing.pause(console, kFirstPassPause);
@@ -485,8 +495,9 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   finishingStep(kCountedAgain, [&] {
     if (journalled || journal) removeJournal(disk);
   });
-  finishingStep("counted, saved and marked; the next run looks for the marker from the log's start",
-                [&] { commitResumePoint(disk, log, counting, firstSeparator, marker); });
+  finishingStep(
+      "counted, saved and marked; the next run looks for the marker from the log's start",
+      [&] { commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker); });
   log.file().close();
   return ExitStatus::Done;
 }

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "common/refusal.h"
 #include "record/journal.h"
 #include "record/resume_file.h"
@@ -30,19 +35,51 @@ std::string refusalOf(std::string_view program) {
   return "not refused";
 }
 
+#ifndef _WIN32
+// Another process holds it: the refusal names the program and that process, as the system
+// tells it; once the process is gone the lock is free again at once.
 TEST(RecordLock, IsHeldForOneProgramAtATimeAndNamesItsHolder) {
+  TempDir dir;
+  for (const std::string holder : {"TALLYX", "TLYX-SET"}) {
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const RecordLock held(systemDisk(), holder);
+      char byte = 'x';
+      if (::write(ready[1], &byte, 1) != 1 || ::read(done[0], &byte, 1) < 0) ::_exit(1);
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const std::string refusal = "Tallyx.dat is in use by " + holder + ", held by process " +
+                                std::to_string(child) + "; nothing was written";
+    EXPECT_EQ(refusalOf("TALLYX"), refusal);
+    EXPECT_EQ(refusalOf("TLYX-SET"), refusal);
+    ASSERT_EQ(::write(done[1], &byte, 1), 1);
+    ::waitpid(child, nullptr, 0);
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    EXPECT_EQ(refusalOf("TALLYX"), "not refused");
+  }
+  EXPECT_EQ(readFile("Tallyx.lck"), "");  // the lock file itself is never written
+}
+#endif
+
+// Within one process the system names no holder: the program's byte still does.
+TEST(RecordLock, NamesItsProgramWhereTheSystemNamesNoProcess) {
   TempDir dir;
   for (const std::string holder : {"TALLYX", "TLYX-SET"}) {
     {
       const RecordLock held(systemDisk(), holder);
-      const std::string refusal = "Tallyx.dat is in use by " + holder + "; nothing was written";
-      EXPECT_EQ(refusalOf("TALLYX"), refusal);
-      EXPECT_EQ(refusalOf("TLYX-SET"), refusal);
+      EXPECT_EQ(refusalOf("TALLYX").substr(0, 24 + holder.size()),
+                "Tallyx.dat is in use by " + holder);
     }
     // Closed with its holder (as a killed process's descriptors are): free again at once.
     EXPECT_EQ(refusalOf("TALLYX"), "not refused");
   }
-  EXPECT_EQ(readFile("Tallyx.lck"), "");  // the lock file itself is never written
 }
 
 Journal aJournal() {
