@@ -22,7 +22,7 @@ run() {  # run PROGRAM [ARGUMENT]: its status in $status, standard error in erro
 
 # A FIFO under each own name: refused by each program that opens it, at once; a program
 # that has no use for the name runs as ever.
-for name in Tallyx.dat Tallyx.jnl Tallyx.lck Tallylog.lck; do
+for name in Tallyx.dat Tallyx.jnl Tallyx.lck Tallylog.lck Tallyx.pos; do
   for program in TALLYX TLYX-RPT TLYX-SET; do
     what="$program beside a FIFO named $name"
     mkdir work && cd work
@@ -34,14 +34,16 @@ for name in Tallyx.dat Tallyx.jnl Tallyx.lck Tallylog.lck; do
     run "$program" "$argument"
     elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
     case $program/$name in
-      TLYX-RPT/Tallyx.jnl | TLYX-RPT/Tallyx.lck | TLYX-RPT/Tallylog.lck | TLYX-SET/Tallylog.lck)
+      TLYX-RPT/Tallyx.jnl | TLYX-RPT/Tallyx.lck | TLYX-RPT/Tallylog.lck | TLYX-SET/Tallylog.lck | \
+      TLYX-RPT/Tallyx.pos | TLYX-SET/Tallyx.pos)
         check_eq "$what: exit status" 0 "$status" ;;
       *)
         [ "$elapsed" -lt 1000 ] || fail "$what: took ${elapsed} ms"
         check_eq "$what: exit status" 5 "$status"
         check_eq "$what: the refusal" \
           "$program: $name is not a regular file (a pipe, a device or a directory)" "$(cat errors.out)"
-        [ "$name" = Tallyx.dat ] || check_eq "$what: the record" "" "$(cmp Tallyx.dat ../original.dat 2>&1)" ;;
+        [ "$name" = Tallyx.dat ] || check_eq "$what: the record" "" "$(cmp Tallyx.dat ../original.dat 2>&1)"
+        check_eq "$what: the log" "" "$(cmp ACTIVITY.LOG ../original.log 2>&1)" ;;
     esac
     [ -p "$name" ] || fail "$what: the FIFO is gone"
     cd .. && rm -rf work
