@@ -103,6 +103,16 @@ class Disk {
   virtual bool processEnded(long process) = 0;
 };
 
+// Whether lstat() found a symbolic link; on Windows, which has no such type, a reparse point
+// (Win32Disk gives it none at all).
+inline bool isSymbolicLink(const struct stat& info) {
+#ifdef S_ISLNK
+  return S_ISLNK(info.st_mode);
+#else
+  return (info.st_mode & S_IFMT) == 0;
+#endif
+}
+
 // The machine's own file system on Linux; on Windows it is Win32Disk (common/win32/).
 class PosixDisk : public Disk {
  public:

@@ -70,7 +70,7 @@ std::optional<Journal> readJournal(Disk& disk) {
     if (errno == ENOENT) return std::nullopt;
     throw FileError(name, FileOperation::Examine, errno != 0 ? errno : EIO);
   }
-  if (S_ISLNK(info.st_mode)) refuseDamaged("it is a link or no plain file");
+  if (isSymbolicLink(info)) refuseDamaged("it is a link or no plain file");
   // A FIFO, a device or a directory is refused as such; the look at the open file holds
   // whatever was put under the name since.
   File file(disk, name, File::Mode::Inspect);

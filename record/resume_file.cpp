@@ -57,7 +57,7 @@ std::vector<LogResumePoint> readResumePoints(Disk& disk) {
     if (errno == ENOENT) return {};
     throw FileError(name, FileOperation::Examine, errno != 0 ? errno : EIO);
   }
-  if (S_ISLNK(info.st_mode)) return {};
+  if (isSymbolicLink(info)) return {};
   File file(disk, name, File::Mode::Inspect);
   requireRegularFile(file);  // a FIFO, a device or a directory put under its name
   std::string bytes;
