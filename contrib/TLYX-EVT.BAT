@@ -29,7 +29,7 @@ GOTO DONE
 
 :NOHOST
 IF EXIST TALLYX.REQ DEL TALLYX.REQ
-ECHO Tallyx: the host did not answer in time; the board goes on, the next night counts.
+ECHO Tallyx: the host did not answer in time; the next night counts both days.
 GOTO DONE
 
 :BADTIME
