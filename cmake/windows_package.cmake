@@ -1,6 +1,8 @@
 # What a Windows sysop unpacks: one folder with the three programs, their manual pages as
 # plain text (CP437-safe ASCII with CR LF line ends, readable in Notepad or with TYPE), the
-# example nightly event batch and the licence. `cpack` in the build directory makes the zip,
+# example nightly event batch, the scheduled task that runs it beside a board in DOSBox,
+# the event batch for a board in DOSBox whose host counts for it (with the DOS program it
+# waits with, and that program's source) and the licence. `cpack` in the build directory makes the zip,
 # Tallyx-<version>-win32.zip for i686 and Tallyx-<version>-win64.zip for x86-64.
 
 foreach(program TALLYX TLYX-RPT TLYX-SET)
@@ -26,7 +28,8 @@ foreach(page TALLYX TLYX-RPT TLYX-SET)
 endforeach()
 add_custom_target(manual_texts ALL DEPENDS ${manual_texts})
 install(FILES ${manual_texts} DESTINATION .)
-install(FILES contrib/EVENT.BAT DESTINATION .)
+install(FILES contrib/EVENT.BAT contrib/TALLYX.XML DESTINATION .)
+install(FILES contrib/TLYX-EVT.BAT contrib/TLYXWAIT.COM contrib/TLYXWAIT.ASM DESTINATION .)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.TXT)
 
 set(CPACK_GENERATOR ZIP)

@@ -14,7 +14,7 @@ for program in "${programs[@]}"; do
 done
 [ -x "$prefix/share/doc/tallyx/examples/tallyx-nightly" ] || fail "the nightly event example is not installed"
 check_eq "nothing else is installed" \
-  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET share/doc/tallyx/changelog.gz share/doc/tallyx/copyright share/doc/tallyx/examples/tallyx-nightly share/man/man1/TALLYX.1.gz share/man/man1/TLYX-RPT.1.gz share/man/man1/TLYX-SET.1.gz" \
+  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET lib/systemd/system/tallyx-nightly@.path lib/systemd/system/tallyx-nightly@.service lib/systemd/system/tallyx-nightly@.timer share/doc/tallyx/changelog.gz share/doc/tallyx/copyright share/doc/tallyx/examples/tallyx-board.conf share/doc/tallyx/examples/tallyx-nightly share/man/man1/TALLYX.1.gz share/man/man1/TLYX-RPT.1.gz share/man/man1/TLYX-SET.1.gz" \
   "$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 
 # The manual pages: found by man under the prefix, formatted without a warning.
