@@ -235,6 +235,18 @@ std::optional<Journal> takeJournal(Disk& disk, ActivityLog& log) {
   return std::nullopt;
 }
 
+// Where the line that holds `offset` begins, looking back at most kLogTailLength bytes.
+std::optional<std::uint64_t> lineStartAt(ActivityLog& log, std::uint64_t offset) {
+  if (log.beginsLine(offset)) return offset;
+  const std::uint64_t from = offset > kLogTailLength ? offset - kLogTailLength : 0;
+  std::string bytes(static_cast<std::size_t>(offset - from), '\0');
+  bytes.resize(log.file().readAt(from, bytes.data(), bytes.size()));
+  const std::size_t lineEnd = bytes.rfind('\r');
+  if (lineEnd == std::string::npos) return from == 0 ? std::optional<std::uint64_t>(0) : std::nullopt;
+  const std::uint64_t behind = from + lineEnd + 1;
+  return log.beginsLine(behind + 1) && behind + 1 <= offset ? behind + 1 : behind;
+}
+
 // Where this run starts: where a stopped run's journal started; else behind the marker the
 // log's resume point names, when the log still holds it there; else behind the last marker
 // of the whole log. Marker lines behind the start still move it, as in the search. The pass
@@ -255,19 +267,21 @@ ResumePoint firstPass(ActivityLog& log, const std::optional<Journal>& journal, D
       return search(behind, true);
     }
   }
-  // A log known by a whole head whose bytes in front of the run are still there, but not its
-  // marker: the board, writing at its own place, wrote over it. Its lines are counted from
-  // where the marker began; from the run's first separator where that was all the run had
-  // in front of its marker and it is gone too.
+  // A log whose bytes in front of the run are still there, but not its marker: the board,
+  // writing at its own place, wrote over it. The bytes the board had written in front of the
+  // run name the log beside its head, however short that is. Its lines are counted from
+  // where the marker began; from the line the run's first separator was on, where that was
+  // all the run had in front of its marker and it is gone too (glued to a piece of a line
+  // that the board has now ended over it).
   for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
-    if (point.markerLine > 1 && point.head.length == kLogHeadLength && point.before.length > 0 &&
-        stillHolds(file, point.before)) {
+    if (point.markerLine > 1 && point.before.length > 0 && stillHolds(file, point.before)) {
       notice("the board wrote over the finish marker of the last run in " + log.path() +
              "; its lines are counted from where that marker began");
       const bool onlyTheSeparator = point.between.length == separatorLine().size() + 2;
-      if (onlyTheSeparator && !stillHolds(file, point.between) &&
-          log.beginsLine(point.between.offset))
-        return search({point.between.offset, point.markerLine - 2}, true);
+      if (onlyTheSeparator && !stillHolds(file, point.between)) {
+        if (const std::optional<std::uint64_t> line = lineStartAt(log, point.between.offset))
+          return search({*line, point.markerLine - 2}, true);
+      }
       return search({point.marker.offset, point.markerLine - 1}, true);
     }
   }
@@ -393,9 +407,11 @@ void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
   if (!c.lineNumbersKnown) return;
   File& file = log.file();
   LogResumePoint point;
-  // The log's first bytes in front of the marker: the marker itself is no part of its name.
-  point.head = headOf(file, marker.begin);
   const std::uint64_t separator = std::min(firstSeparator, marker.begin);
+  // The log's first bytes in front of this run, which a board writing at its own place
+  // leaves as they are; of a log this run began, those in front of the marker. The marker
+  // itself is no part of its name.
+  point.head = headOf(file, separator > 0 ? separator : marker.begin);
   point.before = tailBefore(file, separator);
   point.between = bytesOf(file, separator, marker.begin - separator);
   point.marker = bytesOf(file, marker.begin, marker.end - marker.begin);
