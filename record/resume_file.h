@@ -9,8 +9,9 @@
 // Each point belongs to one log, found by the log's first bytes (record/log_bytes.h), not by
 // its path or inode: the log reached from Linux and from Windows, or by two spellings of its
 // path, finds the same point. A run replaces its log's point and keeps every other. The head
-// is the log's first bytes when the marker was written, up to 1 KiB, so it grows with the
-// log from run to run; a short head (a log begun by TALLYX begins like every other) says
+// is the log's first bytes in front of the run, up to 1 KiB (a board writing at its own place
+// over the run's separator and marker leaves them as they were), so it grows with the log
+// from run to run; a short head (a log begun by TALLYX begins like every other) says
 // which log it is only together with the bytes in front of the run or the marker.
 //
 // Layout, the same file on Linux and Windows, all numbers 64-bit little-endian:
@@ -19,7 +20,8 @@
 //                   is written anew, in this version, at the end of the run.
 //   count           how many points follow, at most kMostResumePoints
 //   each point      head       offset (0), length, checksum of the log's first bytes (at
-//                              most 1 KiB, all in front of the marker)
+//                              most 1 KiB, all in front of the run's first separator; of a
+//                              log the run began, in front of the marker)
 //                   before     offset, length, checksum of the bytes in front of the run's
 //                              first separator (what the board had written before the run)
 //                   between    offset, length, checksum of the bytes from the run's first

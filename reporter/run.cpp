@@ -242,9 +242,54 @@ std::optional<std::uint64_t> lineStartAt(ActivityLog& log, std::uint64_t offset)
   std::string bytes(static_cast<std::size_t>(offset - from), '\0');
   bytes.resize(log.file().readAt(from, bytes.data(), bytes.size()));
   const std::size_t lineEnd = bytes.rfind('\r');
-  if (lineEnd == std::string::npos) return from == 0 ? std::optional<std::uint64_t>(0) : std::nullopt;
-  const std::uint64_t behind = from + lineEnd + 1;
-  return log.beginsLine(behind + 1) && behind + 1 <= offset ? behind + 1 : behind;
+  if (lineEnd == std::string::npos)
+    return from == 0 ? std::optional<std::uint64_t>(0) : std::nullopt;
+  const bool lineFeed = lineEnd + 1 < bytes.size() && bytes[lineEnd + 1] == '\n';
+  return from + lineEnd + 1 + (lineFeed ? 1 : 0);
+}
+
+// Where the line that holds `offset` ends (behind its CR, or CR LF), looking on at most
+// kLogTailLength bytes; none where it has not ended there.
+std::optional<std::uint64_t> lineEndFrom(ActivityLog& log, std::uint64_t offset) {
+  std::string bytes(static_cast<std::size_t>(kLogTailLength) + 1, '\0');
+  bytes.resize(log.file().readAt(offset, bytes.data(), bytes.size()));
+  const std::size_t lineEnd = bytes.find('\r');
+  if (lineEnd == std::string::npos || lineEnd + 1 == bytes.size()) return std::nullopt;
+  return offset + lineEnd + 1 + (bytes[lineEnd + 1] == '\n' ? 1 : 0);
+}
+
+// Whether a line counts anything into the record.
+bool countsAnything(std::string_view line) {
+  StatsRecord record{};
+  LineClassifier().countLine(line, record);
+  return encode(record) != encode(StatsRecord{});
+}
+
+// Where counting resumes when the board wrote over the run's first separator too: at the
+// line the separator began on. Where the separator was glued to a piece of a line of the
+// board's, which the board has now ended over it, the run read the piece and the separator
+// as one line: where that line counted something, the next line, so that the board's line
+// is not counted twice. None where the line's start lies too far back.
+std::optional<LogPlace> behindOverwrittenSeparator(ActivityLog& log, const LogResumePoint& point) {
+  const std::uint64_t separator = point.between.offset;
+  const std::optional<std::uint64_t> begin = lineStartAt(log, separator);
+  if (!begin) return std::nullopt;
+  const LogPlace atTheLine{*begin, point.markerLine - 2};
+  if (*begin == separator) return atTheLine;
+  std::string piece(static_cast<std::size_t>(separator - *begin), '\0');
+  piece.resize(log.file().readAt(*begin, piece.data(), piece.size()));
+  if (!countsAnything(piece + separatorLine())) return atTheLine;
+  const std::optional<std::uint64_t> end = lineEndFrom(log, separator);
+  if (!end) return atTheLine;
+  return LogPlace{*end, point.markerLine - 1};
+}
+
+// Whether the board wrote where the point's marker began, or where its run's first
+// separator began once that is gone too, before this run's first separator: a log that ends
+// there was cut back, and this run's own separator may stand where the last one did.
+bool wroteOver(File& log, const LogResumePoint& point, std::uint64_t firstSeparator) {
+  const bool separatorGone = !stillHolds(log, point.between);
+  return firstSeparator > (separatorGone ? point.between.offset : point.marker.offset);
 }
 
 // Where this run starts: where a stopped run's journal started; else behind the marker the
@@ -252,8 +297,9 @@ std::optional<std::uint64_t> lineStartAt(ActivityLog& log, std::uint64_t offset)
 // of the whole log. Marker lines behind the start still move it, as in the search. The pass
 // goes up to the end the log has when it begins: a board that writes on does not keep it
 // going (its lines are counted all the same).
-ResumePoint firstPass(ActivityLog& log, const std::optional<Journal>& journal, Disk& disk,
-                      LiveCount live, const Notice& notice) {
+ResumePoint firstPass(ActivityLog& log, std::uint64_t firstSeparator,
+                      const std::optional<Journal>& journal, Disk& disk, LiveCount live,
+                      const Notice& notice) {
   File& file = log.file();
   const std::uint64_t end = log.size();
   const auto search = [&](LogPlace from, bool markersMove) {
@@ -267,20 +313,21 @@ ResumePoint firstPass(ActivityLog& log, const std::optional<Journal>& journal, D
       return search(behind, true);
     }
   }
-  // A log whose bytes in front of the run are still there, but not its marker: the board,
-  // writing at its own place, wrote over it. The bytes the board had written in front of the
-  // run name the log beside its head, however short that is. Its lines are counted from
-  // where the marker began; from the line the run's first separator was on, where that was
-  // all the run had in front of its marker and it is gone too (glued to a piece of a line
-  // that the board has now ended over it).
+  // A log whose bytes in front of the run are still there, but not its marker, and the
+  // board's bytes where the marker was: the board, writing at its own place, wrote over it. The
+  // bytes the board had written in front of the run name the log beside its head, however short
+  // that is. Its lines are counted from where the marker began; from the line the run's first
+  // separator was on, where that was all the run had in front of its marker and it is gone too
+  // (glued to a piece of a line that the board has now ended over it).
   for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
-    if (point.markerLine > 1 && point.before.length > 0 && stillHolds(file, point.before)) {
+    if (point.markerLine > 1 && point.before.length > 0 && stillHolds(file, point.before) &&
+        wroteOver(file, point, firstSeparator)) {
       notice("the board wrote over the finish marker of the last run in " + log.path() +
              "; its lines are counted from where that marker began");
       const bool onlyTheSeparator = point.between.length == separatorLine().size() + 2;
       if (onlyTheSeparator && !stillHolds(file, point.between)) {
-        if (const std::optional<std::uint64_t> line = lineStartAt(log, point.between.offset))
-          return search({*line, point.markerLine - 2}, true);
+        if (const std::optional<LogPlace> place = behindOverwrittenSeparator(log, point))
+          return search(*place, true);
       }
       return search({point.marker.offset, point.markerLine - 1}, true);
     }
@@ -455,7 +502,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   }
   const std::uint64_t firstSeparator = appendFirstSeparator(log, console, pacing);
 
-  const ResumePoint resume = firstPass(log, journal, disk, LiveCount(console), notice);
+  const ResumePoint resume =
+      firstPass(log, firstSeparator, journal, disk, LiveCount(console), notice);
   showCheckedLines(screen, resume.totalLines);
   screen.setColour(kLightGreen, kBlack);
   pacing.pause(console, kFirstPassPause);

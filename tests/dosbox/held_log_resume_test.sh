@@ -42,10 +42,11 @@ for last in 1 2; do
   run=$((run + 1))
   timeout 60 "$TALLYX" --no-pause ACTIVITY.LOG > /dev/null 2> "errors.$run" || fail "run $run ended with status $?"
 done
-cat errors.* > errors.all
 for file in errors.*; do
   [ "$(wc -l < "$file")" -le 1 ] || fail "$file: more than one line on standard error: $(cat "$file")"
 done
+cat errors.* > errors.all
+echo "$run runs; 400 log-ons counted as $(total_logons); $(wc -l < errors.all) lines on standard error"
 if [ "$(total_logons)" != 400 ]; then
   [ -s errors.all ] || fail "400 log-ons counted as $(total_logons), and no run said so"
 fi

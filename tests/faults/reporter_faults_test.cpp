@@ -511,7 +511,6 @@ TEST(ResumePoint, ABoardThatWroteOverTheMarkerHasItsLinesCountedOnce) {
   }
 }
 
-
 // A board that opened the log once and writes at its own place, the next piece of its lines
 // each time over the marker block the run before appended there, as DOSBox hands a held log
 // over: each run counts the log-ons of the last piece once. A log short of a whole head of
