@@ -38,6 +38,7 @@ ActivityLog::ActivityLog(Disk& disk, std::string path) : disk_(disk), path_(std:
   } catch (const FileError& error) {
     // A log that does not exist yet is created by open(), as on a first run.
     if (error.operation() != FileOperation::Open || error.code() != ENOENT) throw;
+    missing_ = true;
   }
 }
 
@@ -58,6 +59,7 @@ void ActivityLog::open() {
   // What the name gives now, should it have been swapped since it was looked at.
   refuseIfNotCountable(info);
   identity_ = identityOf(info);
+  made_ = missing_ && info.st_size == 0;
   if (!file_->tryLock(kLogLockByte)) {
     throw Refusal(path_ + " is being counted by another run of TALLYX; nothing was written");
   }

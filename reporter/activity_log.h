@@ -42,6 +42,8 @@ class ActivityLog {
   File& file() { return *file_; }
   const std::string& path() const { return path_; }
   FileIdentity identity() const { return identity_; }
+  // Whether open() made the log: it did not exist, and was empty when opened.
+  bool made() const { return made_; }
 
   // Whether a line starting at `offset` would begin a line of its own (the bytes in front of
   // it end with a carriage return, or with CR LF), as the marker test needs.
@@ -62,6 +64,8 @@ class ActivityLog {
   Disk& disk_;
   std::string path_;
   FileIdentity identity_;
+  bool missing_ = false;  // when it was looked at
+  bool made_ = false;
   std::unique_ptr<File> file_;
 };
 

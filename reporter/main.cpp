@@ -38,7 +38,8 @@ constexpr std::string_view kUsage =
 
 int main(int argc, char** argv) {
   const tallyx::Options options = tallyx::parseOptions(argc, argv, {"--no-pause"});
-  if (const auto information = tallyx::informationAsked(options, "TALLYX", kUsage)) {
+  if (const auto information =
+          tallyx::informationAsked(options, "TALLYX", kUsage, tallyx::DosHelp::Usage)) {
     std::fputs(information->c_str(), stdout);
     return static_cast<int>(tallyx::ExitStatus::Done);
   }
@@ -48,7 +49,15 @@ int main(int argc, char** argv) {
   tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
-  return static_cast<int>(tallyx::runProgram("TALLYX", console, [&] {
-    return tallyx::reporter::runReporter(options.tail, console, tallyx::systemDisk(), pacing);
-  }));
+  // A mistyped option is no log's name: the help screen, and the word named.
+  tallyx::Notices notices;
+  if (!options.unknown.empty()) notices.push_back(tallyx::unknownOptionNotice("TALLYX", options.unknown));
+  const std::string logPath = options.unknown.empty() ? options.tail : std::string();
+  return static_cast<int>(tallyx::runProgram(
+      "TALLYX", console,
+      [&] {
+        return tallyx::reporter::runReporter(logPath, console, tallyx::systemDisk(), pacing,
+                                             &notices);
+      },
+      tallyx::ScreenUse::Optional, notices));
 }

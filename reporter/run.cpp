@@ -12,6 +12,7 @@
 #include "reporter/activity_log.h"
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
+#include "reporter/line_feed_log.h"
 #include "reporter/log_reader.h"
 #include "reporter/screens.h"
 #include "reporter/resume_marker.h"
@@ -279,7 +280,8 @@ void markLog(Counting& c, ActivityLog& log, StatsFile& stats, Undo& undo) {
 
 }  // namespace
 
-ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing) {
+ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing,
+                       Notices* notices) {
   Screen& screen = console.screen;
   screen.clear();
   if (logPath.empty()) {
@@ -289,6 +291,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   drawTitleScreen(screen);
   ActivityLog log(disk, logPath);
   log.open();
+  if (holdsOnlyLineFeeds(log.file())) throw Refusal(lineFeedRefusal(logPath));
   const RecordLock lock(disk, "TALLYX");
   const std::optional<PendingCount> pending = takePendingCount(disk, log);
   appendFirstSeparator(log, console, pacing);
@@ -311,6 +314,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   stampFirstRun(record, console.clock);
   reader.holdUnendedLine(true);
   Counting counting{reader, resume, linesRead, record, console, pacing};
+  UnmatchedSpeeds unmatched;
+  counting.counter.noteUnmatchedSpeeds(unmatched);
   countEndedLines(counting);
 
   const FileIdentity id = log.identity();
@@ -323,6 +328,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   stats.close();
   log.file().close();
   if (pendingKept) removePendingCount(disk);
+  if (notices && log.made()) notices->push_back(madeLogNotice(logPath));
+  if (const auto notice = unmatched.notice(); notices && notice) notices->push_back(*notice);
   return ExitStatus::Done;
 }
 

@@ -12,8 +12,9 @@
 namespace tallyx::reporter {
 
 // `logPath` is the command tail; an empty one shows the help screen. Returns the exit
-// status; a failed file operation ends the run with a FileError.
+// status; a failed file operation ends the run with a FileError. What the sysop should know
+// of a complete run goes to `notices`.
 ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
-                       Pacing pacing = Pacing::paced());
+                       Pacing pacing = Pacing::paced(), Notices* notices = nullptr);
 
 }  // namespace tallyx::reporter
