@@ -32,7 +32,9 @@ constexpr std::string_view kUsage =
     "Exit status: 0 after a complete run, 1 after the help screen, 2 after a failed\n"
     "file operation, 4 after any other failure (each reported on standard error),\n"
     "5 when another run or TLYX-SET holds Tallyx.dat or LOG, or LOG is not a regular\n"
-    "file (reported on standard error; nothing written).\n";
+    "file or ends its lines with line feeds alone (reported on standard error; nothing\n"
+    "written). What a complete run has to say besides (a LOG it made, speeds no counter\n"
+    "takes) goes to standard error; the status stays 0.\n";
 
 }  // namespace
 
