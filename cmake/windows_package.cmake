@@ -36,6 +36,7 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/manual_text.cmake
   COMMENT "The licence as a Windows text file")
 add_custom_target(manual_texts ALL DEPENDS ${manual_texts} ${licence})
+add_dependencies(manual_texts tallyx_manual_pages)  # the pages' rules run in one target only
 install(FILES ${manual_texts} ${licence} contrib/EVENT.BAT DESTINATION ${TALLYX_ZIP_FOLDER})
 
 set(CPACK_GENERATOR ZIP)

@@ -23,10 +23,9 @@ bool has(const TextMatcher::Found& found, int id) {
 
 // Every text the tables give the matcher, in no particular order, repeats and empty ones
 // included: enough to know at compile time that the matcher can take them.
-constexpr std::size_t kTableTextCount = 2 * kSpeedTable.size() + kSpeedUnits.size() +
-                                        kDayTable.size() + 24 +
-                                        kEventTests.size() + 2 * kProtocolTests.size() +
-                                        kBulletinCount + 2 * kDoorCount + kHookCount;
+constexpr std::size_t kTableTextCount =
+    2 * kSpeedTable.size() + kSpeedUnits.size() + kDayTable.size() + 24 + kEventTests.size() +
+    2 * kProtocolTests.size() + kBulletinCount + 2 * kDoorCount + kHookCount;
 
 constexpr std::array<TableText, kTableTextCount> tableTexts() {
   std::array<TableText, kTableTextCount> texts{};

@@ -66,8 +66,7 @@ class LineCounter {
   };
 
   void matchBatch(std::span<const std::string_view> lines);
-  LineKind countWhole(std::string_view line, const TextMatcher::Found& found,
-                      StatsRecord& record);
+  LineKind countWhole(std::string_view line, const TextMatcher::Found& found, StatsRecord& record);
   void feed(std::string_view piece);
   LineKind countStreamed(StatsRecord& record);
   void forgetStreamedLine();

@@ -39,7 +39,8 @@ LineEnds LineEndsBehindMarker::feedBackwards(std::string_view bytes) {
 
 LineEnds LineEndsBehindMarker::atStart() {
   if (verdict_ != LineEnds::Undecided) return verdict_;
-  if (inTail_) return verdict_ = tailFeeds_ > 0 ? LineEnds::LineFeedsOnly : LineEnds::CarriageReturns;
+  if (inTail_)
+    return verdict_ = tailFeeds_ > 0 ? LineEnds::LineFeedsOnly : LineEnds::CarriageReturns;
   verdict_ = lineEnded(true);
   // Nothing but the runs' separators in front of the line feeds, and no marker.
   return verdict_ == LineEnds::Undecided ? verdict_ = LineEnds::LineFeedsOnly : verdict_;

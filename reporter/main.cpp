@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   tallyx::Console console{screen, view, clock};
   // A mistyped option is no log's name: the help screen, and the word named.
   tallyx::Notices notices;
-  if (!options.unknown.empty()) notices.push_back(tallyx::unknownOptionNotice("TALLYX", options.unknown));
+  if (!options.unknown.empty())
+    notices.push_back(tallyx::unknownOptionNotice("TALLYX", options.unknown));
   const std::string logPath = options.unknown.empty() ? options.tail : std::string();
   return static_cast<int>(tallyx::runProgram(
       "TALLYX", console,

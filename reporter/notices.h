@@ -25,10 +25,10 @@ class SpeedScan {
   void take(char c);
   void restart();
 
-  std::string digits_;  // the run of digits just read
+  std::string digits_;    // the run of digits just read
   bool tooLong_ = false;  // for any speed
-  bool blank_ = false;  // and one blank behind it
-  std::string unit_;    // and the letters of BAUD or BPS read so far
+  bool blank_ = false;    // and one blank behind it
+  std::string unit_;      // and the letters of BAUD or BPS read so far
   std::set<std::string> speeds_;
 };
 

@@ -68,17 +68,23 @@ std::string quoted(std::string_view text) {
   return roff + "\\(rq";
 }
 
-const char* const kWeekdays[] = {"Saturday", "Sunday",   "Monday", "Tuesday",
+const char* const kWeekdays[] = {"Saturday",  "Sunday",   "Monday", "Tuesday",
                                  "Wednesday", "Thursday", "Friday"};
 
 std::string followUp(FollowUp then) {
   switch (then) {
-    case FollowUp::None: return "";
-    case FollowUp::UploadProtocols: return ", then the upload protocols";
-    case FollowUp::DownloadProtocols: return ", then the download protocols";
-    case FollowUp::BulletinTests: return "the bulletin texts";
-    case FollowUp::DoorTests: return "the door texts";
-    case FollowUp::HookTests: return "the menu-hook texts";
+    case FollowUp::None:
+      return "";
+    case FollowUp::UploadProtocols:
+      return ", then the upload protocols";
+    case FollowUp::DownloadProtocols:
+      return ", then the download protocols";
+    case FollowUp::BulletinTests:
+      return "the bulletin texts";
+    case FollowUp::DoorTests:
+      return "the door texts";
+    case FollowUp::HookTests:
+      return "the menu-hook texts";
   }
   return "";
 }
@@ -106,14 +112,15 @@ std::string logTextsSection() {
     s += (n ? ", " : "") + quoted(kDayTable[n].text) + " " +
          kWeekdays[static_cast<std::size_t>(kDayTable[n].day)];
   }
-  s += ";\nand the first hour text from " + quoted(hourText(0).view()) + " up to " +
-       quoted(hourText(23).view()) +
-       " that the line holds counts its hour.\n"
-       "The order of the list decides, not the place in the line: a log-on at 10:00 whose\n"
-       "line also holds the time 10:00:01 counts at hour 00, and a time with seconds such as\n"
-       "14:05:33 counts at 05.\n"
-       "A speed written otherwise (\\(lq28800 BAUD\\(rq, \\(lq57600 BPS\\(rq) matches no row and is\n"
-       "counted nowhere, not even in \\fBTotalLogons\\fR; the run says so on standard error.\n";
+  s +=
+      ";\nand the first hour text from " + quoted(hourText(0).view()) + " up to " +
+      quoted(hourText(23).view()) +
+      " that the line holds counts its hour.\n"
+      "The order of the list decides, not the place in the line: a log-on at 10:00 whose\n"
+      "line also holds the time 10:00:01 counts at hour 00, and a time with seconds such as\n"
+      "14:05:33 counts at 05.\n"
+      "A speed written otherwise (\\(lq28800 BAUD\\(rq, \\(lq57600 BPS\\(rq) matches no row and is\n"
+      "counted nowhere, not even in \\fBTotalLogons\\fR; the run says so on standard error.\n";
   s += ".SS Events\n"
        "A line that is no log-on is tested for every one of these, in this order, and counts\n"
        "each that it holds:\n";

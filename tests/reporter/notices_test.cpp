@@ -70,7 +70,7 @@ TEST(UnmatchedSpeeds, TheClassifierPointsOutOnlyLinesThatNoSpeedRowCounted) {
     std::string line;
     bool looked;
   } cases[] = {
-      {"ANN AT 28800 BAUD", true},    {"ANN AT 57600 BPS", true},  {"ANN AT 2400 BAUD", false},
+      {"ANN AT 28800 BAUD", true},      {"ANN AT 57600 BPS", true},  {"ANN AT 2400 BAUD", false},
       {"LOCALLY AT 28800 BAUD", false}, {"ANN AT 14400 BPS", false}, {"UPLOADED X.ZIP", false},
   };
   for (const auto& c : cases) {

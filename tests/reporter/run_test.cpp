@@ -127,8 +127,9 @@ TEST_F(ReporterRun, OnlyTheLinesBehindTheLastMarkerCount) {
 }
 
 TEST_F(ReporterRun, SpeedsTheTableHasNoRowForAreCountedNowhereAndSaidAtTheEnd) {
-  writeFile("ACTIVITY.LOG", "Ann at 28800 BAUD Tue, 21:15\r\nBob at 57600 BPS Tue, 21:20\r\n"
-                            "Cy at 2400 BAUD Tue, 21:25\r\nDee at 115200 baud\r\nAnn off NORMALLY\r\n");
+  writeFile("ACTIVITY.LOG",
+            "Ann at 28800 BAUD Tue, 21:15\r\nBob at 57600 BPS Tue, 21:20\r\n"
+            "Cy at 2400 BAUD Tue, 21:25\r\nDee at 115200 baud\r\nAnn off NORMALLY\r\n");
   Notices notices;
   EXPECT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::paced(), &notices),
             ExitStatus::Done);
@@ -156,7 +157,8 @@ TEST_F(ReporterRun, AMadeLogIsSaidOnceAndAnExistingOneIsNot) {
 }
 
 TEST_F(ReporterRun, ALogOfLineFeedsAloneIsRefusedBeforeAnythingIsWritten) {
-  for (const std::string& before : {std::string(), "2400 BAUD\r\n" + kSeparator + marker() + kSeparator}) {
+  for (const std::string& before :
+       {std::string(), "2400 BAUD\r\n" + kSeparator + marker() + kSeparator}) {
     const std::string log = before + "Ann at 2400 BAUD Tue, 21:15\nAnn off NORMALLY\n";
     writeFile("UNIX.LOG", log);
     try {

@@ -15,7 +15,8 @@ namespace {
 // A text as the section writes it: between quotes, blanks unbreakable, "-" as roff's minus.
 std::string asWritten(const std::string& text) {
   std::string roff = "\\(lq\\%";
-  for (const char c : text) roff += c == ' ' ? std::string("\\ ") : c == '-' ? "\\-" : std::string(1, c);
+  for (const char c : text)
+    roff += c == ' ' ? std::string("\\ ") : c == '-' ? "\\-" : std::string(1, c);
   return roff + "\\(rq";
 }
 
@@ -26,8 +27,7 @@ TEST(LogTextsSection, NamesEveryTextOfTheTablesThatMovesACounter) {
   for (const std::string& text : classifier.texts()) {
     if (text == "BAUD" || text == "BPS") continue;  // the units, not texts that count
     const bool numbered = text.starts_with("BULLETIN #") || text.starts_with("DOOR") ||
-                          text.starts_with("* DOOR #: ") ||
-                          (text.size() == 3 && text[2] == ':');
+                          text.starts_with("* DOOR #: ") || (text.size() == 3 && text[2] == ':');
     if (numbered) continue;  // given as ranges, checked below
     EXPECT_NE(section.find(asWritten(text)), std::string::npos) << "[" << text << "]";
   }
@@ -35,11 +35,28 @@ TEST(LogTextsSection, NamesEveryTextOfTheTablesThatMovesACounter) {
 
 TEST(LogTextsSection, GivesTheTextsAndRangesOfTheSpecification) {
   const std::string section = logTextsSection();
-  for (const std::string text :
-       {"LOCALLY", "300 BAUD", "38400 BPS", " SAT,", " FRI,", "00:", "23:", " NORMALLY",
-        "ACTIVITY.", "UPLOAD FAILURE", "DROPDOS.BAT", "* MENU HOOK", " XMODEM", " ASCII",
-        "BULLETIN #1 READ", "BULLETIN #40 READ", "DOOR1.BAT", "DOOR50.BAT", "* DOOR #: 1 ",
-        "* DOOR #: 50 ", "* MENU HOOK (MAIN1.BAT)", "* MENU HOOK (SYSOP2.BAT)"}) {
+  for (const std::string text : {"LOCALLY",
+                                 "300 BAUD",
+                                 "38400 BPS",
+                                 " SAT,",
+                                 " FRI,",
+                                 "00:",
+                                 "23:",
+                                 " NORMALLY",
+                                 "ACTIVITY.",
+                                 "UPLOAD FAILURE",
+                                 "DROPDOS.BAT",
+                                 "* MENU HOOK",
+                                 " XMODEM",
+                                 " ASCII",
+                                 "BULLETIN #1 READ",
+                                 "BULLETIN #40 READ",
+                                 "DOOR1.BAT",
+                                 "DOOR50.BAT",
+                                 "* DOOR #: 1 ",
+                                 "* DOOR #: 50 ",
+                                 "* MENU HOOK (MAIN1.BAT)",
+                                 "* MENU HOOK (SYSOP2.BAT)"}) {
     EXPECT_NE(section.find(asWritten(text)), std::string::npos) << "[" << text << "]";
   }
   // The speed table's order is its test order: 300 before 1200, LOCALLY first.
