@@ -18,14 +18,16 @@ LineEnds LineEndsBehindMarker::feedBackwards(std::string_view bytes) {
     const char c = bytes[n];
     if (c == '\r') {
       if (inTail_) {
-        if (later_ == '\n') --tailFeeds_;  // the line feed of this CR LF
         if (tailFeeds_ == 0) return verdict_ = LineEnds::CarriageReturns;
         inTail_ = false;
       } else {
         verdict_ = lineEnded(false);
       }
     } else if (inTail_) {
-      if (c == '\n') ++tailFeeds_;
+      // A line feed that ends a line of text. One right behind a carriage return or another
+      // line feed is none: the second half of a board's CR LF that a run's marker, glued
+      // behind its carriage return, split off.
+      if (c != '\n' && later_ == '\n') ++tailFeeds_;
     } else {
       ++length_;
       if (c == '=') ++equals_;

@@ -52,6 +52,9 @@ TEST(LineFeedLog, ToldByTheBoardsBytesBehindTheLastMarker) {
       {"a separator one = short", kMarked + std::string(72, '=') + "\r\nb\n", false},
       {"a marker with a blank in front", " " + kMarker + "b\n", false},
       {"a line feed right behind the marker's CR LF", kMarker + "\nb\n", true},
+      // A run's marker may follow a board's CR at once; the board's LF then comes behind it.
+      {"the LF of a board's CR LF that a marker split", "a\r" + kMarker + kSeparator + "\n", false},
+      {"and a CR LF line behind it", "a\r" + kMarker + kSeparator + "\nb\r\n", false},
   };
   for (const auto& c : cases) {
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
@@ -74,6 +77,17 @@ TEST(LineFeedLog, ReadsTheFileFromItsEnd) {
   EXPECT_TRUE(holdsOnlyLineFeeds(unix));
   File dos(systemDisk(), "DOS.LOG", File::Mode::Read);
   EXPECT_FALSE(holdsOnlyLineFeeds(dos));
+}
+
+// The run gives where its stretch can begin at the earliest: nothing in front of it is read,
+// even the board's carriage returns there.
+TEST(LineFeedLog, TheFloorIsTheLogsStart) {
+  const testkit::TempDir dir;
+  const std::string front = "Bob off NORMALLY\r\n";
+  testkit::writeFile("A.LOG", front + "Ann at 2400 BAUD\nAnn off NORMALLY\n");
+  File log(systemDisk(), "A.LOG", File::Mode::Read);
+  EXPECT_FALSE(holdsOnlyLineFeeds(log));
+  EXPECT_TRUE(holdsOnlyLineFeeds(log, front.size()));
 }
 
 }  // namespace

@@ -162,6 +162,16 @@ TEST_F(ReporterRun, AMadeLogIsSaidOnceAndAnExistingOneIsNot) {
   EXPECT_EQ(notices, Notices{});
 }
 
+// A log made by a run that was refused is removed again: there is nothing to say of it.
+TEST_F(ReporterRun, ALogMadeByARefusedRunIsNotSaid) {
+  const RecordLock held(systemDisk(), "TLYX-SET");
+  Notices notices;
+  EXPECT_THROW(runReporter("ACTIVTY.LOG", console, systemDisk(), Pacing::paced(), into(notices)),
+               Refusal);
+  EXPECT_EQ(notices, Notices{});
+  EXPECT_FALSE(std::filesystem::exists("ACTIVTY.LOG"));
+}
+
 TEST_F(ReporterRun, ALogOfLineFeedsAloneIsRefusedBeforeAnythingIsWritten) {
   for (const std::string& before :
        {std::string(), "2400 BAUD\r\n" + kSeparator + marker() + kSeparator}) {
@@ -185,6 +195,23 @@ TEST_F(ReporterRun, ALogOfLineFeedsAloneIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(run("MIXED.LOG"), ExitStatus::Done);
   EXPECT_EQ(record().TotalLogons, 1);
   EXPECT_EQ(record().LogoffNormal, 1);
+}
+
+// Behind a marker the log's resume point names, as behind one found by the search.
+TEST_F(ReporterRun, LinesOfLineFeedsBehindTheResumePointAreRefusedBeforeAnythingIsWritten) {
+  writeFile("ACTIVITY.LOG", "Ann at 2400 BAUD Tue, 21:15\r\n");
+  ASSERT_EQ(run("ACTIVITY.LOG"), ExitStatus::Done);
+  ASSERT_TRUE(std::filesystem::exists("Tallyx.pos"));
+  const std::string log =
+      readFile("ACTIVITY.LOG") + "Bob at 2400 BAUD Tue, 21:20\nBob off NORMALLY\n";
+  writeFile("ACTIVITY.LOG", log);
+  const std::string recordBefore = readFile("Tallyx.dat");
+  const std::string pointBefore = readFile("Tallyx.pos");
+  EXPECT_THROW(run("ACTIVITY.LOG"), Refusal);
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), log);
+  EXPECT_EQ(readFile("Tallyx.dat"), recordBefore);
+  EXPECT_EQ(readFile("Tallyx.pos"), pointBefore);
+  EXPECT_FALSE(std::filesystem::exists("Tallyx.jnl"));
 }
 
 TEST_F(ReporterRun, TheProgressScreenShowsTheRunWithItsColours) {
