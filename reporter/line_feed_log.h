@@ -32,7 +32,8 @@ class LineEndsBehindMarker {
 
   LineEnds verdict_ = LineEnds::Undecided;
   bool inTail_ = true;  // still behind the last carriage return
-  std::int64_t tailFeeds_ = 0;  // there, line feeds that end a line of text
+  // There, the line feeds that end a line of text.
+  std::int64_t tailFeeds_ = 0;
   char later_ = 0;  // the byte behind the one being looked at (0: none yet)
   // The line being read backwards: its length, its "=" bytes and its first characters.
   std::size_t length_ = 0;
