@@ -3,6 +3,9 @@ REM The board's nightly event for Tallyx: count what the board wrote to its acti
 REM log since the last run, then rewrite the ANSI and the ASCII statistics bulletin
 REM from the new counts. Call it from the board's event batch, or schedule it.
 REM
+REM The programs are in C:\TALLYX\, where the zip's folder TALLYX lands when the
+REM zip is unpacked to the root of drive C.
+REM
 REM Change the drive, the directories and the four paths below for your board. It
 REM runs in CMD.EXE, and in the COMMAND.COM of a board under the NTVDM of a 32-bit
 REM Windows, which hands the Windows programs to Windows. Not inside DOSBox, which runs

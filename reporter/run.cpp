@@ -10,9 +10,11 @@
 //
 // The states of a run, what is on the disk in each, what a stop there leaves and how the
 // next run finishes it:
-//   Checked     the log opened and locked, the record's lock taken, Tallyx.dat opened for
-//               writing, a journal read. Nothing written; a refusal here removes a log the
-//               run made. A stop leaves nothing to finish.
+//   Checked     the log opened and locked; the bytes behind its resume point's marker (or
+//               its last marker) looked at from the end, and a log whose lines end in line
+//               feeds alone refused before the record's lock makes Tallyx.lck; the record's
+//               lock taken, Tallyx.dat opened for writing, a journal read. Nothing written;
+//               a refusal here removes a log the run made. A stop leaves nothing to finish.
 //   Separated   the first separator appended; the first pass and the count of the stretch
 //               are in memory. A stop: the next run finds the same start (its resume point
 //               or the marker search) and counts the stretch; the separator stays.
@@ -28,6 +30,8 @@
 //   Done        the journal removed, and the log's resume point written (Tallyx.pos,
 //               record/resume_file.h), neither flushed: a journal that comes back is the
 //               Journalled state; a resume point lost only makes the next run search.
+//               Only now does the run say that it made the log and which speeds no row
+//               counted (`Notice`, said after the screen).
 // The disk is flushed five times a run: the journal, its directory, the log, the record and
 // its directory. In a directory that takes no new file there is no journal: the record is
 // saved after the stretch and after each of at most two more looks at what the board wrote
@@ -50,7 +54,9 @@
 #include "reporter/activity_log.h"
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
+#include "reporter/line_feed_log.h"
 #include "reporter/log_reader.h"
+#include "reporter/notices.h"
 #include "reporter/screens.h"
 #include "reporter/resume_marker.h"
 
@@ -292,6 +298,26 @@ bool wroteOver(File& log, const LogResumePoint& point, std::uint64_t firstSepara
   return firstSeparator > (separatorGone ? point.between.offset : point.marker.offset);
 }
 
+// The log's resume point whose marker, and the bytes in front of that run, the log still
+// holds where they were.
+std::optional<LogResumePoint> markedPoint(File& file, std::uint64_t end,
+                                          const std::vector<LogResumePoint>& points) {
+  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
+    if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker))
+      return point;
+  }
+  return std::nullopt;
+}
+
+// Where the stretch this run counts can begin at the earliest, for a look that must not read
+// the whole log: the marker the log's resume point names; else the log's start (the look
+// itself stops at the last marker). Tallyx.pos is read before the record's lock is taken: a
+// point older than the last run's only puts the floor further back.
+std::uint64_t stretchFloor(ActivityLog& log, Disk& disk) {
+  const auto point = markedPoint(log.file(), log.size(), readResumePoints(disk));
+  return point ? point->marker.offset : 0;
+}
+
 // Where this run starts: where a stopped run's journal started; else behind the marker the
 // log's resume point names, when the log still holds it there; else behind the last marker
 // of the whole log. Marker lines behind the start still move it, as in the search. The pass
@@ -307,11 +333,9 @@ ResumePoint firstPass(ActivityLog& log, std::uint64_t firstSeparator,
   };
   if (journal) return search({journal->startOffset, journal->countedLines}, false);
   const std::vector<LogResumePoint> points = readResumePoints(disk);
-  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
-    if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker)) {
-      const LogPlace behind{point.marker.offset + point.marker.length, point.markerLine};
-      return search(behind, true);
-    }
+  if (const auto point = markedPoint(file, end, points)) {
+    const LogPlace behind{point->marker.offset + point->marker.length, point->markerLine};
+    return search(behind, true);
   }
   // A log whose bytes in front of the run are still there, but not its marker, and the
   // board's bytes where the marker was: the board, writing at its own place, wrote over it. The
@@ -493,6 +517,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   std::optional<Journal> journal;
   std::optional<StatsFile> stats;
   try {
+    if (holdsOnlyLineFeeds(log.file(), stretchFloor(log, disk)))
+      throw Refusal(lineFeedRefusal(logPath));
     lock.emplace(disk, "TALLYX");
     journal = takeJournal(disk, log);
     stats.emplace(disk);
@@ -519,6 +545,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
                     record,
                     console,
                     pacing};
+  UnmatchedSpeeds unmatched;
+  counting.counter.noteUnmatchedSpeeds(unmatched);
   const std::uint64_t countingEnd = log.size();
   countStretch(counting, {resume.resume.offset, countingEnd});
 
@@ -552,6 +580,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   finishingStep("counted, saved and marked; the next run looks for the marker from the log's start",
                 [&] { commitResumePoint(disk, log, counting, firstSeparator, marker); });
   log.file().close();
+  if (log.made()) notice(madeLogNotice(logPath));
+  if (const auto speeds = unmatched.notice()) notice(*speeds);
   return ExitStatus::Done;
 }
 
