@@ -13,10 +13,12 @@ bool Options::has(std::string_view name) const {
 Options parseOptions(int argc, char** argv, std::initializer_list<std::string_view> known) {
   Options options;
   int word = 1;
+  bool ended = false;  // by "--"
   for (; word < argc; ++word) {
     const std::string_view text = argv[word];
     if (text == "--") {
       ++word;
+      ended = true;
       break;
     }
     if (text == "--help") {
@@ -26,10 +28,14 @@ Options parseOptions(int argc, char** argv, std::initializer_list<std::string_vi
     } else if (const auto* own = std::find(known.begin(), known.end(), text); own != known.end()) {
       options.switches.push_back(*own);
     } else {
+      if (text.starts_with("--")) options.unknown = text;
       break;
     }
   }
   options.tail = commandTail(argc, argv, word);
+  // On Windows the tail keeps the blanks typed behind it ("TALLYX /? > NUL").
+  const std::size_t typed = options.tail.find_last_not_of(' ');
+  options.dosHelp = !ended && options.tail.substr(0, typed + 1) == "/?";
   return options;
 }
 
@@ -40,10 +46,15 @@ std::string versionText(std::string_view name) {
 }
 
 std::optional<std::string> informationAsked(const Options& options, std::string_view name,
-                                            std::string_view usage) {
-  if (options.help) return std::string(usage);
+                                            std::string_view usage, DosHelp dosHelp) {
+  if (options.help || (options.dosHelp && dosHelp == DosHelp::Usage)) return std::string(usage);
   if (options.version) return versionText(name);
   return std::nullopt;
+}
+
+std::string unknownOptionNotice(std::string_view name, std::string_view word) {
+  return std::string(word) + " is not an option of " + std::string(name) +
+         " (for a name that begins so, put -- in front); nothing was written";
 }
 
 }  // namespace tallyx

@@ -58,9 +58,10 @@ void ActivityLog::refuseIfNotCountable(const struct stat& info) const {
 }
 
 void ActivityLog::open() {
-  made_ = !disk_.exists(findAsDos(disk_, path_));
+  const bool existed = disk_.exists(findAsDos(disk_, path_));
   file_ = std::make_unique<File>(disk_, path_, File::Mode::ReadAppend);
   const struct stat info = file_->identity();
+  made_ = !existed && info.st_size == 0;
   // What the name gives now, should it have been swapped since it was looked at.
   refuseIfNotCountable(info);
   identity_ = identityOf(info);

@@ -46,6 +46,8 @@ class ActivityLog {
   File& file() { return *file_; }
   const std::string& path() const { return path_; }
   FileIdentity identity() const { return identity_; }
+  // Whether open() made the log: it did not exist, and was empty when opened.
+  bool made() const { return made_; }
 
   // Whether a line starting at `offset` would begin a line of its own (the bytes in front of
   // it end with a carriage return, or with CR LF), as the marker test needs.

@@ -34,13 +34,16 @@ constexpr std::string_view kUsage =
     "Exit status: 0 after a complete run, 1 after the help screen, 2 after a failed\n"
     "file operation, 4 after any other failure (each reported on standard error),\n"
     "5 when another run or TLYX-SET holds Tallyx.dat or LOG, LOG is not a regular\n"
-    "file, or Tallyx.jnl is damaged (reported on standard error; nothing written).\n";
+    "file or ends its lines with line feeds alone, or Tallyx.jnl is damaged (reported\n"
+    "on standard error; nothing written). What a run has to say besides (a LOG it\n"
+    "made, speeds no counter takes) goes to standard error; the status stays 0.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const tallyx::Options options = tallyx::parseOptions(argc, argv, {"--no-pause"});
-  if (const auto information = tallyx::informationAsked(options, "TALLYX", kUsage)) {
+  if (const auto information =
+          tallyx::informationAsked(options, "TALLYX", kUsage, tallyx::DosHelp::Usage)) {
     std::fputs(information->c_str(), stdout);
     return static_cast<int>(tallyx::ExitStatus::Done);
   }
@@ -50,12 +53,17 @@ int main(int argc, char** argv) {
   tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
-  std::vector<std::string> notices;
-  const auto status = tallyx::runProgram("TALLYX", console, [&] {
-    return tallyx::reporter::runReporter(options.tail, console, tallyx::systemDisk(), pacing,
-                                         [&](const std::string& line) { notices.push_back(line); });
-  });
-  // Said once the terminal is given back, as the reports of failures are.
-  for (const std::string& line : notices) std::fprintf(stderr, "TALLYX: %s\n", line.c_str());
-  return static_cast<int>(status);
+  // A mistyped option is no log's name: the help screen, and the word named.
+  tallyx::Notices notices;
+  if (!options.unknown.empty())
+    notices.push_back(tallyx::unknownOptionNotice("TALLYX", options.unknown));
+  const std::string logPath = options.unknown.empty() ? options.tail : std::string();
+  return static_cast<int>(tallyx::runProgram(
+      "TALLYX", console,
+      [&] {
+        return tallyx::reporter::runReporter(
+            logPath, console, tallyx::systemDisk(), pacing,
+            [&](const std::string& line) { notices.push_back(line); });
+      },
+      tallyx::ScreenUse::Optional, notices));
 }

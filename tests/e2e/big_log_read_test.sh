@@ -20,7 +20,7 @@ cp Tallyx.dat before.dat
 cp ACTIVITY.LOG before.log
 
 # The run from the resume point, its reads traced; the clock stands still for both runs, so
-# that their screens show the same times.
+# that their screens show the same times (-f: a date alone would start a running clock).
 faketime -f "2026-12-22 21:06:00" strace -f -e trace=read,pread64 -o reads.out \
   "$TALLYX" --no-pause ACTIVITY.LOG > screen.out 2> errors.out || fail "the run ended with status $?"
 bytes_read=$(awk -F'= ' '/^[0-9]+ +(read|pread64)\(/ && $NF+0 > 0 { sum += $NF } END { print sum + 0 }' reads.out)
