@@ -29,6 +29,22 @@ put() {  # put FILE OFFSET TEXT
   printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
 
+# For the runs as another user: the programs copied where every user may run them
+# (bin-TALLYX, bin-TLYX-RPT, bin-TLYX-SET), a record with its period stamped (original.dat)
+# and a log of one log-on (original.log) to start each case from.
+other_users_fixture() {
+  chmod 755 "$scratch"
+  local program variable
+  for program in TALLYX TLYX-RPT TLYX-SET; do
+    variable=${program//-/_}
+    install -m 755 "${!variable}" "bin-$program"
+  done
+  head -c 3057 /dev/zero > original.dat
+  put original.dat 0 '03-12-1994'
+  put original.dat 10 '08:00'
+  printf '18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' > original.log
+}
+
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 check_eq() {  # check_eq what expected actual

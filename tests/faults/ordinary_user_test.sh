@@ -12,15 +12,7 @@ user=$(id -u nobody 2> /dev/null) || skip "there is no user nobody"
 group=$(id -g nobody)
 as_user() { setpriv --reuid="$user" --regid="$group" --clear-groups "$@"; }
 
-chmod 755 "$scratch"
-for program in TALLYX TLYX-RPT TLYX-SET; do
-  variable=${program//-/_}
-  install -m 755 "${!variable}" "bin-$program"
-done
-head -c 3057 /dev/zero > original.dat
-put original.dat 0 '03-12-1994'
-put original.dat 10 '08:00'
-printf '18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' > original.log
+other_users_fixture
 listing() { find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'; }
 own() { chown "$user:$group" "$@"; }
 

@@ -13,15 +13,7 @@ user=$(id -u nobody 2> /dev/null) || skip "there is no user nobody"
 group=$(id -g nobody)
 as() { local uid=$1 gid=$2; shift 2; setpriv --reuid="$uid" --regid="$gid" --groups="$gid" "$@"; }
 
-chmod 755 "$scratch"
-for program in TALLYX TLYX-RPT TLYX-SET; do
-  variable=${program//-/_}
-  install -m 755 "${!variable}" "bin-$program"
-done
-head -c 3057 /dev/zero > original.dat
-put original.dat 0 '03-12-1994'
-put original.dat 10 '08:00'
-printf '18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' > original.log
+other_users_fixture
 # runs PROGRAM as UID:GID in the current directory; status in $status, stderr in errors.out
 run_as() {
   local uid=$1 gid=$2 program=$3
