@@ -389,7 +389,6 @@ class ChangedWhileAJournalWaits : public ::testing::Test {
     return runOnce(flow, disk);
   }
   std::int32_t totalLogons() {
-    StatsRecord r;
     RecordBytes bytes{};
     const std::string file = readFile("Tallyx.dat");
     std::copy_n(file.begin(), std::min(file.size(), kRecordSize), bytes.begin());
