@@ -6,6 +6,7 @@ source "$E2E_LIB"
 
 need strace faketime
 strace -f -o /dev/null true 2> /dev/null || skip "strace cannot trace processes here"
+no_leak_check_under_strace
 
 separator=$(printf '=%.0s' $(seq 73))
 yes $'18:13 BULLETIN #3 READ\r' | head -c 300000000 > ACTIVITY.LOG

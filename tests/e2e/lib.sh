@@ -45,6 +45,12 @@ other_users_fixture() {
   printf '18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' > original.log
 }
 
+# LeakSanitizer cannot work beside a tracer: a script that runs a sanitized build under
+# strace turns its leak check off.
+no_leak_check_under_strace() {
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
+}
+
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 check_eq() {  # check_eq what expected actual

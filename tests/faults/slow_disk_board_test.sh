@@ -6,6 +6,7 @@ source "$E2E_LIB"
 
 need strace faketime timeout
 strace -f -o /dev/null true 2> /dev/null || skip "strace cannot trace processes here"
+no_leak_check_under_strace
 
 total_logons() { "$RECORD_DUMP" | awk '$1 == "TotalLogons" { print $2 }'; }
 # The board: $2 lines, one every 20 ms, every other one a log-on.
