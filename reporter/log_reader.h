@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -48,6 +49,16 @@ class LogReader {
   void holdUnendedLine(bool hold) { holdUnended_ = hold; }
   // Nothing is read at or behind `offset` (none: the whole file).
   void stopAt(std::optional<std::uint64_t> offset) { stopAt_ = offset; }
+  // Reads from `offset` on, where a line begins; `afterCarriageReturn`: the byte in front of it
+  // ended a line, so that a line feed at `offset` is skipped.
+  void startAt(std::uint64_t offset, bool afterCarriageReturn) {
+    fileOffset_ = offset;
+    position_ = end_ = 0;
+    skipLineFeed_ = afterCarriageReturn;
+  }
+  // Readers on other threads share the file: each read of it is made holding `reads`, since
+  // a disk need not take two at once on one descriptor.
+  void shareFile(std::mutex& reads) { sharedReads_ = &reads; }
 
   // Whether every line has been read.
   bool atEnd() {
@@ -65,6 +76,9 @@ class LogReader {
 
   // Where the next byte to be read lies in the file.
   std::uint64_t offset() const { return fileOffset_ - (end_ - position_); }
+  // Whether the last line read ended in a carriage return whose line feed, if one follows,
+  // has not been read yet: what startAt() takes to go on from offset().
+  bool afterCarriageReturn() const { return skipLineFeed_; }
 
   // Reads the next line, handing its bytes to `consume(std::string_view)` in one or more
   // pieces (none for an empty line). Returns false when there is no further line.
@@ -137,6 +151,8 @@ class LogReader {
       room = static_cast<std::size_t>(
           std::min<std::uint64_t>(room, *stopAt_ - std::min(*stopAt_, fileOffset_)));
     if (room == 0) return;
+    std::unique_lock<std::mutex> held;
+    if (sharedReads_ != nullptr) held = std::unique_lock<std::mutex>(*sharedReads_);
     const std::size_t n = file_.readSomeAt(fileOffset_, buffer_.data() + end_, room);
     end_ += n;
     fileOffset_ += n;
@@ -167,6 +183,7 @@ class LogReader {
   bool skipLineFeed_ = false;     // the last line ended in a carriage return
   bool holdUnended_ = false;
   std::optional<std::uint64_t> stopAt_;
+  std::mutex* sharedReads_ = nullptr;
 };
 
 }  // namespace tallyx::reporter
