@@ -200,7 +200,7 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
 void countChunks(Work& work) {
   try {
     auto reader = std::make_unique<LogReader>(work.task.log);
-    reader->shareFile(work.reads);
+    if (!work.task.log.takesParallelReads()) reader->shareFile(work.reads);
     LineCounter counter(work.task.classifier, work.task.keptLength);
     for (;;) {
       const std::size_t k = work.next.fetch_add(1);

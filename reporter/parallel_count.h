@@ -62,8 +62,9 @@ inline constexpr std::uint64_t kMinChunkBytes = 1 << 20;
 // Counts the stretch of `log` on `threads` threads (at least 1; fewer when the stretch is
 // short), keeping `keptLength` characters of the last line. `linesCounted` grows as the
 // lines are counted, a thousand or so at a time, for a screen to show. Reads of `log` go one
-// at a time. A failure of a read on any thread is thrown here, once all have stopped.
-// (`minChunkBytes` is there for the tests, to cut a small log as finely as a large one.)
+// at a time unless its disk takes them in parallel. A failure of a read on any thread is
+// thrown here, once all have stopped. (`minChunkBytes` is there for the tests, to cut a
+// small log as finely as a large one.)
 StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t threads,
                           const LineClassifier& classifier, std::size_t keptLength,
                           std::atomic<std::int64_t>& linesCounted,
