@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -22,6 +23,10 @@
 #include <string_view>
 
 #include "common/file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tallyx::reporter {
 
@@ -127,14 +132,29 @@ class LogReader {
         if (buffer_[position_] == '\n' && ++position_ == end_) break;
       }
       const char* start = buffer_.data() + position_;
-      const void* cr = std::memchr(start, '\r', end_ - position_);
+      const char* cr = nextCarriageReturn(start, buffer_.data() + end_);
       if (cr == nullptr) break;
-      const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+      const auto length = static_cast<std::size_t>(cr - start);
       lines_[count++] = std::string_view(start, length);
       position_ += length + 1;
       skipLineFeed_ = true;
     }
     return count;
+  }
+
+  // The first carriage return in [from, end), or none. Log lines are short: sixteen bytes at
+  // a time with SSE2 where the processor has it (every x86-64), which costs less than a call
+  // of memchr for each line.
+  static const char* nextCarriageReturn(const char* from, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lineEnd = _mm_set1_epi8('\r');
+    for (; end - from >= 16; from += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd)));
+      if (found != 0) return from + std::countr_zero(found);
+    }
+#endif
+    return static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
   }
 
   // Data in the buffer, reading more when it is used up; false at the end of the file.
