@@ -153,6 +153,7 @@ TEST_F(CreatorRun, WritesTheWholeBulletinInOneWrite) {
   writeFile("Tallyx.dat", std::string(bytes.data(), bytes.size()));
   for (const RenderMode mode : {RenderMode::Ansi, RenderMode::Ascii}) {
     for (const bool throughALink : {false, true}) {
+      if (throughALink && !testkit::symbolicLinksWork()) continue;  // no links on this disk
       SCOPED_TRACE(std::string(mode == RenderMode::Ansi ? "ANSI" : "ASCII") +
                    (throughALink ? ", written in place through a link" : ", replaced"));
       fs::remove("BULL3.SCR");
