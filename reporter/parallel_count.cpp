@@ -218,7 +218,8 @@ void countChunks(Work& work) {
 
 StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t threads,
                           const LineClassifier& classifier, std::size_t keptLength,
-                          std::atomic<std::int64_t>& linesCounted, std::uint64_t minChunkBytes) {
+                          std::atomic<std::int64_t>& linesCounted,
+                          const std::function<void()>& meanwhile, std::uint64_t minChunkBytes) {
   const Task task{log, stretch, classifier, keptLength, linesCounted};
   Work work(task);
   const std::uint64_t size = stretch.end > stretch.begin ? stretch.end - stretch.begin : 0;
@@ -235,15 +236,27 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
   }
   work.counts.resize(chunks);
 
-  const std::size_t helpers = std::min(std::max<std::size_t>(threads, 1), chunks) - 1;
+  // With something to do meanwhile, this thread leaves all the counting to the others.
+  const std::size_t counting = std::min(std::max<std::size_t>(threads, 1), chunks);
+  const std::size_t helpers = meanwhile ? counting : counting - 1;
+  std::atomic<std::size_t> finished{0};
   std::vector<std::thread> running;
   running.reserve(helpers);
   try {
-    for (std::size_t t = 0; t < helpers; ++t) running.emplace_back(countChunks, std::ref(work));
+    for (std::size_t t = 0; t < helpers; ++t) {
+      running.emplace_back([&work, &finished] {
+        countChunks(work);
+        ++finished;
+      });
+    }
   } catch (...) {
-    // No thread to be had: the threads there are, this one among them, count every chunk.
+    // No thread to be had: the threads there are count every chunk.
   }
-  countChunks(work);
+  if (meanwhile && !running.empty()) {
+    while (finished.load() < running.size()) meanwhile();
+  } else {
+    countChunks(work);
+  }
   for (std::thread& thread : running) thread.join();
   if (work.failure) std::rethrow_exception(work.failure);
 

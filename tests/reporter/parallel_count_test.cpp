@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/disk.h"
@@ -158,7 +161,8 @@ TEST(ParallelCount, GivesTheRecordOfCountingLineByLine) {
       const StatsRecord start = startingRecord(random);
       const Reference reference = countOneByOne(log, stretch, start);
       std::atomic<std::int64_t> progress{0};
-      const StretchCount counted = countStretch(log, stretch, threads, classifier, 79, progress, 1);
+      const StretchCount counted =
+          countStretch(log, stretch, threads, classifier, 79, progress, {}, 1);
       expectSameCount(counted, start, reference);
       EXPECT_EQ(progress.load(), reference.lines);
       if (reference.record.UploadsTotal < 0) ++wrapped;
@@ -195,9 +199,39 @@ TEST(ParallelCount, StretchesWithFewLineEnds) {
       stretch.holdUnendedLine = c.hold;
       const Reference reference = countOneByOne(log, stretch, StatsRecord{});
       std::atomic<std::int64_t> progress{0};
-      expectSameCount(countStretch(log, stretch, threads, classifier, 79, progress, 1),
+      expectSameCount(countStretch(log, stretch, threads, classifier, 79, progress, {}, 1),
                       StatsRecord{}, reference);
     }
+  }
+}
+
+// With something to do meanwhile, the calling thread does it until every line is counted, the
+// count as ever: what it sees of the progress only grows, up to the lines of the stretch.
+TEST(ParallelCount, TheCallingThreadMayWatchTheProgress) {
+  TempDir dir;
+  const LineClassifier classifier;
+  std::mt19937 random(16);
+  const std::string body = edgeLog(random, 8, 40000);
+  writeFile("LOG", body);
+  File log(systemDisk(), "LOG", File::Mode::Read);
+  LogStretch stretch;
+  stretch.end = body.size();
+  const Reference reference = countOneByOne(log, stretch, StatsRecord{});
+  for (const std::size_t threads : {1u, 2u}) {
+    std::atomic<std::int64_t> progress{0};
+    std::vector<std::int64_t> seen;
+    const StretchCount counted = countStretch(
+        log, stretch, threads, classifier, 79, progress,
+        [&] {
+          seen.push_back(progress.load());
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        1);
+    expectSameCount(counted, StatsRecord{}, reference);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_LE(seen.back(), reference.lines);
+    EXPECT_EQ(progress.load(), reference.lines);
   }
 }
 
@@ -251,7 +285,8 @@ TEST(ParallelCount, AllocatesNothingALine) {
     stretch.end = bytes.size();
     std::atomic<std::int64_t> progress{0};
     const std::size_t before = allocationsSoFar();
-    const StretchCount counted = countStretch(log, stretch, 4, classifier, 79, progress, 1 << 16);
+    const StretchCount counted =
+        countStretch(log, stretch, 4, classifier, 79, progress, {}, 1 << 16);
     const std::size_t allocations = allocationsSoFar() - before;
     EXPECT_EQ(counted.lines, 3 * copies);
     return allocations;
@@ -275,7 +310,7 @@ TEST(ParallelCount, AFailedReadIsTheCountsFailure) {
     File log(disk, "LOG", File::Mode::Read);
     const Reference reference = countOneByOne(log, stretch, StatsRecord{});
     std::atomic<std::int64_t> progress{0};
-    expectSameCount(countStretch(log, stretch, 3, classifier, 79, progress, 1), StatsRecord{},
+    expectSameCount(countStretch(log, stretch, 3, classifier, 79, progress, {}, 1), StatsRecord{},
                     reference);
   }
   int reads = 0;  // those of one whole count
@@ -284,7 +319,7 @@ TEST(ParallelCount, AFailedReadIsTheCountsFailure) {
     File log(disk, "LOG", File::Mode::Read);
     const int before = disk.operations();
     std::atomic<std::int64_t> progress{0};
-    countStretch(log, stretch, 3, classifier, 79, progress, 1);
+    countStretch(log, stretch, 3, classifier, 79, progress, {}, 1);
     reads = disk.operations() - before;
   }
   ASSERT_GT(reads, 12);  // the cuts looked at, then each chunk read
@@ -294,7 +329,7 @@ TEST(ParallelCount, AFailedReadIsTheCountsFailure) {
     disk.failAt(disk.operations() + failing, EIO);
     std::atomic<std::int64_t> progress{0};
     try {
-      countStretch(log, stretch, 3, classifier, 79, progress, 1);
+      countStretch(log, stretch, 3, classifier, 79, progress, {}, 1);
       ADD_FAILURE() << "read " << failing << " failed unnoticed";
     } catch (const FileError& error) {
       EXPECT_EQ(error.operation(), FileOperation::Read);
