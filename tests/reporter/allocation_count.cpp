@@ -4,6 +4,19 @@
 #include <cstdlib>
 #include <new>
 
+// ThreadSanitizer brings an operator new of its own, which cannot be replaced.
+#if defined(__SANITIZE_THREAD__)
+#define TALLYX_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TALLYX_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef TALLYX_COUNTS_ALLOCATIONS
+#define TALLYX_COUNTS_ALLOCATIONS 1
+#endif
+
+#if TALLYX_COUNTS_ALLOCATIONS
 namespace {
 
 std::atomic<std::size_t> allocations{0};
@@ -27,6 +40,15 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 
 namespace tallyx::reporter {
 
+bool allocationsCounted() { return true; }
 std::size_t allocationsSoFar() { return allocations.load(std::memory_order_relaxed); }
 
 }  // namespace tallyx::reporter
+#else
+namespace tallyx::reporter {
+
+bool allocationsCounted() { return false; }
+std::size_t allocationsSoFar() { return 0; }
+
+}  // namespace tallyx::reporter
+#endif

@@ -7,6 +7,8 @@
 
 namespace tallyx::reporter {
 
+// Whether this build counts them (not under ThreadSanitizer, whose operator new stays).
+bool allocationsCounted();
 // Every operator new of every thread since the program started.
 std::size_t allocationsSoFar();
 

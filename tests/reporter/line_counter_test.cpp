@@ -77,6 +77,8 @@ TEST(LineCounter, CountsEveryLineAsTheClassifierDoesOnItsOwn) {
 // Counting takes no memory of its own once the counter stands, however many lines there are:
 // lines of every kind held whole, finish markers, and lines streamed past the buffer.
 TEST(LineCounter, AllocatesNothingWhileItCounts) {
+  if (!allocationsCounted())
+    GTEST_SKIP() << "this build cannot count allocations (ThreadSanitizer)";
   TempDir dir;
   std::string log;
   for (int n = 0; n < 20000; ++n) {

@@ -271,6 +271,8 @@ TEST(ParallelCount, DeltasAddUpInTheOrderOfTheLog) {
 
 // However many lines, the count takes the same memory: its threads' and chunks', none a line.
 TEST(ParallelCount, AllocatesNothingALine) {
+  if (!allocationsCounted())
+    GTEST_SKIP() << "this build cannot count allocations (ThreadSanitizer)";
   TempDir dir;
   const LineClassifier classifier;
   auto allocationsFor = [&classifier](int copies) {
