@@ -83,6 +83,8 @@ class LogReader {
   // Whether the rest of the file is a line without its carriage return, held back.
   bool holdsUnendedLine() { return atEnd() && holdUnended_ && position_ < end_; }
 
+  File& file() const { return file_; }
+
   // Where the next byte to be read lies in the file.
   std::uint64_t offset() const { return fileOffset_ - (end_ - position_); }
   // Whether the last line read ended in a carriage return whose line feed, if one follows,

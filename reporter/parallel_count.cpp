@@ -12,6 +12,7 @@
 #include "record/record_layout.h"
 #include "reporter/line_counter.h"
 #include "reporter/log_reader.h"
+#include "reporter/resume_marker.h"
 
 namespace tallyx::reporter {
 namespace {
@@ -122,7 +123,9 @@ std::uint64_t nextLineStart(File& log, const LogStretch& stretch, std::uint64_t 
 
 struct ChunkCount {
   RecordDelta delta;
-  std::int64_t lines = 0;
+  std::int64_t lines = 0;        // all of the chunk's lines
+  std::int64_t lastMarker = 0;   // which of them was its last marker line (from 1; 0: none)
+  std::int64_t linesBehind = 0;  // behind that line, or all
   std::string lastLineStart;
   bool logonSeen = false;
   bool eventSeen = false;
@@ -175,8 +178,20 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
   Counter downloadsBefore = downloads();
   constexpr std::int64_t kShownEvery = 1024;
   std::int64_t unshown = 0;
+  const bool restarts = work.task.stretch.restartsAtMarkers;
   counter.countLines(reader, record, [&](LineKind kind, std::string_view lineStart) {
     ++chunk.lines;
+    if (restarts && isMarkerLine(lineStart)) {
+      // What lies in front of a marker was counted by an earlier run.
+      chunk.delta = RecordDelta{};
+      uploadsBefore = downloadsBefore = 0;
+      chunk.logonSeen = chunk.eventSeen = false;
+      chunk.lastLineStart.clear();
+      chunk.lastMarker = chunk.lines;
+      chunk.linesBehind = 0;
+      return;
+    }
+    ++chunk.linesBehind;
     (kind == LineKind::Logon ? chunk.logonSeen : chunk.eventSeen) = true;
     chunk.lastLineStart.assign(lineStart);
     if (const Counter now = uploads(); now != uploadsBefore) {
@@ -212,6 +227,21 @@ void countChunks(Work& work) {
     if (!work.failure) work.failure = std::current_exception();
     work.failed = true;
   }
+}
+
+// Where chunk k's last marker line lies: the chunk read again up to it, one chunk of the
+// stretch at most.
+MarkerLinePlace placeOfMarker(Work& work, std::size_t k) {
+  LogReader reader(work.task.log);
+  reader.startAt(work.starts[k], k == 0 && work.task.stretch.afterCarriageReturn);
+  reader.stopAt(work.starts[k + 1]);
+  MarkerLinePlace place;
+  for (std::int64_t line = 1; line <= work.counts[k].lastMarker && !reader.atEnd(); ++line) {
+    place.begin = reader.offset();
+    reader.nextLine([](std::string_view) {});
+  }
+  place.behind = reader.offset();
+  return place;
 }
 
 }  // namespace
@@ -263,16 +293,32 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
   StretchCount total;
   total.end = stretch.begin;
   total.endsAfterCarriageReturn = stretch.afterCarriageReturn;
-  for (const ChunkCount& chunk : work.counts) {
-    total.delta.append(chunk.delta);
+  std::int64_t linesBefore = 0;  // in the chunks before this one
+  std::optional<std::size_t> markerChunk;
+  for (std::size_t k = 0; k < work.counts.size(); ++k) {
+    const ChunkCount& chunk = work.counts[k];
+    if (chunk.lastMarker > 0) {
+      // Everything before the marker is dropped: the count starts again behind it.
+      total.delta = chunk.delta;
+      total.lines = chunk.linesBehind;
+      total.linesInFront = linesBefore + chunk.lastMarker;
+      total.lastLineStart = chunk.lastLineStart;
+      total.logonSeen = chunk.logonSeen;
+      total.eventSeen = chunk.eventSeen;
+      markerChunk = k;
+    } else {
+      total.delta.append(chunk.delta);
+      total.lines += chunk.linesBehind;
+    }
+    linesBefore += chunk.lines;
     if (chunk.lines == 0) continue;
-    total.lines += chunk.lines;
-    total.lastLineStart = chunk.lastLineStart;
+    if (chunk.linesBehind > 0) total.lastLineStart = chunk.lastLineStart;
     total.logonSeen = total.logonSeen || chunk.logonSeen;
     total.eventSeen = total.eventSeen || chunk.eventSeen;
     total.end = chunk.end;
     total.endsAfterCarriageReturn = chunk.endsAfterCarriageReturn;
   }
+  if (markerChunk) total.lastMarker = placeOfMarker(work, *markerChunk);
   return total;
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/file.h"
@@ -42,11 +43,24 @@ struct LogStretch {
   bool afterCarriageReturn = false;
   // A last line without its carriage return is left unread (the board may be writing it).
   bool holdUnendedLine = false;
+  // The count starts again behind each marker line (isMarkerLine): a first pass over a whole
+  // log that counts only what lies behind its last marker, reading each byte once.
+  bool restartsAtMarkers = false;
+};
+
+// Where the last marker line of a stretch lies: from its first byte to right behind its
+// carriage return.
+struct MarkerLinePlace {
+  std::uint64_t begin = 0;
+  std::uint64_t behind = 0;
 };
 
 struct StretchCount {
   RecordDelta delta;
-  std::int64_t lines = 0;
+  std::int64_t lines = 0;  // behind the last marker line, where the count restarts at them
+  // Where it does: the lines up to and with the last marker line, and where that lies.
+  std::int64_t linesInFront = 0;
+  std::optional<MarkerLinePlace> lastMarker;
   std::string lastLineStart;  // the last line's first characters, as LineCounter keeps them
   bool logonSeen = false;     // some line counted was a log-on
   bool eventSeen = false;     // some line counted was no log-on

@@ -18,6 +18,7 @@
 #include "reporter/log_reader.h"
 #include "reporter/resume_marker.h"
 #include "tests/reporter/allocation_count.h"
+#include "tests/reporter/random_log.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,53 +28,7 @@ namespace {
 using testkit::FaultyDisk;
 using testkit::TempDir;
 using testkit::writeFile;
-
-// Lines whose counting depends on what came before them (the transfers by other protocols
-// are set from the totals), or that are read past (a finish marker), or long enough to run
-// through several chunks and past the reader's buffer.
-const std::vector<std::string> kLines = {
-    "Uploaded X.ZIP using Zmodem",
-    "DOWNLOADED MAPS.ZIP USING HS/LINK",
-    "downloaded tetris2.zip using 1K-XMODEM",
-    "UPLOAD FAILURE",
-    "DOWNLOAD FAILURE",
-    "UPLOADED A.ZIP USING ASCII and DOWNLOAD FAILURE on the same line",
-    "18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94",
-    "LOGGED ON LOCALLY",
-    "BULLETIN #12 READ, * DOOR #: 5 and DOOR7.BAT",
-    "* MENU HOOK (MSG1.BAT)",
-    "+++++ Tallyx Finish Event Date: 03-12-1994 Time: 23:05",
-    "LOGGED OFF NORMALLY",
-    "",
-    "a\nline feed alone ends no line",
-};
-
-std::string randomLine(std::mt19937& random) {
-  if (random() % 40 == 0) return std::string(70000 + random() % 5000, 'x') + " UPLOADED VIA KERMIT";
-  return kLines[random() % kLines.size()];
-}
-
-std::string lineEnd(std::mt19937& random) { return random() % 3 == 0 ? "\r" : "\r\n"; }
-
-// A log of `chunks` stretches of `chunkBytes` bytes, each cut (where the count will cut it)
-// falling at a chosen place of a line that matters: on its first byte, inside it, on its
-// carriage return, between that and its line feed, or behind both.
-std::string edgeLog(std::mt19937& random, std::size_t chunks, std::size_t chunkBytes) {
-  std::string log;
-  for (std::size_t k = 1; k <= chunks; ++k) {
-    const std::size_t cut = k * chunkBytes;
-    std::string edge = kLines[random() % 6] + "\r\n";  // a transfer or a failure
-    const std::size_t into = random() % (edge.size() + 1);
-    while (log.size() + into < cut) {
-      std::string line = randomLine(random) + lineEnd(random);
-      if (log.size() + line.size() + into > cut) line = std::string(cut - into - log.size(), 'y');
-      log += line;
-    }
-    if (k < chunks) log += edge;
-  }
-  log.resize(chunks * chunkBytes);
-  return log;
-}
+using test_logs::edgeLog;
 
 struct Reference {
   StatsRecord record;
