@@ -87,6 +87,17 @@ class LogReader {
 
   // Where the next byte to be read lies in the file.
   std::uint64_t offset() const { return fileOffset_ - (end_ - position_); }
+  // Right behind the carriage return of the line that was just handed over: one of the whole
+  // lines of the batch (`lineStart` its first byte, in the buffer), or the line streamed in
+  // pieces (then not in the buffer).
+  std::uint64_t behindLine(const char* lineStart) const {
+    const char* buffer = buffer_.data();
+    if (lineStart < buffer || lineStart >= buffer + end_) return offset();
+    const void* cr =
+        std::memchr(lineStart, '\r', static_cast<std::size_t>(buffer + end_ - lineStart));
+    return fileOffset_ - end_ + static_cast<std::size_t>(static_cast<const char*>(cr) - buffer) + 1;
+  }
+
   // Whether the last line read ended in a carriage return whose line feed, if one follows,
   // has not been read yet: what startAt() takes to go on from offset().
   bool afterCarriageReturn() const { return skipLineFeed_; }

@@ -123,9 +123,10 @@ std::uint64_t nextLineStart(File& log, const LogStretch& stretch, std::uint64_t 
 
 struct ChunkCount {
   RecordDelta delta;
-  std::int64_t lines = 0;        // all of the chunk's lines
-  std::int64_t lastMarker = 0;   // which of them was its last marker line (from 1; 0: none)
-  std::int64_t linesBehind = 0;  // behind that line, or all
+  std::int64_t lines = 0;          // all of the chunk's lines
+  std::int64_t lastMarker = 0;     // which of them was its last marker line (from 1; 0: none)
+  std::uint64_t behindMarker = 0;  // right behind that line
+  std::int64_t linesBehind = 0;    // behind that line, or all
   std::string lastLineStart;
   bool logonSeen = false;
   bool eventSeen = false;
@@ -188,6 +189,7 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
       chunk.logonSeen = chunk.eventSeen = false;
       chunk.lastLineStart.clear();
       chunk.lastMarker = chunk.lines;
+      chunk.behindMarker = reader.behindLine(lineStart.data());
       chunk.linesBehind = 0;
       return;
     }
@@ -227,21 +229,6 @@ void countChunks(Work& work) {
     if (!work.failure) work.failure = std::current_exception();
     work.failed = true;
   }
-}
-
-// Where chunk k's last marker line lies: the chunk read again up to it, one chunk of the
-// stretch at most.
-MarkerLinePlace placeOfMarker(Work& work, std::size_t k) {
-  LogReader reader(work.task.log);
-  reader.startAt(work.starts[k], k == 0 && work.task.stretch.afterCarriageReturn);
-  reader.stopAt(work.starts[k + 1]);
-  MarkerLinePlace place;
-  for (std::int64_t line = 1; line <= work.counts[k].lastMarker && !reader.atEnd(); ++line) {
-    place.begin = reader.offset();
-    reader.nextLine([](std::string_view) {});
-  }
-  place.behind = reader.offset();
-  return place;
 }
 
 }  // namespace
@@ -294,7 +281,6 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
   total.end = stretch.begin;
   total.endsAfterCarriageReturn = stretch.afterCarriageReturn;
   std::int64_t linesBefore = 0;  // in the chunks before this one
-  std::optional<std::size_t> markerChunk;
   for (std::size_t k = 0; k < work.counts.size(); ++k) {
     const ChunkCount& chunk = work.counts[k];
     if (chunk.lastMarker > 0) {
@@ -305,7 +291,7 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
       total.lastLineStart = chunk.lastLineStart;
       total.logonSeen = chunk.logonSeen;
       total.eventSeen = chunk.eventSeen;
-      markerChunk = k;
+      total.behindLastMarker = chunk.behindMarker;
     } else {
       total.delta.append(chunk.delta);
       total.lines += chunk.linesBehind;
@@ -318,7 +304,6 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
     total.end = chunk.end;
     total.endsAfterCarriageReturn = chunk.endsAfterCarriageReturn;
   }
-  if (markerChunk) total.lastMarker = placeOfMarker(work, *markerChunk);
   return total;
 }
 

@@ -48,19 +48,13 @@ struct LogStretch {
   bool restartsAtMarkers = false;
 };
 
-// Where the last marker line of a stretch lies: from its first byte to right behind its
-// carriage return.
-struct MarkerLinePlace {
-  std::uint64_t begin = 0;
-  std::uint64_t behind = 0;
-};
-
 struct StretchCount {
   RecordDelta delta;
   std::int64_t lines = 0;  // behind the last marker line, where the count restarts at them
-  // Where it does: the lines up to and with the last marker line, and where that lies.
+  // Where it does: the lines up to and with the last marker line, and the place right behind
+  // that line's carriage return.
   std::int64_t linesInFront = 0;
-  std::optional<MarkerLinePlace> lastMarker;
+  std::optional<std::uint64_t> behindLastMarker;
   std::string lastLineStart;  // the last line's first characters, as LineCounter keeps them
   bool logonSeen = false;     // some line counted was a log-on
   bool eventSeen = false;     // some line counted was no log-on

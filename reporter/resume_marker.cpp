@@ -77,10 +77,9 @@ ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
                             std::optional<std::uint64_t> end) {
   LogReader reader(log, from.offset);
   reader.stopAt(end);
-  ResumePoint point{from.line, from.line, from, from.offset};
+  ResumePoint point{from.line, from.line, from};
   std::string start;
   while (!reader.atEnd()) {
-    const std::uint64_t begin = reader.offset();
     reader.nextLine([&](std::string_view piece) {
       if (start.size() < kMarkerPrefix.size())
         start += piece.substr(0, kMarkerPrefix.size() - start.size());
@@ -88,7 +87,6 @@ ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
     ++point.totalLines;
     if (markersMove && isMarkerLine(start)) {
       point.lastMarkerLine = point.totalLines;
-      point.lastMarkerBegin = begin;
       point.resume = {reader.offset(), point.totalLines};
     }
     start.clear();

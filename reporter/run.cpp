@@ -29,9 +29,13 @@
 //               record/resume_file.h), neither flushed: a journal that comes back is the
 //               Journalled state; a resume point lost only makes the next run search.
 // The disk is flushed five times a run: the journal, its directory, the log, the record and
-// its directory. In a directory that takes no new file there is no journal: the record is
-// saved after the stretch and after each of at most two more looks at what the board wrote
-// meanwhile, then the log is marked, and what lay in front of the marker counted and saved.
+// its directory. None can go: the journal's file and name must be on the disk before the
+// marker can be (the marker may reach it at any moment after its write), or a stop would
+// leave the marker without the stretch counted; the marker and the record must be before the
+// journal's removal can be, or a stop would leave the stretch counted twice (a marker lost)
+// or not at all (a record lost). In a directory that takes no new file there is no journal: the
+// record is saved after the stretch and after each of at most two more looks at what the board
+// wrote meanwhile, then the log is marked, and what lay in front of the marker counted and saved.
 // A stop between a save and the marker there counts the stretch again, as it always did.
 
 #include "reporter/run.h"
@@ -354,10 +358,9 @@ FirstPass countingFirstPass(File& file, std::uint64_t end, Console& console, std
       [&] { watch([&](std::int64_t lines) { showCheckedLines(console.screen, lines); }); });
   FirstPass pass;
   ResumePoint& resume = pass.resume;
-  if (count.lastMarker) {
+  if (count.behindLastMarker) {
     resume.lastMarkerLine = count.linesInFront;
-    resume.resume = {count.lastMarker->behind, count.linesInFront};
-    resume.lastMarkerBegin = count.lastMarker->begin;
+    resume.resume = {*count.behindLastMarker, count.linesInFront};
   }
   // A last line the board has not ended yet is a line of the pass all the same; it is counted
   // with the lines in front of the marker.

@@ -23,8 +23,9 @@ for shape in plain marked; do
     faketime "2026-12-22 21:05:00" strace -f -e trace=read,pread64 -o reads.out \
       "$TALLYX" --no-pause --threads "$threads" ACTIVITY.LOG > screen.out 2> errors.out ||
       fail "the $shape first run on $threads threads ended with status $?"
-    # A read on another thread may be written in two pieces, its end as "<... pread64 resumed>".
-    bytes_read=$(awk -F'= ' '/^[0-9]+ +(read\(|pread64\(|<\.\.\. (read|pread64) resumed>)/ && $NF+0 > 0 { sum += $NF } END { print sum + 0 }' reads.out)
+    # A read on another thread may be written in two pieces, "pread64(... <unfinished ...>"
+    # and its end, "<... pread64 resumed> ...) = N".
+    bytes_read=$(awk -F'= ' '/^[0-9]+ +(read\(|pread64\(|<\.\.\. (read|pread64) resumed>)/ && /= [0-9]+$/ { sum += $NF } END { print sum + 0 }' reads.out)
     echo "$shape log of $size bytes, $threads threads: $bytes_read bytes read"
     # Once, and at most the one chunk of the count (a quarter of the log on one thread) that
     # it reads again to find where the last marker lies; a second pass would be twice.

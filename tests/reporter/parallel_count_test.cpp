@@ -126,6 +126,62 @@ TEST(ParallelCount, GivesTheRecordOfCountingLineByLine) {
   EXPECT_GT(wrapped, 0);  // some totals went past the largest counter
 }
 
+// Counting a whole log from its start, starting again at each marker line, gives what the
+// first pass's search for the last marker and the count behind it give: where the marker
+// lies, the lines in front of it, and the count behind it. The finish markers among the lines
+// and a few other marker lines fall anywhere, at the cuts too; some logs hold none.
+TEST(ParallelCount, StartingAgainAtMarkersGivesTheSearchAndTheCountBehindIt) {
+  TempDir dir;
+  const LineClassifier classifier;
+  std::mt19937 random(2020);
+  int marked = 0;
+  for (const std::size_t threads : {1u, 2u, 3u, 16u}) {
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE("threads " + std::to_string(threads) + ", round " + std::to_string(round));
+      std::string log = edgeLog(random, threads * kChunksPerThread, 2000 + random() % 3000);
+      if (round % 4 <= 1) {
+        // No finish marker: the whole log is counted, or behind the two put in below.
+        for (std::size_t at = log.find("+++++"); at != std::string::npos; at = log.find("+++++"))
+          log[at] = '-';
+      }
+      if (round % 4 == 1) {
+        log.insert(log.size() / 3, "\r+++++ Tallyx, any line that begins so\r\n");
+        // The last one longer than the reader's buffer, read in pieces.
+        log.insert(log.size() * 2 / 3, "\r+++++ Tallyx" + std::string(70000, 'z') + "\r");
+      }
+      const bool hold = round % 2 == 1;
+      writeFile("LOG", log);
+      File file(systemDisk(), "LOG", File::Mode::Read);
+      const ResumePoint search = findResumePoint(
+          file, {}, true, [](std::int64_t) {}, log.size());
+      LogStretch behind;
+      behind.begin = search.resume.offset;
+      behind.end = log.size();
+      behind.afterCarriageReturn = search.resume.offset > 0;
+      behind.holdUnendedLine = hold;
+      const StatsRecord start = startingRecord(random);
+      const Reference reference = countOneByOne(file, behind, start);
+
+      LogStretch whole{0, log.size(), false, hold, /*restartsAtMarkers=*/true};
+      std::atomic<std::int64_t> progress{0};
+      const StretchCount counted =
+          countStretch(file, whole, threads, classifier, 79, progress, {}, 1);
+      expectSameCount(counted, start, reference);
+      EXPECT_EQ(counted.linesInFront, search.lastMarkerLine);
+      if (search.lastMarkerLine > 0) {
+        ++marked;
+        ASSERT_TRUE(counted.behindLastMarker.has_value());
+        EXPECT_EQ(*counted.behindLastMarker, search.resume.offset);
+      } else {
+        EXPECT_FALSE(counted.behindLastMarker.has_value());
+      }
+      const bool unended = counted.end < log.size();
+      EXPECT_EQ(counted.linesInFront + counted.lines + (unended ? 1 : 0), search.totalLines);
+    }
+  }
+  EXPECT_GT(marked, 8);
+}
+
 // Stretches that cut no line or hardly any: none at all, one without any carriage return,
 // bare line ends, and a last line feed that lies behind the stretch.
 TEST(ParallelCount, StretchesWithFewLineEnds) {
