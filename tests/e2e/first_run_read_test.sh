@@ -27,9 +27,8 @@ for shape in plain marked; do
     # and its end, "<... pread64 resumed> ...) = N".
     bytes_read=$(awk -F'= ' '/^[0-9]+ +(read\(|pread64\(|<\.\.\. (read|pread64) resumed>)/ && /= [0-9]+$/ { sum += $NF } END { print sum + 0 }' reads.out)
     echo "$shape log of $size bytes, $threads threads: $bytes_read bytes read"
-    # Once, and at most the one chunk of the count (a quarter of the log on one thread) that
-    # it reads again to find where the last marker lies; a second pass would be twice.
-    [ "$bytes_read" -lt $((size + size * 3 / 10)) ] ||
+    # Once, and a few KiB around the cuts and the marker; a second pass would be twice.
+    [ "$bytes_read" -lt $((size + size / 20)) ] ||
       fail "the $shape first run on $threads threads read $bytes_read bytes of a $size-byte log"
     check_eq "nothing on standard error ($shape, $threads threads)" "" "$(cat errors.out)"
     cd ..
