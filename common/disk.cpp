@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 
 namespace tallyx {
 namespace {
@@ -60,6 +64,44 @@ int PosixDisk::chown(const std::string& path, uid_t owner, gid_t group) {
   return ::lchown(path.c_str(), owner, group);
 }
 
+int PosixDisk::fchmod(int fd, mode_t mode) {
+  return retryOnSignal([&] { return ::fchmod(fd, mode); });
+}
+
+int PosixDisk::fchown(int fd, uid_t owner, gid_t group) {
+  return retryOnSignal([&] { return ::fchown(fd, owner, group); });
+}
+
+int PosixDisk::lstatAt(int directory, const std::string& name, struct stat& info) {
+  return ::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+}
+
+int PosixDisk::renameAt(int directory, const std::string& from, const std::string& to) {
+  return ::renameat(directory, from.c_str(), directory, to.c_str());
+}
+
+int PosixDisk::openUnnamed(const std::string& path, mode_t mode) {
+#ifdef O_TMPFILE
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  return retryOnSignal(
+      [&] { return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
+#else
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// Through /proc, which any user may do; AT_EMPTY_PATH would need a privilege.
+int PosixDisk::linkAt(int fd, int directory, const std::string& name) {
+  const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+  const int at = directory < 0 ? AT_FDCWD : directory;
+  const int result = ::linkat(AT_FDCWD, opened.c_str(), at, name.c_str(), AT_SYMLINK_FOLLOW);
+  if (result == 0 || errno != ENOENT) return result;
+  return ::linkat(fd, "", at, name.c_str(), AT_EMPTY_PATH);
+}
+
 int PosixDisk::stat(const std::string& path, struct stat& info) {
   return ::stat(path.c_str(), &info);
 }
@@ -94,6 +136,20 @@ int PosixDisk::locked(int fd, off_t byte) {
   return range.l_type != F_UNLCK ? 1 : 0;
 }
 
+int PosixDisk::lockAsProcess(int fd, off_t byte) {
+  struct flock range = oneByte(F_WRLCK, byte);
+  const int result = retryOnSignal([&] { return ::fcntl(fd, F_SETLK, &range); });
+  if (result != 0 && errno == EACCES) errno = EWOULDBLOCK;
+  return result;
+}
+
+// A lock of an opening (F_OFD_SETLK) is said to be of process -1: no one's in particular.
+long PosixDisk::lockHolder(int fd, off_t byte) {
+  struct flock range = oneByte(F_WRLCK, byte);
+  if (retryOnSignal([&] { return ::fcntl(fd, F_GETLK, &range); }) != 0) return -1;
+  return range.l_type != F_UNLCK && range.l_pid > 0 ? static_cast<long>(range.l_pid) : 0;
+}
+
 int PosixDisk::truncate(int fd, off_t size) {
   return retryOnSignal([&] { return ::ftruncate(fd, size); });
 }
@@ -117,6 +173,33 @@ std::vector<std::string> PosixDisk::list(const std::string& directory) {
   }
   ::closedir(dir);
   return names;
+}
+
+bool PosixDisk::privileged() { return ::geteuid() == 0; }
+
+// The names the user database gives, or the numbers where it has none.
+std::string PosixDisk::userName(uid_t user) {
+  const struct passwd* entry = ::getpwuid(user);
+  return entry != nullptr && entry->pw_name != nullptr ? entry->pw_name
+                                                       : std::to_string(static_cast<long>(user));
+}
+
+std::string PosixDisk::groupName(gid_t group) {
+  const struct group* entry = ::getgrgid(group);
+  return entry != nullptr && entry->gr_name != nullptr ? entry->gr_name
+                                                       : std::to_string(static_cast<long>(group));
+}
+
+std::string PosixDisk::hostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "localhost";
+  return name;
+}
+
+// A process that is there but not ours to signal (EPERM) is alive all the same.
+bool PosixDisk::processEnded(long process) {
+  if (process <= 0 || process > INT_MAX) return false;
+  return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
 }
 
 Disk& systemDisk() {

@@ -47,6 +47,22 @@ class Disk {
   virtual int lstat(const std::string& path, struct stat& info) = 0;
   virtual int chmod(const std::string& path, mode_t mode) = 0;
   virtual int chown(const std::string& path, uid_t owner, gid_t group) = 0;
+  // The same of an open file: the file itself, whatever its name leads to by now. A file
+  // made for the programs is given its owner and permissions only this way.
+  virtual int fchmod(int fd, mode_t mode) = 0;
+  virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
+  // What `name` is in the directory open as `directory` (not following a last symbolic
+  // link), and a rename of one of its names to another of them: the directory stays the one
+  // opened, whatever its path leads to meanwhile.
+  virtual int lstatAt(int directory, const std::string& name, struct stat& info) = 0;
+  virtual int renameAt(int directory, const std::string& from, const std::string& to) = 0;
+  // A new file without a name, in the directory of `path` (O_TMPFILE), to be given its name
+  // once it is complete: -1 with EOPNOTSUPP, EISDIR or EINVAL where the system or the file
+  // system makes none. Then gives such an open file `name` in the directory open as
+  // `directory` (-1: `name` is a path from the current directory); never over a name
+  // that exists.
+  virtual int openUnnamed(const std::string& path, mode_t mode) = 0;
+  virtual int linkAt(int fd, int directory, const std::string& name) = 0;
   // What a name leads to, following symbolic links: whether two names are one file.
   virtual int stat(const std::string& path, struct stat& info) = 0;
   // Removing a name (a link itself, never what it points to): a temporary file of our own.
@@ -61,6 +77,13 @@ class Disk {
   virtual int lock(int fd, off_t byte) = 0;
   // Whether another opening of the file holds a lock on that byte: 1 or 0, or -1.
   virtual int locked(int fd, off_t byte) = 0;
+  // The same lock, of the process rather than of the opening, so that whoever is kept out
+  // may ask which process holds it: for a file the process opens once and keeps open (the
+  // system drops it when any descriptor of the file is closed). Windows has only the one kind.
+  virtual int lockAsProcess(int fd, off_t byte) = 0;
+  // The process holding a lock on that byte, as the system says (F_GETLK): its id, or 0
+  // where none holds it or the system does not say whose it is; -1 on failure.
+  virtual long lockHolder(int fd, off_t byte) = 0;
   virtual int truncate(int fd, off_t size) = 0;
   // Where the descriptor's next write went to: after an append, the end of what it wrote.
   virtual off_t position(int fd) = 0;
@@ -73,7 +96,26 @@ class Disk {
   // machine's pread may; Windows' positioned read moves the file's position and puts it back,
   // and a stand-in that counts its calls has one count: those take one read at a time.
   virtual bool takesParallelReads() const { return false; }
+
+  // Who the run is and where: whether it may write what others own (root; never on
+  // Windows), the names of a file's owner and group for a report, this machine's name and
+  // whether a process of it has ended, for the temporary files a killed run left.
+  virtual bool privileged() = 0;
+  virtual std::string userName(uid_t user) = 0;
+  virtual std::string groupName(gid_t group) = 0;
+  virtual std::string hostName() = 0;
+  virtual bool processEnded(long process) = 0;
 };
+
+// Whether lstat() found a symbolic link; on Windows, which has no such type, a reparse point
+// (Win32Disk gives it none at all).
+inline bool isSymbolicLink(const struct stat& info) {
+#ifdef S_ISLNK
+  return S_ISLNK(info.st_mode);
+#else
+  return (info.st_mode & S_IFMT) == 0;
+#endif
+}
 
 // The machine's own file system on Linux; on Windows it is Win32Disk (common/win32/).
 class PosixDisk : public Disk {
@@ -89,16 +131,29 @@ class PosixDisk : public Disk {
   int lstat(const std::string& path, struct stat& info) override;
   int chmod(const std::string& path, mode_t mode) override;
   int chown(const std::string& path, uid_t owner, gid_t group) override;
+  int fchmod(int fd, mode_t mode) override;
+  int fchown(int fd, uid_t owner, gid_t group) override;
+  int lstatAt(int directory, const std::string& name, struct stat& info) override;
+  int renameAt(int directory, const std::string& from, const std::string& to) override;
+  int openUnnamed(const std::string& path, mode_t mode) override;
+  int linkAt(int fd, int directory, const std::string& name) override;
   int stat(const std::string& path, struct stat& info) override;
   int fstat(int fd, struct stat& info) override;
   int lock(int fd, off_t byte) override;
   int locked(int fd, off_t byte) override;
+  int lockAsProcess(int fd, off_t byte) override;
+  long lockHolder(int fd, off_t byte) override;
   int truncate(int fd, off_t size) override;
   off_t position(int fd) override;
   int unlink(const std::string& path) override;
   bool exists(const std::string& path) override;
   bool takesParallelReads() const override { return true; }
   std::vector<std::string> list(const std::string& directory) override;
+  bool privileged() override;
+  std::string userName(uid_t user) override;
+  std::string groupName(gid_t group) override;
+  std::string hostName() override;
+  bool processEnded(long process) override;
 };
 
 // The disk the programs use unless a test has put another in its place.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/directory_trust.h"
 #include "common/dos_names.h"
 
 namespace tallyx {
@@ -14,11 +15,13 @@ int openFlags(File::Mode mode) {
   switch (mode) {
     case File::Mode::Read: return O_RDONLY;
     case File::Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
-    case File::Mode::ReadWrite: return O_RDWR | O_CREAT;
+    case File::Mode::ReadWrite:
+      return O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY;
     case File::Mode::Replace: return O_WRONLY | O_CREAT | O_TRUNC;
     case File::Mode::ReadOrCreate:
-      return O_RDONLY | O_CREAT;
+      return O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY;
     case File::Mode::CreateNew:
+    case File::Mode::Unnamed:
       return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     case File::Mode::Inspect:
       return O_RDONLY | O_NONBLOCK | O_NOCTTY;
@@ -99,9 +102,19 @@ std::string errorReport(std::string_view program, const FileError& error) {
 }
 
 File::File(Disk& disk, std::string path, Mode mode)
-    : disk_(disk), path_(mode == Mode::CreateNew ? std::move(path) : findAsDos(disk, path)) {
+    : disk_(disk),
+      path_(mode == Mode::CreateNew || mode == Mode::Unnamed ? std::move(path)
+                                                             : findAsDos(disk, path)) {
+  // A new file is made under its own name, never through a link: there is none to look at.
+  const bool made = mode == Mode::CreateNew || mode == Mode::Unnamed;
+  if (!made) refuseForeignLink(disk_, path_);
   errno = 0;
-  fd_ = disk_.open(path_, openFlags(mode), 0666);
+  // A lock file is made for its owner alone, until it is given the classes that may have it.
+  if (mode == Mode::Unnamed) {
+    fd_ = disk_.openUnnamed(path_, 0666);
+  } else {
+    fd_ = disk_.open(path_, openFlags(mode), mode == Mode::OwnFile ? 0600 : 0666);
+  }
   if (fd_ < 0) fail(FileOperation::Open, lastError());
 }
 
@@ -149,6 +162,10 @@ struct stat File::identity() {
   return info;
 }
 
+bool File::giveOwner(uid_t owner, gid_t group) { return disk_.fchown(fd_, owner, group) == 0; }
+
+bool File::givePermissions(mode_t permissions) { return disk_.fchmod(fd_, permissions) == 0; }
+
 namespace {
 
 // A file system that keeps no locks (some network shares, an old kernel): the programs run
@@ -165,6 +182,20 @@ bool File::tryLock(std::uint64_t byte) {
   if (errno == EWOULDBLOCK || errno == EAGAIN) return false;
   if (keepsNoLocks(errno)) return true;
   fail(FileOperation::Lock, lastError());
+}
+
+bool File::tryLockAsProcess(std::uint64_t byte) {
+  errno = 0;
+  if (disk_.lockAsProcess(fd_, static_cast<off_t>(byte)) == 0) return true;
+  if (errno == EWOULDBLOCK || errno == EAGAIN) return false;
+  if (keepsNoLocks(errno)) return true;
+  fail(FileOperation::Lock, lastError());
+}
+
+long File::lockHolder(std::uint64_t byte) {
+  errno = 0;
+  const long holder = disk_.lockHolder(fd_, static_cast<off_t>(byte));
+  return holder > 0 ? holder : 0;
 }
 
 bool File::lockedElsewhere(std::uint64_t byte) {
@@ -209,6 +240,11 @@ void File::writeAt(std::uint64_t offset, std::string_view bytes) {
 void File::sync() {
   errno = 0;
   if (disk_.fsync(fd_) != 0) fail(FileOperation::Flush, lastError());
+}
+
+void File::link(int directory, const std::string& name) {
+  errno = 0;
+  if (disk_.linkAt(fd_, directory, name) != 0) fail(FileOperation::Replace, lastError());
 }
 
 void File::close() {

@@ -62,10 +62,13 @@ class File {
   enum class Mode {
     Read,          // existing file, from its start
     Append,        // created when missing, written at its end
-    ReadWrite,     // created when missing, read and written in place
+    ReadWrite,     // created when missing, read and written in place; never waits, as Inspect
     Replace,       // created when missing, emptied when present
-    ReadOrCreate,  // read from its start, created empty when missing
+    ReadOrCreate,  // read from its start, created empty when missing; never waits, as Inspect
     CreateNew,     // created under exactly this name, never an existing file or a link's target
+    // Created without a name in the directory of the path given, which it takes by link()
+    // once complete; a FileError with EOPNOTSUPP, EISDIR or EINVAL where none can be made.
+    Unnamed,
     // Only to see what a name is: never waits (a FIFO without a writer), never takes a terminal.
     Inspect,
     // Read anywhere and written at its end, created when missing; never waits, as Inspect.
@@ -95,16 +98,26 @@ class File {
   std::size_t writeSome(std::string_view bytes);
   // Kind, device, inode and size of the open file.
   struct stat identity();
+  // The open file's owner and group, or its permissions: whether the disk took them.
+  bool giveOwner(uid_t owner, gid_t group);
+  bool givePermissions(mode_t permissions);
   // An exclusive lock of this opening on one byte (see Disk::lock); false when another
   // opening holds it.
   bool tryLock(std::uint64_t byte);
   // Whether another opening holds a lock on that byte.
   bool lockedElsewhere(std::uint64_t byte);
+  // The lock of this process on one byte (see Disk::lockAsProcess), and the process that
+  // holds a lock on a byte where the system says (0 where it does not).
+  bool tryLockAsProcess(std::uint64_t byte);
+  long lockHolder(std::uint64_t byte);
   void truncate(std::uint64_t size);
   // Where the last write ended.
   std::uint64_t position();
   // The written bytes on the disk itself, not only in a cache.
   void sync();
+  // Gives a file made Unnamed the name it was made for, as `name` in the directory open as
+  // `directory` (see Disk::linkAt).
+  void link(int directory, const std::string& name);
   void close();
 
   const std::string& path() const { return path_; }

@@ -22,10 +22,12 @@ Options parseOptions(int argc, char** argv, std::initializer_list<std::string_vi
                      std::initializer_list<std::string_view> valued) {
   Options options;
   int word = 1;
+  bool ended = false;  // by "--"
   for (; word < argc; ++word) {
     const std::string_view text = argv[word];
     if (text == "--") {
       ++word;
+      ended = true;
       break;
     }
     if (text == "--help") {
@@ -40,10 +42,14 @@ Options parseOptions(int argc, char** argv, std::initializer_list<std::string_vi
       if (given) ++word;
       options.values.emplace_back(*option, given ? std::string_view(argv[word]) : "");
     } else {
+      if (text.starts_with("--")) options.unknown = text;
       break;
     }
   }
   options.tail = commandTail(argc, argv, word);
+  // On Windows the tail keeps the blanks typed behind it ("TALLYX /? > NUL").
+  const std::size_t typed = options.tail.find_last_not_of(' ');
+  options.dosHelp = !ended && options.tail.substr(0, typed + 1) == "/?";
   return options;
 }
 
@@ -54,10 +60,15 @@ std::string versionText(std::string_view name) {
 }
 
 std::optional<std::string> informationAsked(const Options& options, std::string_view name,
-                                            std::string_view usage) {
-  if (options.help) return std::string(usage);
+                                            std::string_view usage, DosHelp dosHelp) {
+  if (options.help || (options.dosHelp && dosHelp == DosHelp::Usage)) return std::string(usage);
   if (options.version) return versionText(name);
   return std::nullopt;
+}
+
+std::string unknownOptionNotice(std::string_view name, std::string_view word) {
+  return std::string(word) + " is not an option of " + std::string(name) +
+         " (for a name that begins so, put -- in front); nothing was written";
 }
 
 }  // namespace tallyx

@@ -17,6 +17,11 @@ namespace tallyx {
 struct Options {
   bool help = false;
   bool version = false;
+  // The command line is "/?" alone, as a DOS user asks for the usage; no DOS name holds "?".
+  bool dosHelp = false;
+  // A leading word that begins with "--" and is none of the options ("--nopause"): a mistyped
+  // option, not a name, which only "--" lets through; empty when there is none.
+  std::string unknown;
   std::vector<std::string_view> switches;  // the program's own switches given, in order
   // The program's own options with a value ("--threads 4"), in order; a value missing at the
   // end of the command line is empty.
@@ -36,8 +41,16 @@ Options parseOptions(int argc, char** argv, std::initializer_list<std::string_vi
 // "NAME (Tallyx) VERSION" and the copyright, as --version prints them.
 std::string versionText(std::string_view name);
 
+// Whether "/?" asks for the usage (TALLYX, TLYX-SET) or is left to the command tail, where
+// TLYX-RPT answers it with its help screen.
+enum class DosHelp { Usage, Tail };
+
 // What --help or --version print, when one was given; the program then ends with 0.
 std::optional<std::string> informationAsked(const Options& options, std::string_view name,
-                                            std::string_view usage);
+                                            std::string_view usage,
+                                            DosHelp dosHelp = DosHelp::Tail);
+
+// What is said (after the name) of a leading word that is no option.
+std::string unknownOptionNotice(std::string_view name, std::string_view word);
 
 }  // namespace tallyx

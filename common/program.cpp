@@ -39,7 +39,8 @@ std::string tooSmallReport(std::string_view name) {
 }
 
 ExitStatus runProgram(std::string_view name, Console& console,
-                      const std::function<ExitStatus()>& body, ScreenUse screenUse) {
+                      const std::function<ExitStatus()>& body, ScreenUse screenUse,
+                      const Notices& notices) {
   if (!openStandardDescriptors(systemDisk())) {
     say(std::string(name) + ": cannot open /dev/null for a closed standard descriptor");
     return ExitStatus::Failure;
@@ -59,6 +60,7 @@ ExitStatus runProgram(std::string_view name, Console& console,
   console.display.finish(console.screen);
   restoreTerminal();
   if (console.display.tooSmall()) say(tooSmallReport(name));
+  for (const std::string& notice : notices) say(std::string(name) + ": " + notice);
   say(ending.report);
   return ending.status;
 }

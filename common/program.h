@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/console.h"
 #include "common/disk.h"
@@ -47,11 +48,16 @@ std::string tooSmallReport(std::string_view name);
 // opens takes their place and gets the screen or the keys. False when one cannot be opened.
 bool openStandardDescriptors(Disk& disk);
 
+// What a run has to say that is no failure ("ACTIVTY.LOG did not exist: made it"), one line
+// each, said on standard error once its screen is done.
+using Notices = std::vector<std::string>;
+
 // Runs `body`, which returns the exit status. A failure ends it at once: the screen as it
 // stands is shown, the terminal given back, then the report goes to standard error with the
-// status of endingOf(). The display is finished on every way out.
+// status of endingOf(). The display is finished on every way out; the `notices` the body
+// gave go to standard error behind the screen, before any report.
 ExitStatus runProgram(std::string_view name, Console& console,
                       const std::function<ExitStatus()>& body,
-                      ScreenUse screenUse = ScreenUse::Optional);
+                      ScreenUse screenUse = ScreenUse::Optional, const Notices& notices = {});
 
 }  // namespace tallyx

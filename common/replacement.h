@@ -1,8 +1,9 @@
 #pragma once
-// A file given new contents whole: they are written beside it under a temporary name and
-// renamed into its place, which the file system does at once. A write that fails half-way,
-// a full disk or a machine switched off mid-write leaves the file with its previous contents,
-// never half old and half new, and leaves no temporary file behind.
+// A file given new contents whole: they are written beside it, in a file that has no name
+// until it is complete where the file system allows (else under its temporary name from the
+// start), and renamed into its place, which the file system does at once. A write that fails
+// half-way, a full disk or a machine switched off mid-write leaves the file with its previous
+// contents, never half old and half new, and leaves no temporary file behind.
 
 #include <memory>
 #include <string>
@@ -13,9 +14,14 @@
 
 namespace tallyx {
 
-// The temporary name beside `path`: the name with this process's id and ".new" behind it
-// ("Tallyx.dat.4242.new"), so that no two runs ever write the same temporary file.
-std::string temporaryName(const std::string& path);
+// The temporary name beside `path`: the name with this host's name, this process's id and
+// ".new" behind it ("Tallyx.dat.bbs.4242.new"), so that no two runs ever write the same
+// temporary file, and a later run can tell whether the run that made one has ended.
+std::string temporaryName(Disk& disk, const std::string& path);
+
+// Whether a file's last name is of the form of a temporary file of a replacement
+// ("<name>.<number>.new", "<name>.<host>.<number>.new").
+bool isTemporaryName(std::string_view name);
 
 // Removes the temporary file of a replacement under way, for a signal that ends the program
 // before it was renamed into place; async-signal-safe.
@@ -27,7 +33,8 @@ class Replacement {
   // the file must be written where it lies instead: it is a symbolic link, has another name
   // (a hard link) or is no plain file, since a new file under its name would cut those off;
   // or its directory takes no new file (a sysop's directory around a file he may write); or
-  // the new file cannot be given the old one's owner and group.
+  // the new file cannot be given the old one's owner and group. The temporary files that runs
+  // of this host left when they were killed beside `path` are removed first.
   // A file that may not be written (a write-protected one) is a FileError, as writing it in
   // place would be. Every failure, of the temporary file too, is reported under `path`.
   static std::unique_ptr<Replacement> begin(Disk& disk, const std::string& path);
@@ -47,7 +54,8 @@ class Replacement {
 
  private:
   Replacement(Disk& disk, std::string path, std::string temporary, std::unique_ptr<File> file,
-              mode_t permissions, bool keepPermissions);
+              mode_t permissions, bool keepPermissions, bool named);
+  bool stillOurs(const struct stat& made);
 
   Disk& disk_;
   std::string path_;
@@ -55,6 +63,8 @@ class Replacement {
   std::unique_ptr<File> file_;
   mode_t permissions_;
   bool keepPermissions_;  // false for a file that did not exist: it gets what a new file gets
+  int directory_;         // the directory's descriptor, -1 where it cannot be opened
+  bool named_;            // whether the new file has its temporary name yet (see begin())
   bool finished_ = false;
 };
 

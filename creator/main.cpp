@@ -40,7 +40,13 @@ int main(int argc, char** argv) {
   tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
-  return static_cast<int>(tallyx::runProgram("TLYX-RPT", console, [&] {
-    return tallyx::creator::runCreator(options.tail, console, tallyx::systemDisk());
-  }));
+  // A mistyped option shows the help screen, as any other command line that is no switch
+  // and path; the word is named.
+  tallyx::Notices notices;
+  if (!options.unknown.empty())
+    notices.push_back(tallyx::unknownOptionNotice("TLYX-RPT", options.unknown));
+  return static_cast<int>(tallyx::runProgram(
+      "TLYX-RPT", console,
+      [&] { return tallyx::creator::runCreator(options.tail, console, tallyx::systemDisk()); },
+      tallyx::ScreenUse::Optional, notices));
 }

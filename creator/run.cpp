@@ -2,11 +2,12 @@
 
 #include "creator/bulletin_file.h"
 #include "creator/command.h"
+#include "common/directory_trust.h"
 #include "common/dos_names.h"
-#include "common/same_file.h"
 #include "creator/screens.h"
 #include "creator/period.h"
 #include "creator/report_sequence.h"
+#include "record/own_files.h"
 #include "record/stats_file.h"
 
 namespace tallyx::creator {
@@ -20,13 +21,16 @@ ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk
   drawWorkingScreen(console.screen, *command);
   console.display.present(console.screen);
 
+  requireTrustedRun(disk, {".", directoryOf(findAsDos(disk, command->path))},
+                    "TLYX-RPT " + std::string(commandTail));
   StatsFile stats(disk, StatsFile::Access::Read);
   const StatsRecord record = stats.read();
   const DayCounts days = dayCounts(record, console.clock.dateText());
-  // A bulletin written over the statistics would end them.
-  if (isSameFile(disk, command->path, kStatsFileName)) {
+  // A bulletin written over the statistics, or over another file of the programs' own,
+  // would end what it holds.
+  if (const std::optional<OwnFile> own = ownFileAt(disk, command->path)) {
     throw FileError(findAsDos(disk, command->path), FileOperation::Write,
-                    "it is the statistics file");
+                    "it is " + std::string(own->role));
   }
 
   BulletinFile bulletin(disk, command->path);

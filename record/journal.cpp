@@ -7,6 +7,7 @@
 #include "common/dos_names.h"
 #include "common/refusal.h"
 #include "common/replacement.h"
+#include "record/own_files.h"
 
 namespace tallyx {
 namespace {
@@ -69,9 +70,12 @@ std::optional<Journal> readJournal(Disk& disk) {
     if (errno == ENOENT) return std::nullopt;
     throw FileError(name, FileOperation::Examine, errno != 0 ? errno : EIO);
   }
-  if (!S_ISREG(info.st_mode)) refuseDamaged("it is a link or no plain file");
-  if (info.st_size == 0) return std::nullopt;
+  if (isSymbolicLink(info)) refuseDamaged("it is a link or no plain file");
+  // A FIFO, a device or a directory is refused as such; the look at the open file holds
+  // whatever was put under the name since.
   File file(disk, name, File::Mode::Inspect);
+  requireRegularFile(file);
+  if (file.identity().st_size == 0) return std::nullopt;
   std::string bytes;
   char chunk[8192];
   for (std::size_t n; bytes.size() <= kLongestJournal &&

@@ -6,6 +6,7 @@
 
 #include "common/dos_names.h"
 #include "common/replacement.h"
+#include "record/own_files.h"
 
 namespace tallyx {
 namespace {
@@ -56,8 +57,9 @@ std::vector<LogResumePoint> readResumePoints(Disk& disk) {
     if (errno == ENOENT) return {};
     throw FileError(name, FileOperation::Examine, errno != 0 ? errno : EIO);
   }
-  if (!S_ISREG(info.st_mode)) return {};
+  if (isSymbolicLink(info)) return {};
   File file(disk, name, File::Mode::Inspect);
+  requireRegularFile(file);  // a FIFO, a device or a directory put under its name
   std::string bytes;
   char chunk[4096];
   for (std::size_t n;
@@ -79,12 +81,28 @@ std::vector<LogResumePoint> pointsOfLog(File& log, std::uint64_t size,
   return found;
 }
 
+namespace {
+
+// Whether `other` is a point of the log that now gets `point`: the log holds its head, a
+// whole one, or a short one (logs begun by TALLYX share their first bytes) together with
+// the bytes the board had written in front of its run, or with its marker, all in front of
+// the new marker. A short head alone is no log's name: another node's log may begin alike.
+bool isEarlierPointOf(File& log, const LogResumePoint& other, const LogResumePoint& point) {
+  if (other.head == point.head) return true;
+  if (other.head.offset != 0 || other.head.length == 0 || !stillHolds(log, other.head))
+    return false;
+  if (other.head.length == kLogHeadLength) return true;
+  if (other.marker.offset >= point.marker.offset) return false;
+  return (other.before.length > 0 && stillHolds(log, other.before)) ||
+         stillHolds(log, other.marker);
+}
+
+}  // namespace
+
 std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& log,
                                       const LogResumePoint& point) {
-  std::erase_if(points, [&](const LogResumePoint& other) {
-    return other.head == point.head ||
-           (other.head.length == kLogHeadLength && stillHolds(log, other.head));
-  });
+  std::erase_if(points,
+                [&](const LogResumePoint& other) { return isEarlierPointOf(log, other, point); });
   if (points.size() >= kMostResumePoints)
     points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(
                                                       points.size() - kMostResumePoints + 1));

@@ -8,7 +8,11 @@
 //
 // Each point belongs to one log, found by the log's first bytes (record/log_bytes.h), not by
 // its path or inode: the log reached from Linux and from Windows, or by two spellings of its
-// path, finds the same point. A run replaces its log's point and keeps every other.
+// path, finds the same point. A run replaces its log's point and keeps every other. The head
+// is the log's first bytes in front of the run, up to 1 KiB (a board writing at its own place
+// over the run's separator and marker leaves them as they were), so it grows with the log
+// from run to run; a short head (a log begun by TALLYX begins like every other) says
+// which log it is only together with the bytes in front of the run or the marker.
 //
 // Layout, the same file on Linux and Windows, all numbers 64-bit little-endian:
 //   "TLYXPOS1"      magic and version. A reader takes only the version it knows; a file of
@@ -16,7 +20,8 @@
 //                   is written anew, in this version, at the end of the run.
 //   count           how many points follow, at most kMostResumePoints
 //   each point      head       offset (0), length, checksum of the log's first bytes (at
-//                              most 1 KiB, all in front of the marker)
+//                              most 1 KiB, all in front of the run's first separator; of a
+//                              log the run began, in front of the marker)
 //                   before     offset, length, checksum of the bytes in front of the run's
 //                              first separator (what the board had written before the run)
 //                   between    offset, length, checksum of the bytes from the run's first
@@ -65,7 +70,10 @@ std::vector<LogResumePoint> readResumePoints(Disk& disk);
 // logs that begin alike (each begun by a run of TALLYX) may share a short head.
 std::vector<LogResumePoint> pointsOfLog(File& log, std::uint64_t size,
                                         const std::vector<LogResumePoint>& points);
-// `points` with `log`'s point replaced by `point` (and any other of the same head).
+// `points` with `log`'s point replaced by `point`: every earlier point of this log goes,
+// known by a whole head, or by a short one together with the bytes in front of its run or its
+// marker, still in the log in front of the new marker. Another log's point stays, though
+// it begins alike.
 std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& log,
                                       const LogResumePoint& point);
 // Renamed into place, not flushed (see above). Nothing is written in a directory that takes

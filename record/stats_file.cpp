@@ -1,6 +1,7 @@
 #include "record/stats_file.h"
 
 #include "common/replacement.h"
+#include "record/own_files.h"
 
 namespace tallyx {
 namespace {
@@ -12,7 +13,9 @@ File::Mode openMode(StatsFile::Access access) {
 }  // namespace
 
 StatsFile::StatsFile(Disk& disk, Access access)
-    : disk_(disk), file_(std::make_unique<File>(disk, kStatsFileName, openMode(access))) {}
+    : disk_(disk), file_(std::make_unique<File>(disk, kStatsFileName, openMode(access))) {
+  requireRegularFile(*file_);
+}
 
 StatsRecord StatsFile::read() {
   RecordBytes bytes{};
@@ -46,6 +49,7 @@ void StatsFile::write(const StatsRecord& record) {
   }
   // Later reads and the close go to the file that now has the name.
   file_ = std::make_unique<File>(disk_, name, File::Mode::ReadWrite);
+  requireRegularFile(*file_);
 }
 
 void StatsFile::writeInPlace(const RecordBytes& bytes) {

@@ -5,33 +5,33 @@
 
 #include "common/dos_names.h"
 #include "common/refusal.h"
+#include "record/own_files.h"
 #include "record/stats_file.h"
 
 namespace tallyx::reporter {
 namespace {
 
-// Far behind the end of any log, where the board's own locks of the records it writes, if
-// it takes any, never reach.
+// Where the logs' lock file cannot be made (a directory that takes no new file), the lock is
+// taken on the log itself, far behind its end, where the board's own locks of the records
+// it writes, if it takes any, never reach.
 constexpr std::uint64_t kLogLockByte = std::uint64_t{1} << 62;
 
 FileIdentity identityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-// The record as it lies now, when there is one.
-std::optional<FileIdentity> recordIdentity(Disk& disk) {
-  try {
-    File record(disk, kStatsFileName, File::Mode::Inspect);
-    return identityOf(record.identity());
-  } catch (const FileError& error) {
-    if (error.operation() == FileOperation::Open && error.code() == ENOENT) return std::nullopt;
-    throw;
-  }
+// In the logs' lock file, each log has a byte of its own, taken from its identity, so that a
+// second log counted into the same record is refused by the record's lock and names it; the
+// byte behind it names the process holding it.
+std::uint64_t lockByteOf(FileIdentity log) {
+  constexpr std::uint64_t kBytes = std::uint64_t{1} << 40;
+  return 2 * ((log.device * 1000003u + log.inode) % kBytes);
 }
 
 }  // namespace
 
 ActivityLog::ActivityLog(Disk& disk, std::string path) : disk_(disk), path_(std::move(path)) {
+  refuseIfOwnFile();
   try {
     File look(disk_, path_, File::Mode::Inspect);
     refuseIfNotCountable(look.identity());
@@ -42,27 +42,54 @@ ActivityLog::ActivityLog(Disk& disk, std::string path) : disk_(disk), path_(std:
   }
 }
 
+void ActivityLog::refuseIfOwnFile() const {
+  if (const std::optional<OwnFile> own = ownFileAt(disk_, path_)) {
+    throw Refusal(path_ + " is " + std::string(own->role) + (own->name.empty() ? "" : " ") +
+                  std::string(own->name) + ", not an activity log; nothing was written");
+  }
+}
+
 void ActivityLog::refuseIfNotCountable(const struct stat& info) const {
   if (!S_ISREG(info.st_mode)) {
     throw Refusal(path_ +
                   " is not a regular file (a pipe, a device or a directory); nothing was written");
   }
-  if (recordIdentity(disk_) == identityOf(info)) {
-    throw Refusal(path_ + " is the statistics file " + kStatsFileName +
-                  ", not an activity log; nothing was written");
-  }
+  refuseIfOwnFile();
 }
 
 void ActivityLog::open() {
-  made_ = !disk_.exists(findAsDos(disk_, path_));
+  const bool existed = disk_.exists(findAsDos(disk_, path_));
   file_ = std::make_unique<File>(disk_, path_, File::Mode::ReadAppend);
   const struct stat info = file_->identity();
+  made_ = !existed && info.st_size == 0;
   // What the name gives now, should it have been swapped since it was looked at.
   refuseIfNotCountable(info);
   identity_ = identityOf(info);
-  if (!file_->tryLock(kLogLockByte)) {
-    throw Refusal(path_ + " is being counted by another run of TALLYX; nothing was written");
+  lock();
+}
+
+void ActivityLog::lock() {
+  try {
+    lock_ = openLockFile(disk_, kLogLockName);
+  } catch (const FileError& error) {
+    const bool cannotCreate = error.operation() == FileOperation::Open &&
+                              (error.code() == EACCES || error.code() == EPERM) &&
+                              !disk_.exists(findAsDos(disk_, kLogLockName));
+    if (!cannotCreate) throw;
+    if (!file_->tryLock(kLogLockByte)) refuseAsCounted("another process");
+    return;
   }
+  const std::uint64_t byte = lockByteOf(identity_);
+  if (!lock_->tryLock(byte)) {
+    const long process = lock_->lockHolder(byte + 1);
+    refuseAsCounted(process > 0 ? "process " + std::to_string(process) : "another process");
+  }
+  lock_->tryLockAsProcess(byte + 1);
+}
+
+void ActivityLog::refuseAsCounted(const std::string& holder) const {
+  throw Refusal(path_ + " is being counted by another run of TALLYX, held by " + holder +
+                "; nothing was written");
 }
 
 void ActivityLog::removeIfMadeEmpty() {

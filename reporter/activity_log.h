@@ -2,7 +2,8 @@
 // The board's activity log for one run: opened once, read and appended to through that one
 // descriptor to the end, so that a log moved away mid-run gets its marker and the new log
 // under the old name is left whole for the next run. Other runs of TALLYX are kept out by
-// the log's lock; the board is not, so every append says where it landed.
+// the logs' lock, held on a file of its own beside the record (Tallylog.lck) that only those
+// who may write the record can open; the board is not, so every append says where it landed.
 
 #include <cstdint>
 #include <memory>
@@ -31,12 +32,12 @@ struct Landing {
 class ActivityLog {
  public:
   // Looks at what `path` names, opening nothing for writing: a Refusal when it is not a
-  // regular file (a FIFO, a device, a directory), or is Tallyx.dat itself under another
-  // name or through a link.
+  // regular file (a FIFO, a device, a directory), or is one of the programs' own files
+  // (record/own_files.h), by its name beside the record or under another name or link.
   ActivityLog(Disk& disk, std::string path);
 
-  // Opens the log to read and append, creating it when missing, and takes its lock: a
-  // Refusal when another run of TALLYX holds it.
+  // Opens the log to read and append, creating it when missing, and takes the logs' lock: a
+  // Refusal when another run holds it, naming its process where the system says.
   void open();
   // A log that open() made is removed again while it is still empty: for a run refused or
   // failed before it wrote anything.
@@ -45,6 +46,8 @@ class ActivityLog {
   File& file() { return *file_; }
   const std::string& path() const { return path_; }
   FileIdentity identity() const { return identity_; }
+  // Whether open() made the log: it did not exist, and was empty when opened.
+  bool made() const { return made_; }
 
   // Whether a line starting at `offset` would begin a line of its own (the bytes in front of
   // it end with a carriage return, or with CR LF), as the marker test needs.
@@ -61,12 +64,16 @@ class ActivityLog {
 
  private:
   void refuseIfNotCountable(const struct stat& info) const;
+  void refuseIfOwnFile() const;
+  void lock();
+  [[noreturn]] void refuseAsCounted(const std::string& holder) const;
 
   Disk& disk_;
   std::string path_;
   FileIdentity identity_;
   std::unique_ptr<File> file_;
   bool made_ = false;
+  std::unique_ptr<File> lock_;  // the logs' lock file, where it could be made
 };
 
 }  // namespace tallyx::reporter

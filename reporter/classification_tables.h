@@ -56,6 +56,10 @@ inline constexpr std::array<SpeedRow, 9> kSpeedTable = {{
     {{"38400 BAUD", "38400 BPS"}, &StatsRecord::Logons38400},
 }};
 
+// The units the speed texts end in. A line that names a speed in them and matches no row
+// ("28800 BAUD") is counted nowhere; the run says so at its end.
+inline constexpr std::array<std::string_view, 2> kSpeedUnits = {"BAUD", "BPS"};
+
 struct DayRow {
   std::string_view text;
   Weekday day;

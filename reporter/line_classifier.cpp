@@ -23,9 +23,9 @@ bool has(const TextMatcher::Found& found, int id) {
 
 // Every text the tables give the matcher, in no particular order, repeats and empty ones
 // included: enough to know at compile time that the matcher can take them.
-constexpr std::size_t kTableTextCount = 2 * kSpeedTable.size() + kDayTable.size() + 24 +
-                                        kEventTests.size() + 2 * kProtocolTests.size() +
-                                        kBulletinCount + 2 * kDoorCount + kHookCount;
+constexpr std::size_t kTableTextCount =
+    2 * kSpeedTable.size() + kSpeedUnits.size() + kDayTable.size() + 24 + kEventTests.size() +
+    2 * kProtocolTests.size() + kBulletinCount + 2 * kDoorCount + kHookCount;
 
 constexpr std::array<TableText, kTableTextCount> tableTexts() {
   std::array<TableText, kTableTextCount> texts{};
@@ -33,6 +33,7 @@ constexpr std::array<TableText, kTableTextCount> tableTexts() {
   for (const SpeedRow& row : kSpeedTable) {
     for (const std::string_view text : row.texts) texts[n++] = TableText::of(text);
   }
+  for (const std::string_view unit : kSpeedUnits) texts[n++] = TableText::of(unit);
   for (const DayRow& row : kDayTable) texts[n++] = TableText::of(row.text);
   for (int hour = 0; hour < 24; ++hour) texts[n++] = hourText(hour);
   for (const EventRow& row : kEventTests) texts[n++] = TableText::of(row.text);
@@ -94,9 +95,13 @@ static_assert(TextMatcher::rowsFit(kTablesAutomaton.states, kTablesAutomaton.cla
 LineClassifier::TextIds LineClassifier::compileTables() {
   TextIds ids;
   auto id = [&](std::string_view text) { return idOf(ids.texts, text); };
+  auto mark = [](TextMatcher::Found& set, int textId) {
+    if (textId >= 0) set.set(static_cast<std::size_t>(textId));
+  };
   for (std::size_t i = 0; i < kSpeedTable.size(); ++i) {
     ids.speed[i] = {id(kSpeedTable[i].texts[0]), id(kSpeedTable[i].texts[1])};
   }
+  for (const std::string_view unit : kSpeedUnits) mark(ids.speedUnits, id(unit));
   for (std::size_t i = 0; i < kDayTable.size(); ++i) ids.day[i] = id(kDayTable[i].text);
   for (std::size_t h = 0; h < ids.hour.size(); ++h)
     ids.hour[h] = id(hourText(static_cast<int>(h)).view());
@@ -114,9 +119,6 @@ LineClassifier::TextIds LineClassifier::compileTables() {
     ids.door[n] = {id(doorBatchText(door).view()), id(doorNumberText(door).view())};
   }
   for (std::size_t k = 0; k < ids.hook.size(); ++k) ids.hook[k] = id(kHookTexts[k]);
-  auto mark = [](TextMatcher::Found& set, int textId) {
-    if (textId >= 0) set.set(static_cast<std::size_t>(textId));
-  };
   auto number = [&](TextMatcher::Found& set, std::array<std::int8_t, TextMatcher::kMaxTexts>& of,
                     int textId, std::size_t index) {
     mark(set, textId);

@@ -27,6 +27,12 @@ class LineClassifier {
   // Counts the line whose texts the scan found.
   LineKind count(const TextMatcher::Found& found, StatsRecord& record) const;
 
+  // Whether a line that counted as no log-on may name a speed the table has no row for: it
+  // holds a unit of the speed texts. Only such lines need to be looked at for the digits.
+  bool mayNameUnmatchedSpeed(const TextMatcher::Found& found) const {
+    return (found & ids_.speedUnits).any() && !(found & ids_.speedTexts).any();
+  }
+
   // Both steps for a line held whole.
   LineKind countLine(std::string_view line, StatsRecord& record) const;
 
@@ -56,7 +62,7 @@ class LineClassifier {
     // The texts of each table as a set, so that a line holding none of them costs one test
     // instead of a walk through the table; and for the numbered texts, whose number each is
     // (-1 for a text of no bulletin, door or hook), so that only the texts found are visited.
-    TextMatcher::Found speedTexts, eventTexts, bulletinTexts, doorTexts, hookTexts;
+    TextMatcher::Found speedTexts, speedUnits, eventTexts, bulletinTexts, doorTexts, hookTexts;
     std::array<std::int8_t, TextMatcher::kMaxTexts> bulletinOf{}, doorOf{}, hookOf{};
     std::array<std::uint32_t, TextMatcher::kMaxTexts> eventsOf{};  // the event rows of a text, as bits
   };

@@ -21,9 +21,11 @@ void LineCounter::matchBatch(std::span<const std::string_view> lines) {
 }
 
 LineKind LineCounter::countWhole(std::string_view line, const TextMatcher::Found& found,
-                                 StatsRecord& record) const {
+                                 StatsRecord& record) {
   if (isFinishMarkerLine(line)) return LineKind::Event;
-  return classifier_.count(found, record);
+  const LineKind kind = classifier_.count(found, record);
+  if (unmatched_ && classifier_.mayNameUnmatchedSpeed(found)) unmatched_->noteLine(line);
+  return kind;
 }
 
 void LineCounter::feed(std::string_view piece) {
@@ -31,15 +33,20 @@ void LineCounter::feed(std::string_view piece) {
     streamedStart_ += piece.substr(0, keptLength_ - streamedStart_.size());
   }
   scan_.feed(piece);
+  if (unmatched_) streamedSpeeds_.feed(piece);
 }
 
-LineKind LineCounter::countStreamed(StatsRecord& record) const {
+LineKind LineCounter::countStreamed(StatsRecord& record) {
   if (isFinishMarkerLine(streamedStart_)) return LineKind::Event;
-  return classifier_.count(scan_.found(), record);
+  const LineKind kind = classifier_.count(scan_.found(), record);
+  if (unmatched_ && classifier_.mayNameUnmatchedSpeed(scan_.found()))
+    unmatched_->note(streamedSpeeds_);
+  return kind;
 }
 
 void LineCounter::forgetStreamedLine() {
   scan_.reset();
+  streamedSpeeds_.reset();
   streamedStart_.clear();
 }
 

@@ -17,6 +17,7 @@
 #include "record/stats_record.h"
 #include "reporter/line_classifier.h"
 #include "reporter/log_reader.h"
+#include "reporter/notices.h"
 #include "reporter/text_matcher.h"
 
 namespace tallyx::reporter {
@@ -26,6 +27,10 @@ class LineCounter {
   // Keeps the first `keptLength` characters of each line, as read; more than a marker line's
   // 54, so that a streamed marker line is known whole.
   LineCounter(const LineClassifier& classifier, std::size_t keptLength);
+
+  // The lines that matched no row of the speed table are looked at for the speeds they name,
+  // which go to `unmatched`.
+  void noteUnmatchedSpeeds(UnmatchedSpeeds& unmatched) { unmatched_ = &unmatched; }
 
   // Reads every line the reader has left and counts it into the record; after each line,
   // `counted(LineKind, std::string_view lineStart)` with the start of the line, valid for
@@ -61,16 +66,17 @@ class LineCounter {
   };
 
   void matchBatch(std::span<const std::string_view> lines);
-  LineKind countWhole(std::string_view line, const TextMatcher::Found& found,
-                      StatsRecord& record) const;
+  LineKind countWhole(std::string_view line, const TextMatcher::Found& found, StatsRecord& record);
   void feed(std::string_view piece);
-  LineKind countStreamed(StatsRecord& record) const;
+  LineKind countStreamed(StatsRecord& record);
   void forgetStreamedLine();
 
   const LineClassifier& classifier_;
   TextMatcher::Scan scan_;
   std::size_t keptLength_;
   std::string streamedStart_;  // of the line being streamed
+  UnmatchedSpeeds* unmatched_ = nullptr;
+  SpeedScan streamedSpeeds_;  // of the line being streamed, when unmatched speeds are noted
 
   // The texts found in each line of the batch being counted.
   std::array<TextMatcher::LineSpan, LogReader::kBatchLines> spans_{};

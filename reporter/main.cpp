@@ -41,7 +41,9 @@ constexpr std::string_view kUsage =
     "--threads without a number from 1 to 256), 2 after a failed\n"
     "file operation, 4 after any other failure (each reported on standard error),\n"
     "5 when another run or TLYX-SET holds Tallyx.dat or LOG, LOG is not a regular\n"
-    "file, or Tallyx.jnl is damaged (reported on standard error; nothing written).\n";
+    "file or ends its lines with line feeds alone, or Tallyx.jnl is damaged (reported\n"
+    "on standard error; nothing written). What a run has to say besides (a LOG it\n"
+    "made, speeds no counter takes) goes to standard error; the status stays 0.\n";
 
 constexpr std::size_t kMostThreads = 256;
 
@@ -61,11 +63,17 @@ std::optional<std::size_t> threadCount(std::string_view text) {
 
 int main(int argc, char** argv) {
   tallyx::Options options = tallyx::parseOptions(argc, argv, {"--no-pause"}, {"--threads"});
-  if (const auto information = tallyx::informationAsked(options, "TALLYX", kUsage)) {
+  if (const auto information =
+          tallyx::informationAsked(options, "TALLYX", kUsage, tallyx::DosHelp::Usage)) {
     std::fputs(information->c_str(), stdout);
     return static_cast<int>(tallyx::ExitStatus::Done);
   }
-  std::vector<std::string> notices;
+  // A mistyped option is no log's name: the help screen, and the word named.
+  tallyx::Notices notices;
+  if (!options.unknown.empty()) {
+    notices.push_back(tallyx::unknownOptionNotice("TALLYX", options.unknown));
+    options.tail.clear();
+  }
   std::size_t threads = tallyx::usableProcessors();
   if (const auto given = options.value("--threads")) {
     if (const auto n = threadCount(*given)) {
@@ -83,11 +91,12 @@ int main(int argc, char** argv) {
   tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
-  const auto status = tallyx::runProgram("TALLYX", console, [&] {
-    return tallyx::reporter::runReporter(options.tail, console, tallyx::systemDisk(), pacing,
-                                         [&](const std::string& line) { notices.push_back(line); });
-  });
-  // Said once the terminal is given back, as the reports of failures are.
-  for (const std::string& line : notices) std::fprintf(stderr, "TALLYX: %s\n", line.c_str());
-  return static_cast<int>(status);
+  return static_cast<int>(tallyx::runProgram(
+      "TALLYX", console,
+      [&] {
+        return tallyx::reporter::runReporter(
+            options.tail, console, tallyx::systemDisk(), pacing,
+            [&](const std::string& line) { notices.push_back(line); });
+      },
+      tallyx::ScreenUse::Optional, notices));
 }

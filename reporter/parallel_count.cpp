@@ -130,6 +130,7 @@ struct ChunkCount {
   std::string lastLineStart;
   bool logonSeen = false;
   bool eventSeen = false;
+  UnmatchedSpeeds unmatched;  // behind that line, or all
   std::uint64_t end = 0;
   bool endsAfterCarriageReturn = false;
 };
@@ -167,6 +168,7 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
   reader.stopAt(end);
   reader.holdUnendedLine(end == work.task.stretch.end && work.task.stretch.holdUnendedLine);
   chunk.lastLineStart.reserve(work.task.keptLength);
+  counter.noteUnmatchedSpeeds(chunk.unmatched);
 
   // An upload line is the one kind of line that moves UploadsTotal + UploadFailures (by one;
   // a failure line moves the two against each other), and so for downloads.
@@ -188,6 +190,7 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
       uploadsBefore = downloadsBefore = 0;
       chunk.logonSeen = chunk.eventSeen = false;
       chunk.lastLineStart.clear();
+      chunk.unmatched = UnmatchedSpeeds{};
       chunk.lastMarker = chunk.lines;
       chunk.behindMarker = reader.behindLine(lineStart.data());
       chunk.linesBehind = 0;
@@ -291,9 +294,11 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
       total.lastLineStart = chunk.lastLineStart;
       total.logonSeen = chunk.logonSeen;
       total.eventSeen = chunk.eventSeen;
+      total.unmatched = chunk.unmatched;
       total.behindLastMarker = chunk.behindMarker;
     } else {
       total.delta.append(chunk.delta);
+      total.unmatched.append(chunk.unmatched);
       total.lines += chunk.linesBehind;
     }
     linesBefore += chunk.lines;

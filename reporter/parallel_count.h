@@ -18,6 +18,7 @@
 #include "common/file.h"
 #include "record/stats_record.h"
 #include "reporter/line_classifier.h"
+#include "reporter/notices.h"
 
 namespace tallyx::reporter {
 
@@ -58,6 +59,7 @@ struct StretchCount {
   std::string lastLineStart;  // the last line's first characters, as LineCounter keeps them
   bool logonSeen = false;     // some line counted was a log-on
   bool eventSeen = false;     // some line counted was no log-on
+  UnmatchedSpeeds unmatched;  // of the lines counted, as LineCounter notes them
   // Where the next line would begin, to go on reading from (LogReader::startAt).
   std::uint64_t end = 0;
   bool endsAfterCarriageReturn = false;

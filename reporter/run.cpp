@@ -10,9 +10,12 @@
 //
 // The states of a run, what is on the disk in each, what a stop there leaves and how the
 // next run finishes it:
-//   Checked     the log opened and locked, the record's lock taken, Tallyx.dat opened for
-//               writing, a journal read. Nothing written; a refusal here removes a log the
-//               run made. A stop leaves nothing to finish.
+//   Checked     the directories trusted (a run as root), the log opened and locked; the
+//               bytes behind its resume point's marker (or its last marker) looked at from
+//               the end, and a log whose lines end in line feeds alone refused before the
+//               record's lock makes Tallyx.lck; the record's lock taken, a journal and the
+//               resume points read, Tallyx.dat opened for writing. Nothing written; a
+//               refusal here removes a log the run made. A stop leaves nothing to finish.
 //   Separated   the first separator appended; the first pass and the count of the stretch
 //               are in memory. A stop: the next run finds the same start (its resume point
 //               or the marker search) and counts the stretch; the separator stays.
@@ -28,6 +31,8 @@
 //   Done        the journal removed, and the log's resume point written (Tallyx.pos,
 //               record/resume_file.h), neither flushed: a journal that comes back is the
 //               Journalled state; a resume point lost only makes the next run search.
+//               Only now does the run say that it made the log and which speeds no row
+//               counted (`Notice`, said after the screen).
 // The disk is flushed five times a run: the journal, its directory, the log, the record and
 // its directory. None can go: the journal's file and name must be on the disk before the
 // marker can be (the marker may reach it at any moment after its write), or a stop would
@@ -46,18 +51,24 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "common/directory_trust.h"
 #include "common/file.h"
 #include "common/refusal.h"
 #include "common/text.h"
 #include "record/journal.h"
+#include "record/own_files.h"
 #include "record/resume_file.h"
 #include "record/record_lock.h"
 #include "record/stats_file.h"
 #include "reporter/activity_log.h"
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
+#include "reporter/line_feed_log.h"
 #include "reporter/log_reader.h"
+#include "reporter/notices.h"
 #include "reporter/parallel_count.h"
 #include "reporter/screens.h"
 #include "reporter/resume_marker.h"
@@ -141,6 +152,7 @@ struct Counting {
   Console& console;
   Pacing& pacing;
   const LineClassifier& classifier;
+  UnmatchedSpeeds unmatched{};  // noted by the counter, and taken from the counts ahead
   LineCounter counter{classifier, kShownLineLength};
   UndrawnEnd end{};
   bool lineNumbersKnown = true;  // false once the log was cut back under the reader
@@ -204,6 +216,7 @@ class CountWatch {
 // thread counting them one by one leaves them; the reader goes on behind them.
 void take(Counting& c, const StretchCount& count) {
   count.delta.addTo(c.record);
+  c.unmatched.append(count.unmatched);
   c.reader->startAt(count.end, count.endsAfterCarriageReturn);
   if (count.lines == 0) return;
   c.linesRead += count.lines;
@@ -302,38 +315,117 @@ std::optional<Journal> takeJournal(Disk& disk, ActivityLog& log) {
   return std::nullopt;
 }
 
+// Where the line that holds `offset` begins, looking back at most kLogTailLength bytes.
+std::optional<std::uint64_t> lineStartAt(ActivityLog& log, std::uint64_t offset) {
+  if (log.beginsLine(offset)) return offset;
+  const std::uint64_t from = offset > kLogTailLength ? offset - kLogTailLength : 0;
+  std::string bytes(static_cast<std::size_t>(offset - from), '\0');
+  bytes.resize(log.file().readAt(from, bytes.data(), bytes.size()));
+  const std::size_t lineEnd = bytes.rfind('\r');
+  if (lineEnd == std::string::npos)
+    return from == 0 ? std::optional<std::uint64_t>(0) : std::nullopt;
+  const bool lineFeed = lineEnd + 1 < bytes.size() && bytes[lineEnd + 1] == '\n';
+  return from + lineEnd + 1 + (lineFeed ? 1 : 0);
+}
+
+// Where the line that holds `offset` ends (behind its CR, or CR LF), looking on at most
+// kLogTailLength bytes; none where it has not ended there.
+std::optional<std::uint64_t> lineEndFrom(ActivityLog& log, std::uint64_t offset) {
+  std::string bytes(static_cast<std::size_t>(kLogTailLength) + 1, '\0');
+  bytes.resize(log.file().readAt(offset, bytes.data(), bytes.size()));
+  const std::size_t lineEnd = bytes.find('\r');
+  if (lineEnd == std::string::npos || lineEnd + 1 == bytes.size()) return std::nullopt;
+  return offset + lineEnd + 1 + (bytes[lineEnd + 1] == '\n' ? 1 : 0);
+}
+
+// Whether a line counts anything into the record.
+bool countsAnything(std::string_view line) {
+  StatsRecord record{};
+  LineClassifier().countLine(line, record);
+  return encode(record) != encode(StatsRecord{});
+}
+
+// Where counting resumes when the board wrote over the run's first separator too: at the
+// line the separator began on. Where the separator was glued to a piece of a line of the
+// board's, which the board has now ended over it, the run read the piece and the separator
+// as one line: where that line counted something, the next line, so that the board's line
+// is not counted twice. None where the line's start lies too far back.
+std::optional<LogPlace> behindOverwrittenSeparator(ActivityLog& log, const LogResumePoint& point) {
+  const std::uint64_t separator = point.between.offset;
+  const std::optional<std::uint64_t> begin = lineStartAt(log, separator);
+  if (!begin) return std::nullopt;
+  const LogPlace atTheLine{*begin, point.markerLine - 2};
+  if (*begin == separator) return atTheLine;
+  std::string piece(static_cast<std::size_t>(separator - *begin), '\0');
+  piece.resize(log.file().readAt(*begin, piece.data(), piece.size()));
+  if (!countsAnything(piece + separatorLine())) return atTheLine;
+  const std::optional<std::uint64_t> end = lineEndFrom(log, separator);
+  if (!end) return atTheLine;
+  return LogPlace{*end, point.markerLine - 1};
+}
+
+// Whether the board wrote where the point's marker began, or where its run's first
+// separator began once that is gone too, before this run's first separator: a log that ends
+// there was cut back, and this run's own separator may stand where the last one did.
+bool wroteOver(File& log, const LogResumePoint& point, std::uint64_t firstSeparator) {
+  const bool separatorGone = !stillHolds(log, point.between);
+  return firstSeparator > (separatorGone ? point.between.offset : point.marker.offset);
+}
+
+// The log's resume point whose marker, and the bytes in front of that run, the log still
+// holds where they were.
+std::optional<LogResumePoint> markedPoint(File& file, std::uint64_t end,
+                                          const std::vector<LogResumePoint>& points) {
+  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
+    if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker))
+      return point;
+  }
+  return std::nullopt;
+}
+
+// Where the stretch this run counts can begin at the earliest, for a look that must not read
+// the whole log: the marker the log's resume point names; else the log's start (the look
+// itself stops at the last marker). Tallyx.pos is read before the record's lock is taken: a
+// point older than the last run's only puts the floor further back.
+std::uint64_t stretchFloor(ActivityLog& log, Disk& disk) {
+  const auto point = markedPoint(log.file(), log.size(), readResumePoints(disk));
+  return point ? point->marker.offset : 0;
+}
+
 // Where this run starts when something says so: where a stopped run's journal started; else
-// behind the marker the log's resume point names, when the log still holds it there. Marker
-// lines behind the start still move it, as in the search. None: behind the last marker of the
-// whole log.
+// behind the marker the log's resume point names, when the log still holds it there; else,
+// where the board wrote over that marker, where the marker began. Marker lines behind the
+// start still move it, as in the search. None: behind the last marker of the whole log.
 std::optional<ResumePoint> knownStart(ActivityLog& log, std::uint64_t end,
-                                      const std::optional<Journal>& journal, Disk& disk,
-                                      LiveCount live, const Notice& notice) {
+                                      std::uint64_t firstSeparator,
+                                      const std::optional<Journal>& journal,
+                                      const std::vector<LogResumePoint>& points, LiveCount live,
+                                      const Notice& notice) {
   File& file = log.file();
   const auto search = [&](LogPlace from, bool markersMove) {
     return findResumePoint(file, from, markersMove, live, end);
   };
   if (journal) return search({journal->startOffset, journal->countedLines}, false);
-  const std::vector<LogResumePoint> points = readResumePoints(disk);
-  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
-    if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker)) {
-      const LogPlace behind{point.marker.offset + point.marker.length, point.markerLine};
-      return search(behind, true);
-    }
+  if (const auto point = markedPoint(file, end, points)) {
+    const LogPlace behind{point->marker.offset + point->marker.length, point->markerLine};
+    return search(behind, true);
   }
-  // A log known by a whole head whose bytes in front of the run are still there, but not its
-  // marker: the board, writing at its own place, wrote over it. Its lines are counted from
-  // where the marker began; from the run's first separator where that was all the run had
-  // in front of its marker and it is gone too.
+  // A log whose bytes in front of the run are still there, but not its marker, and the
+  // board's bytes where the marker was: the board, writing at its own place, wrote over it. The
+  // bytes the board had written in front of the run name the log beside its head, however short
+  // that is. Its lines are counted from where the marker began; from the line the run's first
+  // separator was on, where that was all the run had in front of its marker and it is gone too
+  // (glued to a piece of a line that the board has now ended over it).
   for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
-    if (point.markerLine > 1 && point.head.length == kLogHeadLength && point.before.length > 0 &&
-        stillHolds(file, point.before)) {
+    if (point.markerLine > 1 && point.before.length > 0 && stillHolds(file, point.before) &&
+        wroteOver(file, point, firstSeparator)) {
       notice("the board wrote over the finish marker of the last run in " + log.path() +
              "; its lines are counted from where that marker began");
       const bool onlyTheSeparator = point.between.length == separatorLine().size() + 2;
-      if (onlyTheSeparator && !stillHolds(file, point.between) &&
-          log.beginsLine(point.between.offset))
-        return search({point.between.offset, point.markerLine - 2}, true);
+      if (onlyTheSeparator && !stillHolds(file, point.between)) {
+        if (const std::optional<LogPlace> place = behindOverwrittenSeparator(log, point))
+          return search(*place, true);
+      }
       return search({point.marker.offset, point.markerLine - 1}, true);
     }
   }
@@ -372,11 +464,13 @@ FirstPass countingFirstPass(File& file, std::uint64_t end, Console& console, std
 // Where this run starts, and the lines before that. The pass goes up to the end the log has
 // when it begins: a board that writes on does not keep it going (its lines are counted all
 // the same).
-FirstPass firstPass(ActivityLog& log, const std::optional<Journal>& journal, Disk& disk,
-                    Console& console, const Pacing& pacing, const LineClassifier& classifier,
-                    const Notice& notice) {
+FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator,
+                    const std::optional<Journal>& journal,
+                    const std::vector<LogResumePoint>& points, Console& console,
+                    const Pacing& pacing, const LineClassifier& classifier, const Notice& notice) {
   const std::uint64_t end = log.size();
-  if (auto start = knownStart(log, end, journal, disk, LiveCount(console), notice))
+  if (auto start =
+          knownStart(log, end, firstSeparator, journal, points, LiveCount(console), notice))
     return {*start, std::nullopt};
   if (!pacing.pauses())
     return countingFirstPass(log.file(), end, console, pacing.threads(), classifier);
@@ -496,20 +590,24 @@ void saveWhileTheBoardWrites(Counting& c, ActivityLog& log, StatsFile& stats) {
 }
 
 // The log's resume point for the next run: this run's marker, the log's first bytes and the
-// bytes the board had written before this run's first separator.
+// bytes the board had written before this run's first separator. The other logs' points are
+// those read before it, which no other run can have changed while this one holds the record.
 void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
-                       std::uint64_t firstSeparator, const MarkerPlace& marker) {
+                       std::vector<LogResumePoint> points, std::uint64_t firstSeparator,
+                       const MarkerPlace& marker) {
   if (!c.lineNumbersKnown) return;
   File& file = log.file();
   LogResumePoint point;
-  // The log's first bytes in front of the marker: the marker itself is no part of its name.
-  point.head = headOf(file, marker.begin);
   const std::uint64_t separator = std::min(firstSeparator, marker.begin);
+  // The log's first bytes in front of this run, which a board writing at its own place
+  // leaves as they are; of a log this run began, those in front of the marker. The marker
+  // itself is no part of its name.
+  point.head = headOf(file, separator > 0 ? separator : marker.begin);
   point.before = tailBefore(file, separator);
   point.between = bytesOf(file, separator, marker.begin - separator);
   point.marker = bytesOf(file, marker.begin, marker.end - marker.begin);
   point.markerLine = c.linesRead + 1;
-  writeResumePoints(disk, withPoint(readResumePoints(disk), file, point));
+  writeResumePoints(disk, withPoint(std::move(points), file, point));
 }
 
 // A failure of a step in the Journalled and later states: the journal finishes the run.
@@ -533,14 +631,19 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     return ExitStatus::Help;
   }
   drawTitleScreen(screen);
+  requireTrustedRun(disk, {".", directoryOf(logPath)}, "TALLYX " + logPath);
   ActivityLog log(disk, logPath);
   log.open();
   std::optional<RecordLock> lock;
   std::optional<Journal> journal;
   std::optional<StatsFile> stats;
+  std::vector<LogResumePoint> points;
   try {
+    if (holdsOnlyLineFeeds(log.file(), stretchFloor(log, disk)))
+      throw Refusal(lineFeedRefusal(logPath));
     lock.emplace(disk, "TALLYX");
     journal = takeJournal(disk, log);
+    points = readResumePoints(disk);
     stats.emplace(disk);
   } catch (...) {
     log.removeIfMadeEmpty();
@@ -549,7 +652,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   const std::uint64_t firstSeparator = appendFirstSeparator(log, console, pacing);
 
   const LineClassifier classifier;
-  const FirstPass first = firstPass(log, journal, disk, console, pacing, classifier, notice);
+  const FirstPass first =
+      firstPass(log, firstSeparator, journal, points, console, pacing, classifier, notice);
   const ResumePoint& resume = first.resume;
   showCheckedLines(screen, resume.totalLines);
   screen.setColour(kLightGreen, kBlack);
@@ -567,6 +671,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
                     console,
                     pacing,
                     classifier};
+  counting.counter.noteUnmatchedSpeeds(counting.unmatched);
   if (first.countedAhead) take(counting, *first.countedAhead);
   const std::uint64_t countingEnd = log.size();
   countTheStretch(counting, {resume.resume.offset, countingEnd});
@@ -598,9 +703,12 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   finishingStep(kCountedAgain, [&] {
     if (journalled || journal) removeJournal(disk);
   });
-  finishingStep("counted, saved and marked; the next run looks for the marker from the log's start",
-                [&] { commitResumePoint(disk, log, counting, firstSeparator, marker); });
+  finishingStep(
+      "counted, saved and marked; the next run looks for the marker from the log's start",
+      [&] { commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker); });
   log.file().close();
+  if (log.made()) notice(madeLogNotice(logPath));
+  if (const auto speeds = counting.unmatched.notice()) notice(*speeds);
   return ExitStatus::Done;
 }
 

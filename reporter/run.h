@@ -17,7 +17,8 @@ namespace tallyx::reporter {
 using Notice = std::function<void(const std::string&)>;
 
 // `logPath` is the command tail; an empty one shows the help screen. Returns the exit
-// status; a failed file operation ends the run with a FileError.
+// status; a failed file operation ends the run with a FileError. What the sysop should know
+// of the run besides (a log it made, speeds no row counts) goes to `notice`.
 ExitStatus runReporter(
     const std::string& logPath, Console& console, Disk& disk, Pacing pacing = Pacing::paced(),
     const Notice& notice = [](const std::string&) {});

@@ -37,7 +37,8 @@ constexpr std::string_view kUsage =
 
 int main(int argc, char** argv) {
   const tallyx::Options options = tallyx::parseOptions(argc, argv);
-  if (const auto information = tallyx::informationAsked(options, "TLYX-SET", kUsage)) {
+  if (const auto information =
+          tallyx::informationAsked(options, "TLYX-SET", kUsage, tallyx::DosHelp::Usage)) {
     std::fputs(information->c_str(), stdout);
     return static_cast<int>(tallyx::ExitStatus::Done);
   }

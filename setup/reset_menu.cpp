@@ -183,6 +183,12 @@ class ResetMenu {
   }
 
   void applyResets() {
+    // A record that TALLYX made before the menu was ever saved has the general period
+    // stamped and the other three blank: each is stamped by the test of its own date, so
+    // that no period is left without a start.
+    for (const Period& period : kPeriods) {
+      if (isUnsetDate(text(record_.*period.date))) stampNow(record_, period, clock_);
+    }
     for (std::size_t n = 0; n < std::size(kPeriods); ++n) {
       if (answers_[n] != kYes) continue;
       clearCounters(record_, kPeriods[n].counters);

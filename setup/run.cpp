@@ -9,8 +9,10 @@
 #include "setup/name_screens.h"
 #include "setup/reset_menu.h"
 #include "setup/screen_layout.h"
+#include "common/directory_trust.h"
 #include "common/refusal.h"
 #include "record/journal.h"
+#include "record/own_files.h"
 #include "record/record_lock.h"
 #include "record/stats_file.h"
 #include "setup/working_copy.h"
@@ -66,6 +68,7 @@ void drawTitleScreen(Screen& screen) {
 
 ExitStatus runSetup(Devices& devices, Disk& disk) {
   Screen& screen = devices.screen();
+  requireTrustedRun(disk, {"."}, "TLYX-SET");
   // Held to the end: TALLYX counting meanwhile would have its counts saved over.
   const RecordLock lock(disk, "TLYX-SET");
   refuseWhileACountIsPending(disk);

@@ -101,7 +101,7 @@ int Win32Disk::open(const std::string& path, int flags, mode_t) {
   std::size_t fd = 0;
   while (fd < files_.size() && files_[fd].handle != INVALID_HANDLE_VALUE) ++fd;
   if (fd == files_.size()) files_.emplace_back();
-  files_[fd] = OpenFile{handle, directory, (flags & O_APPEND) != 0, {}};
+  files_[fd] = OpenFile{handle, directory, (flags & O_APPEND) != 0, {}, directory ? path : ""};
   return static_cast<int>(fd);
 }
 
@@ -241,6 +241,45 @@ int Win32Disk::chown(const std::string& path, uid_t, gid_t) {
              : failWithLastError();
 }
 
+int Win32Disk::fchmod(int fd, mode_t mode) {
+  OpenFile* file = find(fd);
+  if (file == nullptr) return failWith(EBADF);
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(file->handle, FileBasicInfo, &basic, sizeof basic))
+    return failWithLastError();
+  const DWORD wanted = (mode & 0222)
+                           ? (basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))
+                           : (basic.FileAttributes | FILE_ATTRIBUTE_READONLY);
+  if (wanted == basic.FileAttributes) return 0;
+  basic.FileAttributes = wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted;
+  return SetFileInformationByHandle(file->handle, FileBasicInfo, &basic, sizeof basic)
+             ? 0
+             : failWithLastError();
+}
+
+int Win32Disk::fchown(int fd, uid_t, gid_t) { return find(fd) != nullptr ? 0 : failWith(EBADF); }
+
+std::string Win32Disk::within(int directory, const std::string& name) {
+  const OpenFile* file = find(directory);
+  if (file == nullptr || !file->directory || file->path.empty() || file->path == ".") return name;
+  const char last = file->path.back();
+  return file->path + (last == '\\' || last == '/' || last == ':' ? "" : "\\") + name;
+}
+
+int Win32Disk::lstatAt(int directory, const std::string& name, struct stat& info) {
+  if (find(directory) == nullptr) return failWith(EBADF);
+  return lstat(within(directory, name), info);
+}
+
+int Win32Disk::renameAt(int directory, const std::string& from, const std::string& to) {
+  if (find(directory) == nullptr) return failWith(EBADF);
+  return rename(within(directory, from), within(directory, to));
+}
+
+int Win32Disk::openUnnamed(const std::string&, mode_t) { return failWith(EOPNOTSUPP); }
+
+int Win32Disk::linkAt(int, int, const std::string&) { return failWith(EOPNOTSUPP); }
+
 int Win32Disk::stat(const std::string& path, struct stat& info) {
   const std::wstring name = wideFromCp437(path);
   const HANDLE handle = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
@@ -362,6 +401,10 @@ int Win32Disk::locked(int fd, off_t byte) {
   return -1;
 }
 
+int Win32Disk::lockAsProcess(int fd, off_t byte) { return lock(fd, byte); }
+
+long Win32Disk::lockHolder(int fd, off_t) { return find(fd) != nullptr ? 0 : failWith(EBADF); }
+
 int Win32Disk::truncate(int fd, off_t size) {
   OpenFile* file = find(fd);
   if (file == nullptr || file->directory) return failWith(EBADF);
@@ -389,6 +432,29 @@ off_t Win32Disk::position(int fd) {
   const LARGE_INTEGER zero{};
   if (!SetFilePointerEx(file->handle, zero, &position, FILE_CURRENT)) return failWithLastError();
   return static_cast<off_t>(position.QuadPart);
+}
+
+bool Win32Disk::privileged() { return false; }
+
+std::string Win32Disk::userName(uid_t user) { return std::to_string(user); }
+
+std::string Win32Disk::groupName(gid_t group) { return std::to_string(group); }
+
+std::string Win32Disk::hostName() {
+  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof name;
+  return GetComputerNameA(name, &size) ? std::string(name, size) : "localhost";
+}
+
+// A process that cannot be opened for another reason than its absence (one of another
+// user's) is taken to be alive.
+bool Win32Disk::processEnded(long process) {
+  if (process <= 0) return false;
+  const HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+  if (handle == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+  CloseHandle(handle);
+  return ended;
 }
 
 Disk& systemDisk() {

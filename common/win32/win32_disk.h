@@ -33,6 +33,16 @@ class Win32Disk : public Disk {
   // Windows has no owners of the POSIX kind: every file is owner 0, group 0, and giving it
   // those changes nothing.
   int chown(const std::string& path, uid_t owner, gid_t group) override;
+  // The read-only attribute of the open file (SetFileInformationByHandle); owners, as above.
+  int fchmod(int fd, mode_t mode) override;
+  int fchown(int fd, uid_t owner, gid_t group) override;
+  // Of the directory's path as it was opened: Windows takes no name relative to a handle
+  // here, and renames no directory that a program holds open.
+  int lstatAt(int directory, const std::string& name, struct stat& info) override;
+  int renameAt(int directory, const std::string& from, const std::string& to) override;
+  // Windows makes no file without a name: EOPNOTSUPP, and the file is made under its name.
+  int openUnnamed(const std::string& path, mode_t mode) override;
+  int linkAt(int fd, int directory, const std::string& name) override;
   // As lstat, of the file a symbolic link leads to.
   int stat(const std::string& path, struct stat& info) override;
   int unlink(const std::string& path) override;
@@ -51,6 +61,16 @@ class Win32Disk : public Disk {
   int locked(int fd, off_t byte) override;
   int truncate(int fd, off_t size) override;
   off_t position(int fd) override;
+  // LockFileEx's lock is the only kind; Windows does not say who holds one.
+  int lockAsProcess(int fd, off_t byte) override;
+  long lockHolder(int fd, off_t byte) override;
+  // No run is root's here; there is no user database of the POSIX kind: the numbers are
+  // the names. The computer's name (GetComputerNameA), and whether a process has ended.
+  bool privileged() override;
+  std::string userName(uid_t user) override;
+  std::string groupName(gid_t group) override;
+  std::string hostName() override;
+  bool processEnded(long process) override;
 
  private:
   struct OpenFile {
@@ -58,9 +78,11 @@ class Win32Disk : public Disk {
     bool directory = false;
     bool append = false;             // every write lands at the end of the file
     std::vector<off_t> lockedBytes;  // the locks this opening holds
+    std::string path;                // of a directory: the names within it are found by it
   };
 
   OpenFile* find(int fd);
+  std::string within(int directory, const std::string& name);
   ssize_t transferAt(int fd, void* buffer, size_t size, off_t offset, bool writing);
 
   std::vector<OpenFile> files_;  // descriptor n is files_[n]

@@ -94,5 +94,40 @@ TEST(Options, HelpAndVersionAreAnsweredAndNothingElseIs) {
   EXPECT_EQ(informationAsked(parse({"--", "--help"}), "TALLYX", usage), std::nullopt);
 }
 
+// A leading word that begins with "--" and is no option is a mistyped option, not a name;
+// the program says so. "--" still lets such a name through.
+TEST(Options, AnUnknownLeadingDoubleDashWordIsNamed) {
+  const struct {
+    std::vector<std::string> words;
+    std::string unknown;
+  } cases[] = {
+      {{"--nopause", "ACTIVITY.LOG"}, "--nopause"},
+      {{"--no-pause", "--odd-name.log"}, "--odd-name.log"},
+      {{"--HELP"}, "--HELP"},
+      {{"--", "--odd-name.log"}, ""},
+      {{"ACTIVITY.LOG", "--no-pause"}, ""},
+      {{"-h"}, ""},
+      {{"--no-pause", "ACTIVITY.LOG"}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse(c.words).unknown, c.unknown) << c.words.front();
+  EXPECT_EQ(unknownOptionNotice("TALLYX", "--nopause"),
+            "--nopause is not an option of TALLYX (for a name that begins so, put -- in front); "
+            "nothing was written");
+}
+
+// "/?" can name no DOS file: TALLYX and TLYX-SET answer it with their usage; TLYX-RPT leaves
+// it to its command tail, which shows its help screen.
+TEST(Options, SlashQuestionAsksForTheUsageWhereTheProgramSaysSo) {
+  const std::string usage = "Usage: PROGRAM LOG\n";
+  EXPECT_EQ(informationAsked(parse({"/?"}), "TALLYX", usage, DosHelp::Usage), usage);
+  EXPECT_EQ(informationAsked(parse({"/? "}), "TALLYX", usage, DosHelp::Usage), usage);
+  EXPECT_EQ(informationAsked(parse({"--no-pause", "/?"}), "TALLYX", usage, DosHelp::Usage), usage);
+  EXPECT_EQ(informationAsked(parse({"/?"}), "TLYX-RPT", usage), std::nullopt);
+  EXPECT_EQ(parse({"/?"}).tail, "/?");
+  EXPECT_EQ(informationAsked(parse({"--", "/?"}), "TALLYX", usage, DosHelp::Usage), std::nullopt);
+  EXPECT_EQ(informationAsked(parse({"/?x"}), "TALLYX", usage, DosHelp::Usage), std::nullopt);
+  EXPECT_EQ(informationAsked(parse({"A/?"}), "TALLYX", usage, DosHelp::Usage), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tallyx

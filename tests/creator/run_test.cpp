@@ -17,6 +17,7 @@
 #include "common/disk.h"
 #include "common/native_disk.h"
 #include "common/file.h"
+#include "common/replacement.h"
 #include "creator/report_sequence.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/disk_traits.h"
@@ -219,7 +220,9 @@ TEST_F(CreatorRun, AMissingDirectoryIsAFileErrorAfterTallyxDatWasOpened) {
 
 TEST_F(CreatorRun, AnUnreadableTallyxDatStopsTheRunBeforeTheBulletin) {
   fs::create_directory("Tallyx.dat");
-  EXPECT_THROW(run("a/bull3.scr"), FileError);
+  // A FileError where the system opens no directory so (Linux), a Refusal where it does and
+  // the record is then found to be no regular file (Windows).
+  EXPECT_THROW(run("a/bull3.scr"), std::runtime_error);
   EXPECT_FALSE(fs::exists("BULL3.SCR"));
 }
 
@@ -314,7 +317,7 @@ TEST_F(CreatorRun, AFileErrorNamesTheFileThatWasTried) {
     int code;
     const char* report;
   };
-  const std::string temporary = "." + std::to_string(::getpid()) + ".new";
+  const std::string temporary = temporaryName(systemDisk(), "");
   const Case cases[] = {
       {"a/bbs/bull3.scr", "write bbs/bull3.scr", ENOSPC,
        "TLYX-RPT: cannot write bbs/bull3.scr: error 28 (No space left on device)"},

@@ -20,8 +20,8 @@ cp Tallyx.dat before.dat
 cp ACTIVITY.LOG before.log
 
 # The run from the resume point, its reads traced; the clock stands still for both runs, so
-# that their screens show the same times.
-faketime "2026-12-22 21:06:00" strace -f -e trace=read,pread64 -o reads.out \
+# that their screens show the same times (-f: a date alone would start a running clock).
+faketime -f "2026-12-22 21:06:00" strace -f -e trace=read,pread64 -o reads.out \
   "$TALLYX" --no-pause ACTIVITY.LOG > screen.out 2> errors.out || fail "the run ended with status $?"
 bytes_read=$(awk -F'= ' '/^[0-9]+ +(read|pread64)\(/ && $NF+0 > 0 { sum += $NF } END { print sum + 0 }' reads.out)
 echo "bytes read by the run from the resume point: $bytes_read"
@@ -32,7 +32,7 @@ cp Tallyx.dat resumed.dat
 cp before.dat Tallyx.dat
 cp before.log ACTIVITY.LOG
 rm Tallyx.pos
-faketime "2026-12-22 21:06:00" "$TALLYX" --no-pause ACTIVITY.LOG > searched.out 2>> errors.out ||
+faketime -f "2026-12-22 21:06:00" "$TALLYX" --no-pause ACTIVITY.LOG > searched.out 2>> errors.out ||
   fail "the searching run ended with status $?"
 check_eq "the same record" "" "$(cmp Tallyx.dat resumed.dat 2>&1)"
 check_eq "the same screen" "" "$(cmp screen.out searched.out 2>&1)"

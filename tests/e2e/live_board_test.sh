@@ -88,7 +88,8 @@ for moment in together separator counting; do
   if [ "$statuses" = "0 5" ]; then refused=second.err; elif [ "$statuses" = "5 0" ]; then refused=first.err
   else fail "$what: statuses $statuses, not one run and one refusal"; refused=/dev/null; fi
   check_eq "$what: the refusal names what holds the log" \
-    "TALLYX: ACTIVITY.LOG is being counted by another run of TALLYX; nothing was written" "$(cat "$refused")"
+    "TALLYX: ACTIVITY.LOG is being counted by another run of TALLYX, held by process N; nothing was written" \
+    "$(sed 's/process [1-9][0-9]*;/process N;/' "$refused")"
   check_eq "$what: the log-ons counted once" 200 "$(total_logons)"
   check_eq "$what: one separator, marker and separator appended" 203 "$(tr -cd '\r' < ACTIVITY.LOG | wc -c)"
   cd ..
@@ -104,7 +105,8 @@ wait_for_separator ONE.LOG "$size"
 run_tallyx TWO.LOG > /dev/null 2> errors.out; status=$?
 wait "$first"
 check_eq "a second log into the same record: status" 5 "$status"
-check_eq "the refusal names the holder" "TALLYX: Tallyx.dat is in use by TALLYX; nothing was written" "$(cat errors.out)"
+check_eq "the refusal names the holder" "TALLYX: Tallyx.dat is in use by TALLYX, held by process N; nothing was written" \
+  "$(sed 's/process [1-9][0-9]*;/process N;/' errors.out)"
 cmp -s TWO.LOG two.before || fail "the refused run appended to its log"
 check_eq "only the first log is counted" 200 "$(total_logons)"
 cd ..
@@ -120,7 +122,8 @@ tmux_wait_for "Sysop" 10 || fail "TLYX-SET did not show its main screen: $(tmux_
 run_tallyx ACTIVITY.LOG > /dev/null 2> errors.out; status=$?
 check_eq "TALLYX while TLYX-SET is open: status" 5 "$status"
 check_eq "TALLYX while TLYX-SET is open: the refusal" \
-  "TALLYX: Tallyx.dat is in use by TLYX-SET; nothing was written" "$(cat errors.out)"
+  "TALLYX: Tallyx.dat is in use by TLYX-SET, held by process N; nothing was written" \
+  "$(sed 's/process [1-9][0-9]*;/process N;/' errors.out)"
 cmp -s ACTIVITY.LOG log.before || fail "the refused run appended to the log"
 cmp -s Tallyx.dat record.before || fail "the refused run changed Tallyx.dat"
 tmux_cmd send-keys -t e2e Escape F10
@@ -136,7 +139,8 @@ printf '\033\033[21~' | "$TLYX_SET" > /dev/null 2> errors.out; status=$?
 wait "$counting"
 check_eq "TLYX-SET while TALLYX counts: status" 5 "$status"
 check_eq "TLYX-SET while TALLYX counts: the refusal" \
-  "TLYX-SET: Tallyx.dat is in use by TALLYX; nothing was written" "$(tail -n 1 errors.out)"
+  "TLYX-SET: Tallyx.dat is in use by TALLYX, held by process N; nothing was written" \
+  "$(tail -n 1 errors.out | sed 's/process [1-9][0-9]*;/process N;/')"
 check_eq "the counts of that run are kept" 260 "$(total_logons)"
 cd ..
 

@@ -33,13 +33,43 @@ fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause -- --odd-name.log > /dev/
 check_eq "exit status of TALLYX -- --odd-name.log" 0 $?
 check_eq "a log-on counted from --odd-name.log" "TotalLogons 1" "$("$RECORD_DUMP" | grep '^TotalLogons ')"
 check_eq "lines of --odd-name.log" 4 "$(tr -cd '\r' < ./--odd-name.log | wc -c)"
-check_eq "no other file made (the lock file and the resume point beside the record are TALLYX's)" "--odd-name.log Tallyx.dat Tallyx.lck Tallyx.pos err.txt" "$(ls -A | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+check_eq "no other file made (the lock files and the resume point beside the record are TALLYX's)" "--odd-name.log Tallylog.lck Tallyx.dat Tallyx.lck Tallyx.pos err.txt" "$(ls -A | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 rm -f ./--odd-name.log Tallyx.dat
 
-# A word that is no option is the log's name, as the DOS command tail always was.
-fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause --odd.log > /dev/null
-check_eq "TALLYX --odd.log counts a log named --odd.log" 3 "$(tr -cd '\r' < ./--odd.log | wc -c)"
-rm -f ./--odd.log Tallyx.dat
+# A leading word that begins with "--" and is no option is a mistyped option: the help
+# screen, status 1, the word named on standard error, no file made. Behind the log's name
+# a word is part of the name, and a log that does not exist is made and said so.
+for case in "--nopause|--nopause ACTIVITY.LOG" "--odd.log|--no-pause --odd.log" "--NO-PAUSE|--NO-PAUSE ACTIVITY.LOG"; do
+  word=${case%%|*} command_line=${case#*|}
+  mkdir empty && cd empty
+  fixed_clock "2026-12-22 21:05:00" "$TALLYX" $command_line > screen.out 2> err.txt < /dev/null
+  check_eq "exit status of [TALLYX $command_line]" 1 $?
+  grep -aq "Tallyx For Wildcat! Versions 2.xx AND 3.xx." screen.out || fail "[TALLYX $command_line] shows no help screen"
+  check_eq "what [TALLYX $command_line] says" \
+    "TALLYX: $word is not an option of TALLYX (for a name that begins so, put -- in front); nothing was written" "$(cat err.txt)"
+  check_eq "[TALLYX $command_line] makes no file" "err.txt screen.out" "$(echo *)"
+  cd .. && rm -rf empty
+done
+mkdir empty && cd empty
+fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause ACTIVTY.LOG > /dev/null 2> err.txt
+check_eq "exit status of TALLYX on a log that did not exist" 0 $?
+check_eq "what TALLYX says of a log it made" "TALLYX: ACTIVTY.LOG did not exist: made it; nothing counted" "$(cat err.txt)"
+fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause ACTIVTY.LOG > /dev/null 2> err.txt
+check_eq "TALLYX says nothing of a log that exists" "" "$(cat err.txt)"
+cd .. && rm -rf empty
+
+# "/?", a DOS user's way to ask: TALLYX and TLYX-SET answer with their usage, as --help,
+# and touch no file; TLYX-RPT shows its help screen.
+for program in TALLYX TLYX-SET; do
+  binary=${program//-/_}
+  binary=${!binary}
+  mkdir empty && cd empty
+  "$binary" "/?" > out.txt 2> err.txt < /dev/null
+  check_eq "exit status of $program /?" 0 $?
+  check_eq "$program /? is its --help" "$("$binary" --help)" "$(cat out.txt)"
+  check_eq "$program /? leaves the directory as it was" "err.txt out.txt" "$(echo *)"
+  cd .. && rm -rf empty
+done
 
 # TLYX-RPT: "--" then the switch and path; the path is upper-cased as ever.
 fixed_clock "2026-12-22 21:05:00" "$TLYX_RPT" -- b/bull3.txt > /dev/null
@@ -48,7 +78,7 @@ check_eq "exit status of TLYX-RPT -- b/bull3.txt" 0 $?
 rm -f BULL3.TXT Tallyx.dat
 
 # Anything else keeps its old meaning: the help screen, status 1, no file.
-for command_line in "$TALLYX" "$TALLYX --no-pause" "$TALLYX --" "$TLYX_RPT --" "$TLYX_RPT C/X.TXT" "$TLYX_RPT --bogus"; do
+for command_line in "$TALLYX" "$TALLYX --no-pause" "$TALLYX --" "$TLYX_RPT --" "$TLYX_RPT C/X.TXT" "$TLYX_RPT --bogus" "$TLYX_RPT /?"; do
   mkdir empty && cd empty
   $command_line > screen.out 2>&1 < /dev/null
   check_eq "exit status of [${command_line##*/}]" 1 $?

@@ -47,17 +47,17 @@ check_eq "the error report" "TALLYX: cannot open NO/SUCH/ACTIVITY.LOG: error 2 (
 check_eq "no Tallyx.dat is created" "errors.out" "$(ls)"
 cd ..
 
-# A Tallyx.dat that cannot be written: the record is saved only behind the marker, so the
-# marker is in the log, and the journal beside the record makes the next run count the
-# stretch again from the record as it was.
+# A Tallyx.dat that cannot be used (a device, which is no record: a write to this one would
+# fail, and a read of another could wait forever; a record that cannot be written is in
+# tests/faults/): refused before the first separator, the log as it was.
 mkdir full && cd full
 printf 'Ann at 2400 BAUD\r\n' > ACTIVITY.LOG
 ln -s /dev/full Tallyx.dat
 fixed_clock "2026-12-22 21:05:00" "$TALLYX" ACTIVITY.LOG > /dev/null 2> errors.out; status=$?
-check_eq "exit status when the record cannot be written" 2 "$status"
-check_eq "the error names the record and what is left" "TALLYX: cannot write Tallyx.dat (the next run counts this stretch again from the record before this run): error 28 (No space left on device)" "$(cat errors.out)"
-check_eq "the log has its separator and the marker" "$(printf 'Ann at 2400 BAUD\r\n%s\r\n+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n%s\r\n' "$separator" "$separator" | od -c)" "$(od -c ACTIVITY.LOG)"
-[ -s Tallyx.jnl ] || fail "no journal beside the record"
+check_eq "exit status when the record is a device" 5 "$status"
+check_eq "the refusal names the record" "TALLYX: Tallyx.dat is not a regular file (a pipe, a device or a directory)" "$(cat errors.out)"
+check_eq "the log as it was" "$(printf 'Ann at 2400 BAUD\r\n' | od -c)" "$(od -c ACTIVITY.LOG)"
+if [ -e Tallyx.jnl ]; then fail "a journal beside the record"; fi
 cd ..
 
 # Started with hang-ups ignored (nohup), a hang-up does not end the run.

@@ -18,7 +18,10 @@ counted() {  # counted WHAT: the log marked and the counts of its two lines in T
   check_eq "$1: the log-on counted" "Logons2400 1" "$(grep '^Logons2400 ' record.txt)"
   check_eq "$1: the log-off counted" "LogoffNormal 1" "$(grep '^LogoffNormal ' record.txt)"
 }
-fresh() { rm -f Tallyx.dat errors.out; cp original.log ACTIVITY.LOG; }
+# A fresh start: the log as the board began it, no record and no resume point (one beside
+# the log as it stood before the last run would take the lines the board wrote since for
+# lines written over its marker).
+fresh() { rm -f Tallyx.dat Tallyx.pos errors.out; cp original.log ACTIVITY.LOG; }
 
 # Closed standard descriptors: the first file opened must not take their numbers.
 for closed in "<&- >&-" "<&- >&- 2>&-" ">&-" "<&-"; do

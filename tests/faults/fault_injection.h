@@ -203,12 +203,14 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
         bool ok = true;
         if (outcome.status == ExitStatus::Done) {
           // Only a failure that loses nothing may go unreported: the run then did it all. A
-          // lock file the directory refuses is done without (the lock is held on the record),
-          // and so is a resume point (the next run searches the log).
+          // lock file the directory refuses is done without: the lock is held on the record
+          // (the logs' lock on the log); and so is a resume point (the next run searches the
+          // log).
           bool sameNames = outcome.names == complete.names;
-          for (const std::string own : {"Tallyx.lck", "Tallyx.pos"}) {
-            if (code == EACCES && startsWith(operations[n - 1], "open " + own))
-              sameNames = sameNames || outcome.names == without(complete.names, own);
+          for (const char* own : {"Tallyx.lck", "Tallylog.lck", "Tallyx.pos"}) {
+            const bool refused =
+                code == EACCES && startsWith(operations[n - 1], std::string("open ") + own);
+            sameNames = sameNames || (refused && outcome.names == without(complete.names, own));
           }
           ok = outcome.files == complete.files && sameNames && outcome.report.empty();
           EXPECT_TRUE(ok) << "a run that went on must have done everything";

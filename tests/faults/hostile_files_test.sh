@@ -34,10 +34,10 @@ for program in TALLYX TLYX-SET; do
     check_eq "$program beside $planted: the bytes behind the record" "kept behind the record" \
       "$(tail -c 22 Tallyx.dat)"
     check_eq "$program beside $planted: the link is left alone" "passwd" "$(readlink "$planted")"
-    own="Tallyx.lck"
-    [ "$program" = TALLYX ] && own+=" Tallyx.pos"  # the log's resume point
-    check_eq "$program beside $planted: no other file (the lock file beside the record is theirs)" \
-      "ACTIVITY.LOG Tallyx.dat $planted $own errors.out passwd" \
+    logs_lock=""; [ "$program" = TALLYX ] && logs_lock="Tallylog.lck "
+    resume_point=""; [ "$program" = TALLYX ] && resume_point=" Tallyx.pos"  # the log's resume point
+    check_eq "$program beside $planted: no other file (the lock files beside the record are theirs)" \
+      "ACTIVITY.LOG ${logs_lock}Tallyx.dat $planted Tallyx.lck${resume_point} errors.out passwd" \
       "$(listing)"
     cd .. && rm -rf work
   done

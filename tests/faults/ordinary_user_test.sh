@@ -63,8 +63,9 @@ check_eq "a new bulletin in a shut directory: the report" \
 check_eq "in a shut directory: no other file" "ACTIVITY.LOG BULL3.TXT Tallyx.dat errors.out" "$(listing)"
 cd ..
 
-# Root replacing the user's files: they stay his, with their permissions.
-mkdir his && own his && cd his
+# Root replacing the user's files in a directory of root's: they stay his, with their
+# permissions. (In his own directory a run as root refuses: tests/faults/root_run_test.sh.)
+mkdir his && cd his
 install -m 600 -o "$user" -g "$group" ../original.dat Tallyx.dat
 install -m 600 -o "$user" -g "$group" ../original.log ACTIVITY.LOG
 install -m 640 -o "$user" -g "$group" /dev/null BULL3.TXT

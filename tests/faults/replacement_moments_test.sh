@@ -19,10 +19,11 @@ printf 'last night\r\n' > original.scr
 separator=$(printf '=%.0s' $(seq 73))
 listing() { find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'; }
 
-# The first fsync of each run is the one of the new contents; only the replacement renames.
+# The first fsync of each run is the one of the new contents; only the replacement renames
+# (in the directory it holds open: renameat).
 # A signal leaves no report, only the status a shell gives a program that it ended.
 moments=("fsync:error=ENOSPC:when=1|flush|error 28 (No space left on device)"
-         "rename:error=EXDEV|replace|error 18 (Invalid cross-device link)"
+         "rename,renameat,renameat2:error=EXDEV|replace|error 18 (Invalid cross-device link)"
          "fsync:signal=TERM:when=1|143|"
          "fsync:signal=INT:when=1|130|")
 inject() {  # inject moment program arguments...
@@ -66,14 +67,14 @@ for moment in "${moments[@]}"; do
     else
       check_eq "$what: the log" "" "$(cmp ACTIVITY.LOG ../original.log 2>&1)"
     fi
-    # Besides the lock file of TALLYX and TLYX-SET, only the journal of TALLYX, which its
+    # Besides the lock files of TALLYX and TLYX-SET, only the journal of TALLYX, which its
     # next run finishes and removes.
     case $program in
-      TALLYX) others="Tallyx.jnl Tallyx.lck " ;;
-      TLYX-SET) others="Tallyx.lck " ;;
-      TLYX-RPT) others="" ;;
+      TALLYX) logs_lock="Tallylog.lck "; others="Tallyx.jnl Tallyx.lck " ;;
+      TLYX-SET) logs_lock=""; others="Tallyx.lck " ;;
+      TLYX-RPT) logs_lock=""; others="" ;;
     esac
-    check_eq "$what: no other file" "ACTIVITY.LOG BULL3.SCR Tallyx.dat ${others}errors.out" "$(listing)"
+    check_eq "$what: no other file" "ACTIVITY.LOG BULL3.SCR ${logs_lock}Tallyx.dat ${others}errors.out" "$(listing)"
     cd .. && rm -rf work
   done
 done

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "record/journal.h"
 #include "record/log_bytes.h"
@@ -507,6 +508,71 @@ TEST(ResumePoint, ABoardThatWroteOverTheMarkerHasItsLinesCountedOnce) {
     std::copy_n(now.begin(), kRecordSize, bytes.begin());
     EXPECT_EQ(decode(bytes).Logons9600, was.Logons9600 + 5);
     EXPECT_EQ(decode(bytes).TotalLogons, was.TotalLogons + 5);
+  }
+}
+
+// A board that opened the log once and writes at its own place, the next piece of its lines
+// each time over the marker block the run before appended there, as DOSBox hands a held log
+// over: each run counts the log-ons of the last piece once. A log short of a whole head of
+// 1 KiB (its head grows run by run) and one longer; pieces of whole lines and pieces cut
+// inside a line, as DOSBox's 4 KiB pieces are.
+TEST(ResumePoint, ABoardHoldingItsLogHasEachPieceCountedOnce) {
+  const std::string logon = "21:00 CALLER LOGGED ON AT 9600 BAUD FRI\r\n";
+  std::string longStart;
+  for (int n = 0; n < 60; ++n) longStart += "18:40 BULLETIN #3 READ\r\n";
+  const struct {
+    const char* what;
+    std::string start;
+    std::size_t cut;  // bytes of the piece's last log-on held back for the next piece
+  } cases[] = {{"a short log, whole lines", "FIRST LINE\r\n", 0},
+               {"a short log, cut inside a line", "FIRST LINE\r\n", 17},
+               {"a long log, whole lines", longStart, 0},
+               {"a long log, cut inside a line", longStart, 17}};
+  constexpr int kPieces = 8;
+  constexpr int kLogonsAPiece = 6;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeFile("Tallyx.dat", recordWithTail());
+    writeFile("ACTIVITY.LOG", c.start);
+    Screen screen;
+    NullDisplay display;
+    testkit::FakeClock clock;
+    Console console{screen, display, clock};
+    std::vector<std::string> notices;
+    const auto logons = [] {
+      const std::string counted = readFile("Tallyx.dat");
+      RecordBytes bytes{};
+      std::copy_n(counted.begin(), kRecordSize, bytes.begin());
+      return decode(bytes).TotalLogons;
+    };
+    const auto run = [&] {
+      notices.clear();
+      FaultyDisk disk;
+      ASSERT_EQ(reporter::runReporter("ACTIVITY.LOG", console, disk, reporter::Pacing::unpaced(),
+                                      [&](const std::string& line) { notices.push_back(line); }),
+                ExitStatus::Done);
+      EXPECT_LE(notices.size(), 1u);
+    };
+    run();
+    const std::int32_t before = logons();
+    std::string board;  // what the board has written and not handed over yet
+    for (int n = 0; n < kPieces * kLogonsAPiece; ++n) board += logon;
+    std::uint64_t place = std::filesystem::file_size("ACTIVITY.LOG");  // where it opened
+    for (int piece = 1; piece <= kPieces; ++piece) {
+      const std::size_t length =
+          piece == kPieces ? board.size() : kLogonsAPiece * logon.size() - c.cut;
+      std::fstream log("ACTIVITY.LOG", std::ios::in | std::ios::out | std::ios::binary);
+      log.seekp(static_cast<std::streamoff>(place));
+      log.write(board.data(), static_cast<std::streamsize>(length));
+      log.close();
+      place += length;
+      board.erase(0, length);
+      run();
+    }
+    run();  // the board has closed the log: a run on a log at rest
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(logons() - before, kPieces * kLogonsAPiece);
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <filesystem>
 
 #include "tests/support/faulty_disk.h"
+#include "common/replacement.h"
 #include "record/stats_file.h"
 #include "tests/support/disk_traits.h"
 #include "tests/support/temp_dir.h"
@@ -36,7 +40,7 @@ StatsRecord counted(Counter logons) {
 }
 
 // The name this process writes the new record under before renaming it.
-std::string ourTemporary() { return "Tallyx.dat." + std::to_string(::getpid()) + ".new"; }
+std::string ourTemporary() { return temporaryName(systemDisk(), "Tallyx.dat"); }
 
 std::vector<std::string> listing() {
   std::vector<std::string> names;
@@ -135,11 +139,11 @@ TEST_F(StatsFileReplacement, WritesInPlaceWhereNoFileMayBeCreatedBesideIt) {
 TEST_F(StatsFileReplacement, NeitherPermissionsNorTheDirectoryFlushCanStopTheWrite) {
   writeFile("Tallyx.dat", old + tail);
   const std::pair<const char*, int> refusals[] = {
-      {"chmod ", EPERM}, {"open .", EACCES}, {"fsync .", EINVAL}};
+      {"fchmod ", EPERM}, {"open .", EACCES}, {"fsync .", EINVAL}};
   Counter logons = 2;
   for (const auto& [operation, code] : refusals) {
     FaultyDisk disk;
-    disk.failWhen(operation == std::string("chmod ") ? operation + ourTemporary() : operation,
+    disk.failWhen(operation == std::string("fchmod ") ? operation + ourTemporary() : operation,
                   code);
     save(disk, counted(logons));
     EXPECT_TRUE(disk.failed()) << operation;
@@ -163,7 +167,7 @@ TEST_F(StatsFileReplacement, KeepsItsOwnerOrIsWrittenInPlace) {
   EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
 
   FaultyDisk disk;
-  disk.failWhen("chown " + ourTemporary(), EPERM);
+  disk.failWhen("fchown " + ourTemporary(), EPERM);
   save(disk, counted(3));
   EXPECT_TRUE(disk.failed());
   struct stat after {};
@@ -251,6 +255,113 @@ TEST_F(StatsFileReplacement, IsUsableAfterAFailedReplacement) {
     EXPECT_EQ(readFile("Tallyx.dat"), recordBytes(counted(3)) + tail);
   }
 }
+
+// Whoever may write the directory can rename the new file away once it has its temporary
+// name (from the start where the file system makes no file without a name, else just before
+// the rename) and put a link to any file in its place. The owner and permissions go to the
+// file this run made, never to what its name leads to by then, and only that file is
+// renamed into place: the replacement fails, the link's target and the record are as they
+// were.
+class SwappingDisk : public FaultyDisk {
+ public:
+  ssize_t write(int fd, const void* buffer, size_t size) override {
+    const ssize_t n = FaultyDisk::write(fd, buffer, size);
+    swapOnce();
+    return n;
+  }
+  int linkAt(int fd, int directory, const std::string& name) override {
+    const int result = FaultyDisk::linkAt(fd, directory, name);
+    swapOnce();
+    return result;
+  }
+
+ private:
+  void swapOnce() {
+    if (swapped_ || !std::filesystem::exists(ourTemporary())) return;
+    swapped_ = true;
+    std::filesystem::rename(ourTemporary(), "moved-away");
+    std::filesystem::create_symlink("victim", ourTemporary());
+  }
+  bool swapped_ = false;
+};
+
+TEST_F(StatsFileReplacement, OnlyTheFileThisRunMadeTakesTheRecordsPlace) {
+  if (!testkit::symbolicLinksWork()) GTEST_SKIP() << "this disk makes no symbolic links for us";
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "a file without a name until it is complete" : "a named file");
+    writeFile("Tallyx.dat", old + tail);
+    ::chmod("Tallyx.dat", 0666);
+    writeFile("victim", "precious");
+    ::chmod("victim", 0600);
+    SwappingDisk disk;
+    if (!unnamed) disk.failWhen("open " + ourTemporary(), EOPNOTSUPP);
+    try {
+      save(disk, counted(2));
+      ADD_FAILURE() << "the swap went unnoticed";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.operation(), FileOperation::Replace);
+      EXPECT_EQ(error.path(), "Tallyx.dat");
+    }
+    EXPECT_EQ(readFile("victim"), "precious");
+    struct stat info {};
+    ASSERT_EQ(::stat("victim", &info), 0);
+    if (testkit::kKeepsPermissionBits) {
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink("Tallyx.dat"));
+    EXPECT_EQ(readFile("Tallyx.dat"), old + tail);
+    std::filesystem::remove(ourTemporary());
+    std::filesystem::remove("moved-away");
+  }
+}
+
+// Where the file system allows, the new record has no name until it is complete: a run
+// stopped while it writes or flushes it leaves nothing beside the record.
+TEST_F(StatsFileReplacement, TheNewRecordHasNoNameUntilItIsComplete) {
+  struct Probe : FaultyDisk {
+    bool namedEarly = false;
+    int fsync(int fd) override {
+      namedEarly = namedEarly || std::filesystem::exists(ourTemporary());
+      return FaultyDisk::fsync(fd);
+    }
+  } probe;
+  writeFile("Tallyx.dat", old + tail);
+  save(probe, counted(2));
+  EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
+  const auto& steps = probe.history();
+  if (std::find(steps.begin(), steps.end(), "link " + ourTemporary()) == steps.end()) {
+    GTEST_SKIP() << "this file system makes no file without a name";
+  }
+  EXPECT_FALSE(probe.namedEarly);
+}
+
+#ifndef _WIN32  // tests/windows/ has the same with the processes of Windows
+// A run killed in the middle of a replacement leaves its temporary file. The next run on the
+// same host removes those whose process is gone; a live run's, another host's, and a name
+// that is no plain file (a link, which a run never made) stay.
+TEST_F(StatsFileReplacement, TheTemporaryFilesOfEndedRunsAreRemoved) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string host = systemDisk().hostName();
+  const std::string ended = "Tallyx.dat." + host + "." + std::to_string(child) + ".new";
+  const std::string live = "Tallyx.dat." + host + "." + std::to_string(::getppid()) + ".new";
+  const std::string elsewhere = "Tallyx.dat.another-host." + std::to_string(child) + ".new";
+  const std::string linked = "Tallyx.dat." + host + "." + std::to_string(child + 1) + ".new";
+  writeFile("Tallyx.dat", old);
+  for (const std::string& name : {ended, live, elsewhere}) writeFile(name, "half");
+  if (testkit::symbolicLinksWork()) std::filesystem::create_symlink("Tallyx.dat", linked);
+  save(systemDisk(), counted(2));
+  EXPECT_FALSE(std::filesystem::exists(ended));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
+  if (testkit::symbolicLinksWork()) {
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+  }
+  EXPECT_EQ(readFile("Tallyx.dat"), updated);
+}
+#endif
 
 }  // namespace
 }  // namespace tallyx

@@ -12,35 +12,45 @@ for program in "${programs[@]}"; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
   [ -f "$prefix/share/man/man1/$program.1.gz" ] || fail "share/man/man1/$program.1.gz is not installed"
 done
-[ -x "$prefix/share/doc/tallyx/examples/tallyx-nightly" ] || fail "the nightly event example is not installed"
+[ -x "$prefix/bin/tallyx-nightly" ] || fail "the nightly event is not installed in bin"
 check_eq "nothing else is installed" \
-  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET share/doc/tallyx/changelog.gz share/doc/tallyx/copyright share/doc/tallyx/examples/tallyx-nightly share/man/man1/TALLYX.1.gz share/man/man1/TLYX-RPT.1.gz share/man/man1/TLYX-SET.1.gz" \
+  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET bin/tallyx-nightly lib/systemd/system/tallyx-nightly@.path lib/systemd/system/tallyx-nightly@.service lib/systemd/system/tallyx-nightly@.timer share/doc/tallyx/changelog.gz share/doc/tallyx/copyright share/doc/tallyx/examples/tallyx-board.conf share/man/man1/TALLYX.1.gz share/man/man1/TLYX-RPT.1.gz share/man/man1/TLYX-SET.1.gz share/man/man1/tallyx-nightly.1.gz" \
   "$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 
 # The manual pages: found by man under the prefix, formatted without a warning.
 export MANPATH="$prefix/share/man"
-for program in "${programs[@]}"; do
+for program in "${programs[@]}" tallyx-nightly; do
   page="$prefix/share/man/man1/$program.1.gz"
   check_eq "man finds the page of $program" "$page" "$(man -w "$program" 2>&1)"
-  check_eq "the installed page of $program is the source's" "$(cat "$SOURCE_DIR/man/$program.1")" "$(zcat "$page")"
+  check_eq "the installed page of $program is the built one" "$(cat "$BUILD_DIR/man/$program.1")" "$(zcat "$page")"
+  check_eq "the built page of $program is the source's but for the log texts" \
+    "$(grep -v '^\.\\" @LOG TEXTS@$' "$SOURCE_DIR/man/$program.1")" \
+    "$(sed '/^\.SH LOG TEXTS$/,/^\.SH EXIT STATUS$/{/^\.SH EXIT STATUS$/!d}' "$BUILD_DIR/man/$program.1")"
   check_eq "groff's warnings on the page of $program" "" "$(zcat "$page" | groff -ww -man -z 2>&1)"
   MANWIDTH=80 man --warnings -l "$page" > "$program.txt" 2> "$program.warnings"
   check_eq "man's warnings on the page of $program" "" "$(cat "$program.warnings")"
   grep -q "^NAME" "$program.txt" || fail "the page of $program has no NAME section"
   grep -qE "^ +$program +- " "$program.txt" || fail "the page of $program does not name it"
+  [ "$program" = tallyx-nightly ] && continue
   for section in SYNOPSIS DESCRIPTION FILES "EXIT STATUS" TERMINAL EXAMPLES "SEE ALSO"; do
     grep -q "^$section" "$program.txt" || fail "the page of $program has no $section section"
   done
   grep -q "Tallyx.dat" "$program.txt" || fail "the page of $program does not name Tallyx.dat"
 done
+grep -q "^LOG TEXTS" TALLYX.txt || fail "the page of TALLYX has no LOG TEXTS section"
+grep -qF "“BULLETIN #40 READ”" TALLYX.txt || fail "the LOG TEXTS of TALLYX do not reach bulletin 40"
 
-# The nightly event, as the example script runs it, with the installed programs on the PATH.
-mkdir -p board/bulletin stats
+# The nightly event as cron runs it: the installed script by the path of the crontab line,
+# with cron's short PATH, which holds neither the prefix nor the programs; it finds them
+# beside itself. What a run has to say goes to the system log: a logger that notes it here.
+mkdir -p board/bulletin stats tools
 cp "$SAMPLE_DIR/ACTIVITY.LOG" board/
-export PATH="$prefix/bin:$PATH"
+printf '#!/bin/sh\n[ "$1 $2" = "-t tallyx-nightly" ] || exit 9\ncat >> "%s/logged.txt"\n' "$scratch" > tools/logger
+chmod +x tools/logger
+cron_path="$scratch/tools:/usr/bin:/bin"
 TALLYX_DIR="$scratch/stats" TALLYX_LOG="$scratch/board/ACTIVITY.LOG" \
   TALLYX_ANSI="$scratch/board/bulletin/BULL3.SCR" TALLYX_ASCII="$scratch/board/bulletin/BULL3.TXT" \
-  fixed_clock "2026-12-22 21:05:00" "$prefix/share/doc/tallyx/examples/tallyx-nightly" > nightly.out 2> nightly.err
+  PATH=$cron_path fixed_clock "2026-12-22 21:05:00" "$prefix/bin/tallyx-nightly" > nightly.out 2> nightly.err
 check_eq "exit status of the nightly event" 0 $?
 check_eq "the nightly event is silent" "" "$(cat nightly.out nightly.err)"
 (cd stats && "$RECORD_DUMP") > record.txt
@@ -56,9 +66,23 @@ grep -q $'\033' board/bulletin/BULL3.TXT && fail "the ASCII bulletin has escape 
 check_eq "both bulletins carry the same text" \
   "$(LC_ALL=C sed 's/\x1b\[[0-9;]*[A-Za-z]//g' board/bulletin/BULL3.SCR | od -c)" "$(od -c < board/bulletin/BULL3.TXT)"
 
+[ -e logged.txt ] && fail "a night that went well logged: $(cat logged.txt)"
+
+# Log-ons at speeds no counter takes: a notice, no failure; it goes to the system log.
+printf 'Ann Lee on at 28800 BAUD Tue, 21:15\r\n' >> board/ACTIVITY.LOG
+TALLYX_DIR="$scratch/stats" TALLYX_LOG="$scratch/board/ACTIVITY.LOG" \
+  TALLYX_ANSI="$scratch/board/bulletin/BULL3.SCR" TALLYX_ASCII="$scratch/board/bulletin/BULL3.TXT" \
+  PATH=$cron_path "$prefix/bin/tallyx-nightly" > notice.out 2> notice.err
+check_eq "exit status of a nightly event with a notice" 0 $?
+check_eq "a nightly event with a notice prints nothing" "" "$(cat notice.out notice.err)"
+check_eq "what went to the system log" \
+  "TALLYX: 1 line named a speed that no row of the speed table counts (28800 BAUD): counted nowhere, not even in Total Calls" \
+  "$(cat logged.txt 2>&1)"
+export PATH="$prefix/bin:$PATH"
+
 # A failing program stops the event with its status and says so.
 TALLYX_DIR="$scratch/stats" TALLYX_LOG="$scratch/no/such/ACTIVITY.LOG" \
-  "$prefix/share/doc/tallyx/examples/tallyx-nightly" > /dev/null 2> failed.err
+  "$prefix/bin/tallyx-nightly" > /dev/null 2> failed.err
 check_eq "exit status of a nightly event whose log cannot be opened" 2 $?
 check_eq "what it reports" \
   "TALLYX: cannot open $scratch/no/such/ACTIVITY.LOG: error 2 (No such file or directory)

@@ -20,18 +20,25 @@ done
 dpkg-deb -f "$deb" Description | grep -q "Wildcat! BBS activity log" || fail "no description"
 
 check_eq "the files of the package" \
-  "./usr/bin/TALLYX ./usr/bin/TLYX-RPT ./usr/bin/TLYX-SET ./usr/share/doc/tallyx/changelog.gz ./usr/share/doc/tallyx/copyright ./usr/share/doc/tallyx/examples/tallyx-nightly ./usr/share/man/man1/TALLYX.1.gz ./usr/share/man/man1/TLYX-RPT.1.gz ./usr/share/man/man1/TLYX-SET.1.gz" \
+  "./usr/bin/TALLYX ./usr/bin/TLYX-RPT ./usr/bin/TLYX-SET ./usr/bin/tallyx-nightly ./usr/lib/systemd/system/tallyx-nightly@.path ./usr/lib/systemd/system/tallyx-nightly@.service ./usr/lib/systemd/system/tallyx-nightly@.timer ./usr/share/doc/tallyx/changelog.gz ./usr/share/doc/tallyx/copyright ./usr/share/doc/tallyx/examples/tallyx-board.conf ./usr/share/man/man1/TALLYX.1.gz ./usr/share/man/man1/TLYX-RPT.1.gz ./usr/share/man/man1/TLYX-SET.1.gz ./usr/share/man/man1/tallyx-nightly.1.gz" \
   "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $6 ~ /\/bin\/|nightly/ && $1 != "-rwxr-xr-x" { print }' > modes.txt
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $6 ~ /\/bin\// && $1 != "-rwxr-xr-x" { print }' > modes.txt
 check_eq "programs and the script are executable" "" "$(cat modes.txt)"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $2 != "root/root" { print }' > owners.txt
 check_eq "every file belongs to root" "" "$(cat owners.txt)"
 
 dpkg-deb -x "$deb" root
+check_eq "the packed service runs the packed tallyx-nightly" 1 \
+  "$(grep -c -- '--init-groups -- /usr/bin/tallyx-nightly.$' root/usr/lib/systemd/system/tallyx-nightly@.service)"
 for program in TALLYX TLYX-RPT TLYX-SET; do
   file -b "root/usr/bin/$program" | grep -q ", stripped" || fail "$program is not stripped: $(file -b "root/usr/bin/$program")"
 done
-check_eq "the packed page is the source's" "$(cat "$SOURCE_DIR/man/TALLYX.1")" "$(zcat root/usr/share/man/man1/TALLYX.1.gz)"
+check_eq "the packed page is the built one" "$(cat "$BUILD_DIR/man/TALLYX.1")" "$(zcat root/usr/share/man/man1/TALLYX.1.gz)"
+# The long description: apt shows a line that begins with more than the one blank of the
+# format as preformatted, so none does.
+dpkg-deb -f "$deb" Description | tail -n +2 > description.txt
+check_eq "lines of the long description with more than one blank in front" "" "$(grep -E '^  ' description.txt)"
+[ "$(wc -l < description.txt)" -ge 3 ] || fail "the long description is missing: $(cat description.txt)"
 # The copyright file names the holder and carries the whole licence of LICENSE.
 copyright=root/usr/share/doc/tallyx/copyright
 check_eq "copyright holder" "Copyright: 2026 Tallyx Developers" "$(grep '^Copyright:' "$copyright")"

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "common/refusal.h"
 #include "record/journal.h"
 #include "record/resume_file.h"
@@ -30,19 +35,51 @@ std::string refusalOf(std::string_view program) {
   return "not refused";
 }
 
+#ifndef _WIN32
+// Another process holds it: the refusal names the program and that process, as the system
+// tells it; once the process is gone the lock is free again at once.
 TEST(RecordLock, IsHeldForOneProgramAtATimeAndNamesItsHolder) {
+  TempDir dir;
+  for (const std::string holder : {"TALLYX", "TLYX-SET"}) {
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const RecordLock held(systemDisk(), holder);
+      char byte = 'x';
+      if (::write(ready[1], &byte, 1) != 1 || ::read(done[0], &byte, 1) < 0) ::_exit(1);
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const std::string refusal = "Tallyx.dat is in use by " + holder + ", held by process " +
+                                std::to_string(child) + "; nothing was written";
+    EXPECT_EQ(refusalOf("TALLYX"), refusal);
+    EXPECT_EQ(refusalOf("TLYX-SET"), refusal);
+    ASSERT_EQ(::write(done[1], &byte, 1), 1);
+    ::waitpid(child, nullptr, 0);
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    EXPECT_EQ(refusalOf("TALLYX"), "not refused");
+  }
+  EXPECT_EQ(readFile("Tallyx.lck"), "");  // the lock file itself is never written
+}
+#endif
+
+// Within one process the system names no holder: the program's byte still does.
+TEST(RecordLock, NamesItsProgramWhereTheSystemNamesNoProcess) {
   TempDir dir;
   for (const std::string holder : {"TALLYX", "TLYX-SET"}) {
     {
       const RecordLock held(systemDisk(), holder);
-      const std::string refusal = "Tallyx.dat is in use by " + holder + "; nothing was written";
-      EXPECT_EQ(refusalOf("TALLYX"), refusal);
-      EXPECT_EQ(refusalOf("TLYX-SET"), refusal);
+      EXPECT_EQ(refusalOf("TALLYX").substr(0, 24 + holder.size()),
+                "Tallyx.dat is in use by " + holder);
     }
     // Closed with its holder (as a killed process's descriptors are): free again at once.
     EXPECT_EQ(refusalOf("TALLYX"), "not refused");
   }
-  EXPECT_EQ(readFile("Tallyx.lck"), "");  // the lock file itself is never written
 }
 
 Journal aJournal() {
@@ -161,6 +198,55 @@ TEST(ResumePoints, AreReadBackWholeAndEachLogKeepsItsOwn) {
     writeFile("Tallyx.pos", other);
     EXPECT_TRUE(readResumePoints(systemDisk()).empty());
   }
+}
+
+// Logs begun by TALLYX all begin with its separator, so a point of a short log is known by
+// its head together with the bytes in front of its run or its marker: a later run on node 1
+// replaces node 1's earlier points, each of a shorter head, and keeps node 2's, whose head
+// node 1's log holds too.
+TEST(ResumePoints, AShortHeadNamesItsLogWithTheBytesInFrontOfTheRun) {
+  TempDir dir;
+  const std::string separator = std::string(73, '=') + "\r\n";
+  const std::string node1Marker = "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r";
+  const std::string node2Marker = "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:06\r";
+  const std::string line = "21:00 CALLER LOGGED ON AT 9600 BAUD\r\n";
+  // Node 1: a first run on the empty log, a run behind three lines, then the run to commit.
+  const std::string firstRun = separator + node1Marker + "\n" + separator;
+  const std::string secondRun = firstRun + line + line + line + separator + node1Marker + "\n";
+  writeFile("NODE1.LOG", secondRun + separator + line + separator + node1Marker + "\n");
+  writeFile("NODE2.LOG", separator + node2Marker + "\n" + separator);
+  File node1(systemDisk(), "NODE1.LOG", File::Mode::Read);
+  File node2(systemDisk(), "NODE2.LOG", File::Mode::Read);
+  const std::uint64_t marker1 = separator.size();
+  const std::uint64_t behind1 = firstRun.size();
+  const std::uint64_t marker2 = secondRun.size() - node1Marker.size() - 1;
+  const LogResumePoint node1First{bytesOf(node1, 0, marker1), bytesOf(node1, 0, 0),
+                                  bytesOf(node1, 0, marker1),
+                                  bytesOf(node1, marker1, node1Marker.size()), 2};
+  const LogResumePoint node1Second{bytesOf(node1, 0, behind1 + 3 * line.size()),
+                                   bytesOf(node1, 0, behind1 + 3 * line.size()),
+                                   bytesOf(node1, behind1 + 3 * line.size(), separator.size()),
+                                   bytesOf(node1, marker2, node1Marker.size()), 7};
+  const LogResumePoint node2First{bytesOf(node2, 0, marker1), bytesOf(node2, 0, 0),
+                                  bytesOf(node2, 0, marker1),
+                                  bytesOf(node2, marker1, node2Marker.size()), 2};
+  ASSERT_EQ(node1First.head, node2First.head);  // the same first bytes
+  const std::uint64_t third = secondRun.size() + separator.size() + line.size();
+  const LogResumePoint node1Third{bytesOf(node1, 0, third), bytesOf(node1, 0, third),
+                                  bytesOf(node1, third, separator.size()),
+                                  bytesOf(node1, third + separator.size(), node1Marker.size()), 11};
+  const std::vector<LogResumePoint> points{node1First, node2First, node1Second};
+  EXPECT_EQ(withPoint(points, node1, node1Third),
+            (std::vector<LogResumePoint>{node2First, node1Third}));
+  // Node 2's next run replaces its own first point and keeps node 1's.
+  const std::vector<LogResumePoint> both{node2First, node1Third};
+  const LogResumePoint node2Second{bytesOf(node2, 0, firstRun.size()),
+                                   bytesOf(node2, 0, firstRun.size()),
+                                   bytesOf(node2, firstRun.size(), 0),
+                                   {firstRun.size() + 75, 55, 1},
+                                   5};
+  EXPECT_EQ(withPoint(both, node2, node2Second),
+            (std::vector<LogResumePoint>{node1Third, node2Second}));
 }
 
 }  // namespace

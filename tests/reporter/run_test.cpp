@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/program.h"
+#include "common/refusal.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/golden_screen.h"
 #include "common/file.h"
@@ -43,6 +44,10 @@ class ReporterRun : public ::testing::Test {
     return s.textAt(row, column, static_cast<int>(expected.size()));
   }
   std::string marker() const { return "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n"; }
+  // The run's notices, kept in `notices`.
+  static Notice into(Notices& notices) {
+    return [&notices](const std::string& line) { notices.push_back(line); };
+  }
 
   TempDir dir;
   Screen screen;
@@ -125,6 +130,88 @@ TEST_F(ReporterRun, OnlyTheLinesBehindTheLastMarkerCount) {
   const StatsRecord r = record();
   EXPECT_EQ(r.TotalLogons, 1);
   EXPECT_EQ(r.Logons300, 1);
+}
+
+TEST_F(ReporterRun, SpeedsTheTableHasNoRowForAreCountedNowhereAndSaidAtTheEnd) {
+  writeFile("ACTIVITY.LOG",
+            "Ann at 28800 BAUD Tue, 21:15\r\nBob at 57600 BPS Tue, 21:20\r\n"
+            "Cy at 2400 BAUD Tue, 21:25\r\nDee at 115200 baud\r\nAnn off NORMALLY\r\n");
+  Notices notices;
+  EXPECT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::paced(), into(notices)),
+            ExitStatus::Done);
+  const StatsRecord r = record();
+  EXPECT_EQ(r.TotalLogons, 1);  // the counts stay the tables'
+  EXPECT_EQ(r.Logons2400, 1);
+  EXPECT_EQ(r.CallsByDay[kTuesday], 1);
+  EXPECT_EQ(r.LogoffNormal, 1);
+  EXPECT_EQ(notices, Notices{"3 lines named a speed that no row of the speed table counts "
+                             "(28800 BAUD, 57600 BPS, 115200 BAUD): counted nowhere, not even in "
+                             "Total Calls"});
+  notices.clear();
+  runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::paced(), into(notices));
+  EXPECT_EQ(notices, Notices{}) << "the lines of the first run are not looked at again";
+}
+
+TEST_F(ReporterRun, AMadeLogIsSaidOnceAndAnExistingOneIsNot) {
+  Notices notices;
+  EXPECT_EQ(runReporter("ACTIVTY.LOG", console, systemDisk(), Pacing::paced(), into(notices)),
+            ExitStatus::Done);
+  EXPECT_EQ(notices, Notices{"ACTIVTY.LOG did not exist: made it; nothing counted"});
+  notices.clear();
+  runReporter("ACTIVTY.LOG", console, systemDisk(), Pacing::paced(), into(notices));
+  EXPECT_EQ(notices, Notices{});
+}
+
+// A log made by a run that was refused is removed again: there is nothing to say of it.
+TEST_F(ReporterRun, ALogMadeByARefusedRunIsNotSaid) {
+  const RecordLock held(systemDisk(), "TLYX-SET");
+  Notices notices;
+  EXPECT_THROW(runReporter("ACTIVTY.LOG", console, systemDisk(), Pacing::paced(), into(notices)),
+               Refusal);
+  EXPECT_EQ(notices, Notices{});
+  EXPECT_FALSE(std::filesystem::exists("ACTIVTY.LOG"));
+}
+
+TEST_F(ReporterRun, ALogOfLineFeedsAloneIsRefusedBeforeAnythingIsWritten) {
+  for (const std::string& before :
+       {std::string(), "2400 BAUD\r\n" + kSeparator + marker() + kSeparator}) {
+    const std::string log = before + "Ann at 2400 BAUD Tue, 21:15\nAnn off NORMALLY\n";
+    writeFile("UNIX.LOG", log);
+    try {
+      run("UNIX.LOG");
+      ADD_FAILURE() << "no refusal";
+    } catch (const Refusal& refusal) {
+      EXPECT_EQ(std::string(refusal.what()),
+                "UNIX.LOG ends its lines with line feeds alone, not with CR LF as a board writes "
+                "them; nothing was written");
+    }
+    EXPECT_EQ(readFile("UNIX.LOG"), log);
+    EXPECT_FALSE(std::filesystem::exists("Tallyx.dat"));
+    EXPECT_FALSE(std::filesystem::exists("Tallyx.lck"));
+  }
+  // A line feed alone in a log with carriage returns ends no line, as ever.
+  // The log-off behind it is part of the log-on line, which is tested for no event.
+  writeFile("MIXED.LOG", "Bob off NORMALLY\r\nAnn at 2400 BAUD Tue, 21:15\nAnn off NORMALLY\r\n");
+  EXPECT_EQ(run("MIXED.LOG"), ExitStatus::Done);
+  EXPECT_EQ(record().TotalLogons, 1);
+  EXPECT_EQ(record().LogoffNormal, 1);
+}
+
+// Behind a marker the log's resume point names, as behind one found by the search.
+TEST_F(ReporterRun, LinesOfLineFeedsBehindTheResumePointAreRefusedBeforeAnythingIsWritten) {
+  writeFile("ACTIVITY.LOG", "Ann at 2400 BAUD Tue, 21:15\r\n");
+  ASSERT_EQ(run("ACTIVITY.LOG"), ExitStatus::Done);
+  ASSERT_TRUE(std::filesystem::exists("Tallyx.pos"));
+  const std::string log =
+      readFile("ACTIVITY.LOG") + "Bob at 2400 BAUD Tue, 21:20\nBob off NORMALLY\n";
+  writeFile("ACTIVITY.LOG", log);
+  const std::string recordBefore = readFile("Tallyx.dat");
+  const std::string pointBefore = readFile("Tallyx.pos");
+  EXPECT_THROW(run("ACTIVITY.LOG"), Refusal);
+  EXPECT_EQ(readFile("ACTIVITY.LOG"), log);
+  EXPECT_EQ(readFile("Tallyx.dat"), recordBefore);
+  EXPECT_EQ(readFile("Tallyx.pos"), pointBefore);
+  EXPECT_FALSE(std::filesystem::exists("Tallyx.jnl"));
 }
 
 TEST_F(ReporterRun, TheProgressScreenShowsTheRunWithItsColours) {

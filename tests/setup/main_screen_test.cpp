@@ -151,7 +151,10 @@ TEST(SetupRun, IsRefusedWhileTallyxHoldsTheRecordOrHasARunToFinish) {
     const RecordLock counting(systemDisk(), "TALLYX");
     const Ending ending = endingOfARun();
     EXPECT_EQ(ending.status, ExitStatus::Refused);
-    EXPECT_EQ(ending.report, "TLYX-SET: Tallyx.dat is in use by TALLYX; nothing was written");
+    // Held in this same process: the system names no other process.
+    EXPECT_EQ(ending.report,
+              "TLYX-SET: Tallyx.dat is in use by TALLYX, held by another process; nothing was "
+              "written");
   }
   Journal stopped;
   stopped.logPath = "/bbs/ACTIVITY.LOG";

@@ -239,6 +239,27 @@ TEST(ResetGroups, EditedStampsSurviveF1AndAreSavedUnlessReset) {
   EXPECT_EQ(session.fileBytes(), expected);
 }
 
+// TALLYX stamps only the general period of a new record; saving the menu once gives each
+// other period whose date is still blank its start, and leaves every set date as it was.
+TEST(ResetGroups, SavingStampsEachPeriodWhoseDateIsBlank) {
+  SessionRig session;
+  StatsRecord made{};  // as a first run of TALLYX leaves it
+  store(made.SetupDate, "12-01-2026");
+  store(made.SetupTime, "04:30");
+  made.TotalLogons = 3;
+  store(made.DoorSetupDate, "07-07-1997");
+  store(made.DoorSetupTime, "07:07");
+  session.prepare(made);
+  std::string expected = session.fileBytes();
+  session.run(kToResetMenu + script({kF10}));
+  ASSERT_EQ(session.status, ExitStatus::Done);
+  expected.replace(362, 10, kNow);  // bulletins
+  expected.replace(372, 5, kNowTime);
+  expected.replace(2822, 10, kNow);  // menu hooks
+  expected.replace(2832, 5, kNowTime);
+  EXPECT_EQ(session.fileBytes(), expected);
+}
+
 TEST(ResetGroups, TimesAreStoredUnchecked) {
   SessionRig session;
   session.prepare(stampedRecord());

@@ -3,11 +3,12 @@
 // the faults and limits a test asks for.
 //
 // It can make one chosen operation fail: the Nth open, read, write, fsync, close, rename,
-// lstat, chmod, chown, stat, unlink, fstat, lock, truncate or position from now on returns -1
-// with the chosen errno, as the machine's own calls do on a full, failing or write-protected
-// disk. Looking names up (exists, list) is not counted: it fails nothing, it only finds less. A
-// torn failure writes half of the chosen write's bytes and reports them as written; the
-// operation after it then fails, which is how a disk that fills up mid-write looks to a program.
+// lstat, chmod, chown, fchmod, fchown, stat, unlink, fstat, lock, truncate or position from now
+// on returns -1 with the chosen errno, as the machine's own calls do on a full, failing or
+// write-protected disk. Looking names up (exists, list) is not counted: it fails nothing, it only
+// finds less. A torn failure writes half of the chosen write's bytes and reports them as written;
+// the operation after it then fails, which is how a disk that fills up mid-write looks to a
+// program.
 //
 // It can stop a run dead at the Nth operation, as a kill does: stopAt() throws Stopped
 // there, and the run's descriptors are closed by their owners' destructors.
@@ -170,6 +171,30 @@ class FaultyDisk : public Disk {
   int chown(const std::string& path, uid_t owner, gid_t group) override {
     return fails("chown " + path) ? -1 : real_.chown(path, owner, group);
   }
+  int fchmod(int fd, mode_t mode) override {
+    return fails("fchmod " + paths_[fd]) ? -1 : real_.fchmod(fd, mode);
+  }
+  int fchown(int fd, uid_t owner, gid_t group) override {
+    return fails("fchown " + paths_[fd]) ? -1 : real_.fchown(fd, owner, group);
+  }
+  // Named as the paths they stand for, as the calls by name are.
+  int lstatAt(int directory, const std::string& name, struct stat& info) override {
+    return fails("lstat " + within(directory, name)) ? -1 : real_.lstatAt(directory, name, info);
+  }
+  int renameAt(int directory, const std::string& from, const std::string& to) override {
+    return fails("rename " + within(directory, from) + " " + within(directory, to))
+               ? -1
+               : real_.renameAt(directory, from, to);
+  }
+  int openUnnamed(const std::string& path, mode_t mode) override {
+    if (fails("open " + path)) return -1;
+    const int fd = real_.openUnnamed(path, mode);
+    if (fd >= 0) paths_[fd] = path;
+    return fd;
+  }
+  int linkAt(int fd, int directory, const std::string& name) override {
+    return fails("link " + paths_[fd]) ? -1 : real_.linkAt(fd, directory, name);
+  }
   int stat(const std::string& path, struct stat& info) override {
     return fails("stat " + path) ? -1 : real_.stat(path, info);
   }
@@ -191,6 +216,14 @@ class FaultyDisk : public Disk {
     if (fails("locked " + paths_[fd])) return -1;
     return openMemory_.count(fd) != 0 ? 0 : real_.locked(fd, byte);
   }
+  int lockAsProcess(int fd, off_t byte) override {
+    if (fails("lock " + paths_[fd])) return -1;
+    return openMemory_.count(fd) != 0 ? 0 : real_.lockAsProcess(fd, byte);
+  }
+  long lockHolder(int fd, off_t byte) override {
+    if (fails("locked " + paths_[fd])) return -1;
+    return openMemory_.count(fd) != 0 ? 0 : real_.lockHolder(fd, byte);
+  }
   int truncate(int fd, off_t size) override {
     if (fails("truncate " + paths_[fd])) return -1;
     return openMemory_.count(fd) != 0 ? static_cast<int>(readOnly()) : real_.truncate(fd, size);
@@ -208,6 +241,13 @@ class FaultyDisk : public Disk {
     return memory_.count(path) != 0 || real_.exists(path);
   }
   std::vector<std::string> list(const std::string& directory) override { return real_.list(directory); }
+  // Who the run is: the machine's answers, unless a test has the run be root's.
+  bool privileged() override { return runsAsRoot || real_.privileged(); }
+  std::string userName(uid_t user) override { return real_.userName(user); }
+  std::string groupName(gid_t group) override { return real_.groupName(group); }
+  std::string hostName() override { return real_.hostName(); }
+  bool processEnded(long process) override { return real_.processEnded(process); }
+  bool runsAsRoot = false;
 
  private:
   // Far above any descriptor of the real disk.
@@ -218,6 +258,10 @@ class FaultyDisk : public Disk {
     std::size_t position;
   };
 
+  std::string within(int directory, const std::string& name) {
+    const std::string& path = paths_[directory];
+    return path.empty() || path == "." ? name : path + "/" + name;
+  }
   static ssize_t readMemory(const OpenMemoryFile& file, void* buffer, size_t size,
                             std::size_t offset) {
     if (offset >= file.bytes.size()) return 0;

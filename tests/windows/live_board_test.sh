@@ -20,16 +20,16 @@ for arch in "${windows_architectures[@]}"; do
   (cd run && wine "$bin/TALLYX.EXE" ACTIVITY.LOG > /dev/null 2> ../second.err; echo $? > ../second.status)
   check_eq "$arch second TALLYX.EXE status" 5 "$(cat second.status)"
   check_eq "$arch second TALLYX.EXE report" \
-    "TALLYX: ACTIVITY.LOG is being counted by another run of TALLYX; nothing was written" "$(tr -d '\r' < second.err)"
+    "TALLYX: ACTIVITY.LOG is being counted by another run of TALLYX, held by another process; nothing was written" "$(tr -d '\r' < second.err)"
   cp original.log run/OTHER.LOG
   (cd run && wine "$bin/TALLYX.EXE" OTHER.LOG > /dev/null 2> ../second.err; echo $? > ../second.status)
   check_eq "$arch TALLYX.EXE on another log: status" 5 "$(cat second.status)"
   check_eq "$arch TALLYX.EXE on another log: report" \
-    "TALLYX: Tallyx.dat is in use by TALLYX; nothing was written" "$(tr -d '\r' < second.err)"
+    "TALLYX: Tallyx.dat is in use by TALLYX, held by another process; nothing was written" "$(tr -d '\r' < second.err)"
   cmp -s original.log run/OTHER.LOG || fail "$arch: the refused run wrote to OTHER.LOG"
   (cd run && wine "$bin/TLYX-SET.EXE" < /dev/null > /dev/null 2> ../setup.err; echo $? > ../setup.status)
   check_eq "$arch TLYX-SET.EXE status" 5 "$(cat setup.status)"
-  check_eq "$arch TLYX-SET.EXE report" "TLYX-SET: Tallyx.dat is in use by TALLYX; nothing was written" "$(tr -d '\r' < setup.err | tail -n 1)"
+  check_eq "$arch TLYX-SET.EXE report" "TLYX-SET: Tallyx.dat is in use by TALLYX, held by another process; nothing was written" "$(tr -d '\r' < setup.err | tail -n 1)"
   # The board writes on meanwhile.
   printf '23:59 CALLER 99 (AKRON, OH) LOGGED ON AT 9600 BAUD  FRI, 12-16-94\r\n' >> run/ACTIVITY.LOG
   wait

@@ -141,6 +141,60 @@ TEST_F(Win32DiskTest, RenameReplacesTheTargetWhole) {
   EXPECT_EQ(readFile("Tallyx.dat"), "new");
 }
 
+// The calls a replacement makes: the new file's write protection given on its handle, and
+// the look and the rename within the directory held open.
+TEST_F(Win32DiskTest, ARenameWithinTheOpenDirectoryAndTheProtectionOfAnOpenFile) {
+  std::filesystem::create_directory("bbs");
+  writeFile("bbs/BULL3.SCR", "old");
+  writeFile("bbs/BULL3.SCR.new", "new");
+  const int directory = disk.open("bbs", O_RDONLY | O_DIRECTORY, 0);
+  ASSERT_GE(directory, 0);
+  struct stat made {};
+  const int fd = disk.open("bbs/BULL3.SCR.new", O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(disk.fstat(fd, made), 0);
+  EXPECT_EQ(disk.fchmod(fd, 0444), 0);
+  EXPECT_EQ(disk.fchown(fd, 0, 0), 0);
+  disk.close(fd);
+  struct stat seen {};
+  ASSERT_EQ(disk.lstatAt(directory, "BULL3.SCR.new", seen), 0);
+  EXPECT_EQ(seen.st_ino, made.st_ino);
+  EXPECT_EQ(seen.st_dev, made.st_dev);
+  EXPECT_EQ(seen.st_mode & 0222, 0);
+  EXPECT_EQ(disk.renameAt(directory, "BULL3.SCR.new", "BULL3.SCR"), 0);
+  disk.close(directory);
+  EXPECT_EQ(readFile("bbs/BULL3.SCR"), "new");
+  EXPECT_FALSE(disk.exists("bbs/BULL3.SCR.new"));
+}
+
+// What tells a killed run's temporary file from a live one's, and who holds a lock: Windows
+// does not say, and no run is root's.
+TEST_F(Win32DiskTest, ProcessesHostAndHolder) {
+  EXPECT_FALSE(disk.processEnded(static_cast<long>(GetCurrentProcessId())));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"cmd.exe /c exit 0";
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                             nullptr, nullptr, &startup, &process));
+  WaitForSingleObject(process.hProcess, INFINITE);
+  const long ended = static_cast<long>(process.dwProcessId);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_TRUE(disk.processEnded(ended));
+  EXPECT_FALSE(disk.hostName().empty());
+  EXPECT_FALSE(disk.privileged());
+
+  writeFile("Tallyx.lck", "");
+  const int holder = disk.open("Tallyx.lck", O_RDWR, 0);
+  const int asking = disk.open("Tallyx.lck", O_RDWR, 0);
+  ASSERT_EQ(disk.lockAsProcess(holder, 1), 0);
+  EXPECT_EQ(disk.locked(asking, 1), 1);
+  EXPECT_EQ(disk.lockHolder(asking, 1), 0);
+  disk.close(holder);
+  disk.close(asking);
+}
+
 TEST_F(Win32DiskTest, StatusTellsAPlainFileItsLinksAndItsWriteProtection) {
   writeFile("Tallyx.dat", "12345");
   struct stat info {};
