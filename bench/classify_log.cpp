@@ -3,11 +3,14 @@
 // changed and how fast it went. Every line of the log is counted, as for a log without a
 // finish marker.
 //
-//   tallyx-classify LOG          counters on standard output, throughput on standard error
-//   tallyx-classify --texts      every text the classification looks for, one a line
+//   tallyx-classify LOG              counters on standard output, throughput on standard error
+//   tallyx-classify --threads N LOG  the same, the log cut into chunks counted on N threads
+//   tallyx-classify --texts          every text the classification looks for, one a line
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/counter_listing.h"
@@ -16,6 +19,7 @@
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
 #include "reporter/log_reader.h"
+#include "reporter/parallel_count.h"
 #include "record/stats_record.h"
 
 using namespace tallyx;
@@ -49,6 +53,18 @@ Totals classify(const std::string& path, StatsRecord& record) {
   return totals;
 }
 
+Totals classifyOnThreads(const std::string& path, std::size_t threads, StatsRecord& record) {
+  File file(systemDisk(), path, File::Mode::Read);
+  const LineClassifier classifier;
+  LogStretch stretch;
+  stretch.end = static_cast<std::uint64_t>(file.identity().st_size);
+  std::atomic<std::int64_t> progress{0};
+  const StretchCount counted = countStretch(file, stretch, threads, classifier, 79, progress);
+  counted.delta.addTo(record);
+  file.close();
+  return {counted.lines, 0};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,15 +73,23 @@ int main(int argc, char** argv) {
     for (const std::string& text : classifier.texts()) std::printf("%s\n", text.c_str());
     return 0;
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tallyx-classify LOG | --texts\n");
+  std::size_t threads = 0;  // none: line after line, as the reporter counts
+  bool usable = true;
+  if (argc == 4 && std::string(argv[1]) == "--threads") {
+    threads = static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10));
+    usable = threads >= 1 && threads <= 256;
+    argv += 2;
+    argc -= 2;
+  }
+  if (argc != 2 || !usable) {
+    std::fprintf(stderr, "usage: tallyx-classify [--threads N] LOG | --texts\n");
     return 1;
   }
   const std::string path = argv[1];
   try {
     StatsRecord record;
     const auto start = std::chrono::steady_clock::now();
-    Totals totals = classify(path, record);
+    Totals totals = threads > 0 ? classifyOnThreads(path, threads, record) : classify(path, record);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     totals.bytes = fileSize(path);
 

@@ -92,6 +92,10 @@ class Disk {
   virtual bool exists(const std::string& path) = 0;
   // The names in a directory; empty when it cannot be read.
   virtual std::vector<std::string> list(const std::string& directory) = 0;
+  // Whether pread may be called on one descriptor from several threads at once. The
+  // machine's pread may; Windows' positioned read moves the file's position and puts it back,
+  // and a stand-in that counts its calls has one count: those take one read at a time.
+  virtual bool takesParallelReads() const { return false; }
 
   // Who the run is and where: whether it may write what others own (root; never on
   // Windows), the names of a file's owner and group for a report, this machine's name and
@@ -143,6 +147,7 @@ class PosixDisk : public Disk {
   off_t position(int fd) override;
   int unlink(const std::string& path) override;
   bool exists(const std::string& path) override;
+  bool takesParallelReads() const override { return true; }
   std::vector<std::string> list(const std::string& directory) override;
   bool privileged() override;
   std::string userName(uid_t user) override;

@@ -121,6 +121,8 @@ class File {
   void close();
 
   const std::string& path() const { return path_; }
+  // Whether readSomeAt() may be called from several threads at once (Disk::takesParallelReads).
+  bool takesParallelReads() const { return disk_.takesParallelReads(); }
 
  private:
   [[noreturn]] void fail(FileOperation operation, int code) const;

@@ -10,7 +10,16 @@ bool Options::has(std::string_view name) const {
   return std::find(switches.begin(), switches.end(), name) != switches.end();
 }
 
-Options parseOptions(int argc, char** argv, std::initializer_list<std::string_view> known) {
+std::optional<std::string_view> Options::value(std::string_view name) const {
+  std::optional<std::string_view> last;
+  for (const auto& [option, given] : values) {
+    if (option == name) last = given;
+  }
+  return last;
+}
+
+Options parseOptions(int argc, char** argv, std::initializer_list<std::string_view> known,
+                     std::initializer_list<std::string_view> valued) {
   Options options;
   int word = 1;
   bool ended = false;  // by "--"
@@ -27,6 +36,11 @@ Options parseOptions(int argc, char** argv, std::initializer_list<std::string_vi
       options.version = true;
     } else if (const auto* own = std::find(known.begin(), known.end(), text); own != known.end()) {
       options.switches.push_back(*own);
+    } else if (const auto* option = std::find(valued.begin(), valued.end(), text);
+               option != valued.end()) {
+      const bool given = word + 1 < argc;
+      if (given) ++word;
+      options.values.emplace_back(*option, given ? std::string_view(argv[word]) : "");
     } else {
       if (text.starts_with("--")) options.unknown = text;
       break;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tallyx {
@@ -22,13 +23,20 @@ struct Options {
   // option, not a name, which only "--" lets through; empty when there is none.
   std::string unknown;
   std::vector<std::string_view> switches;  // the program's own switches given, in order
-  std::string tail;                        // the command tail behind the options
+  // The program's own options with a value ("--threads 4"), in order; a value missing at the
+  // end of the command line is empty.
+  std::vector<std::pair<std::string_view, std::string_view>> values;
+  std::string tail;  // the command tail behind the options
 
   bool has(std::string_view name) const;
+  // The value the option was last given; none when it was not.
+  std::optional<std::string_view> value(std::string_view name) const;
 };
 
-// `known` are the program's own switches ("--no-pause").
-Options parseOptions(int argc, char** argv, std::initializer_list<std::string_view> known = {});
+// `known` are the program's own switches ("--no-pause"), `valued` its options that take the
+// next word as their value ("--threads").
+Options parseOptions(int argc, char** argv, std::initializer_list<std::string_view> known = {},
+                     std::initializer_list<std::string_view> valued = {});
 
 // "NAME (Tallyx) VERSION" and the copyright, as --version prints them.
 std::string versionText(std::string_view name);

@@ -11,21 +11,28 @@ BulletinFile::BulletinFile(Disk& disk, const std::string& path) {
 }
 
 void BulletinFile::writeLine(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  if (replacement_) {
-    replacement_->write(line);
-  } else {
-    inPlace_->write(line);
-  }
+  pending_ += text;
+  pending_ += "\r\n";
+  if (pending_.size() >= kFlushSize) flush();
 }
 
 void BulletinFile::close() {
+  flush();
   if (replacement_) {
     replacement_->finish();
   } else {
     inPlace_->close();
   }
+}
+
+void BulletinFile::flush() {
+  if (pending_.empty()) return;
+  if (replacement_) {
+    replacement_->write(pending_);
+  } else {
+    inPlace_->write(pending_);
+  }
+  pending_.clear();
 }
 
 }  // namespace tallyx::creator

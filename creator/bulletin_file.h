@@ -1,7 +1,8 @@
 #pragma once
 // The bulletin on the disk: each line as assembled, then CR LF. The lines go to a file
 // beside the bulletin that takes its place once complete, so that a failure leaves the
-// previous bulletin whole (see common/replacement.h).
+// previous bulletin whole (see common/replacement.h). They are gathered and written a large
+// piece at a time: a whole bulletin in one write.
 
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ class BulletinFile : public LineSink {
   void close();
 
  private:
+  static constexpr std::size_t kFlushSize = 256 * 1024;  // far more than any bulletin
+  void flush();
+
+  std::string pending_;  // lines not yet written
   std::unique_ptr<Replacement> replacement_;
   std::unique_ptr<File> inPlace_;  // a link, or in a directory that takes no new file
 };

@@ -14,13 +14,19 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "common/file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tallyx::reporter {
 
@@ -52,6 +58,16 @@ class LogReader {
   void holdUnendedLine(bool hold) { holdUnended_ = hold; }
   // Nothing is read at or behind `offset` (none: the whole file).
   void stopAt(std::optional<std::uint64_t> offset) { stopAt_ = offset; }
+  // Reads from `offset` on, where a line begins; `afterCarriageReturn`: the byte in front of it
+  // ended a line, so that a line feed at `offset` is skipped.
+  void startAt(std::uint64_t offset, bool afterCarriageReturn) {
+    fileOffset_ = offset;
+    position_ = end_ = 0;
+    skipLineFeed_ = afterCarriageReturn;
+  }
+  // Readers on other threads share the file: each read of it is made holding `reads`, since
+  // a disk need not take two at once on one descriptor.
+  void shareFile(std::mutex& reads) { sharedReads_ = &reads; }
 
   // Whether every line has been read.
   bool atEnd() {
@@ -67,8 +83,24 @@ class LogReader {
   // Whether the rest of the file is a line without its carriage return, held back.
   bool holdsUnendedLine() { return atEnd() && holdUnended_ && position_ < end_; }
 
+  File& file() const { return file_; }
+
   // Where the next byte to be read lies in the file.
   std::uint64_t offset() const { return fileOffset_ - (end_ - position_); }
+  // Right behind the carriage return of the line that was just handed over: one of the whole
+  // lines of the batch (`lineStart` its first byte, in the buffer), or the line streamed in
+  // pieces (then not in the buffer).
+  std::uint64_t behindLine(const char* lineStart) const {
+    const char* buffer = buffer_.data();
+    if (lineStart < buffer || lineStart >= buffer + end_) return offset();
+    const void* cr =
+        std::memchr(lineStart, '\r', static_cast<std::size_t>(buffer + end_ - lineStart));
+    return fileOffset_ - end_ + static_cast<std::size_t>(static_cast<const char*>(cr) - buffer) + 1;
+  }
+
+  // Whether the last line read ended in a carriage return whose line feed, if one follows,
+  // has not been read yet: what startAt() takes to go on from offset().
+  bool afterCarriageReturn() const { return skipLineFeed_; }
 
   // Reads the next line, handing its bytes to `consume(std::string_view)` in one or more
   // pieces (none for an empty line). Returns false when there is no further line.
@@ -117,14 +149,29 @@ class LogReader {
         if (buffer_[position_] == '\n' && ++position_ == end_) break;
       }
       const char* start = buffer_.data() + position_;
-      const void* cr = std::memchr(start, '\r', end_ - position_);
+      const char* cr = nextCarriageReturn(start, buffer_.data() + end_);
       if (cr == nullptr) break;
-      const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+      const auto length = static_cast<std::size_t>(cr - start);
       lines_[count++] = std::string_view(start, length);
       position_ += length + 1;
       skipLineFeed_ = true;
     }
     return count;
+  }
+
+  // The first carriage return in [from, end), or none. Log lines are short: sixteen bytes at
+  // a time with SSE2 where the processor has it (every x86-64), which costs less than a call
+  // of memchr for each line.
+  static const char* nextCarriageReturn(const char* from, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lineEnd = _mm_set1_epi8('\r');
+    for (; end - from >= 16; from += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd)));
+      if (found != 0) return from + std::countr_zero(found);
+    }
+#endif
+    return static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
   }
 
   // Data in the buffer, reading more when it is used up; false at the end of the file.
@@ -141,6 +188,8 @@ class LogReader {
       room = static_cast<std::size_t>(
           std::min<std::uint64_t>(room, *stopAt_ - std::min(*stopAt_, fileOffset_)));
     if (room == 0) return;
+    std::unique_lock<std::mutex> held;
+    if (sharedReads_ != nullptr) held = std::unique_lock<std::mutex>(*sharedReads_);
     const std::size_t n = file_.readSomeAt(fileOffset_, buffer_.data() + end_, room);
     end_ += n;
     fileOffset_ += n;
@@ -171,6 +220,7 @@ class LogReader {
   bool skipLineFeed_ = false;     // the last line ended in a carriage return
   bool holdUnended_ = false;
   std::optional<std::uint64_t> stopAt_;
+  std::mutex* sharedReads_ = nullptr;
 };
 
 }  // namespace tallyx::reporter

@@ -1,6 +1,9 @@
 // TALLYX: counts the board's activity log into Tallyx.dat behind a live progress screen.
 
+#include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -9,12 +12,13 @@
 #include "common/options.h"
 #include "common/program.h"
 #include "common/native_devices.h"
+#include "common/processors.h"
 #include "reporter/run.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: TALLYX [--no-pause] [--] LOG\n"
+    "Usage: TALLYX [--no-pause] [--threads N] [--] LOG\n"
     "  or:  TALLYX --help | --version\n"
     "Count the board's activity log LOG into Tallyx.dat in the current directory\n"
     "(created empty when missing), from behind the last line that begins with\n"
@@ -27,42 +31,71 @@ constexpr std::string_view kUsage =
     "\n"
     "  --no-pause  count at full speed: no tenth of a second a line and no one-second\n"
     "              pause; the screen shows the counting at most once a clock tick\n"
+    "  --threads N count a --no-pause run's stretch on N threads, 1 to 256 (default:\n"
+    "              the processors this process may run on); a paced run uses one\n"
     "  --help      print this usage and exit\n"
     "  --version   print the name and version and exit\n"
     "  --          end the options: what follows is LOG, even when it begins with --\n"
     "\n"
-    "Exit status: 0 after a complete run, 1 after the help screen, 2 after a failed\n"
+    "Exit status: 0 after a complete run, 1 after the help screen (also for a\n"
+    "--threads without a number from 1 to 256), 2 after a failed\n"
     "file operation, 4 after any other failure (each reported on standard error),\n"
     "5 when another run or TLYX-SET holds Tallyx.dat or LOG, LOG is not a regular\n"
     "file or ends its lines with line feeds alone, or Tallyx.jnl is damaged (reported\n"
     "on standard error; nothing written). What a run has to say besides (a LOG it\n"
     "made, speeds no counter takes) goes to standard error; the status stays 0.\n";
 
+constexpr std::size_t kMostThreads = 256;
+
+// "1" to "256", in plain digits; none otherwise.
+std::optional<std::size_t> threadCount(std::string_view text) {
+  std::size_t n = 0;
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (n < 1 || n > kMostThreads) return std::nullopt;
+  return n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const tallyx::Options options = tallyx::parseOptions(argc, argv, {"--no-pause"});
+  tallyx::Options options = tallyx::parseOptions(argc, argv, {"--no-pause"}, {"--threads"});
   if (const auto information =
           tallyx::informationAsked(options, "TALLYX", kUsage, tallyx::DosHelp::Usage)) {
     std::fputs(information->c_str(), stdout);
     return static_cast<int>(tallyx::ExitStatus::Done);
   }
-  const auto pacing = options.has("--no-pause") ? tallyx::reporter::Pacing::unpaced()
+  // A mistyped option is no log's name: the help screen, and the word named.
+  tallyx::Notices notices;
+  if (!options.unknown.empty()) {
+    notices.push_back(tallyx::unknownOptionNotice("TALLYX", options.unknown));
+    options.tail.clear();
+  }
+  std::size_t threads = tallyx::usableProcessors();
+  if (const auto given = options.value("--threads")) {
+    if (const auto n = threadCount(*given)) {
+      threads = *n;
+    } else {
+      // Invalid input: the help screen, as for a missing LOG, and nothing written.
+      notices.push_back("--threads takes a number from 1 to 256, not '" + std::string(*given) +
+                        "'");
+      options.tail.clear();
+    }
+  }
+  const auto pacing = options.has("--no-pause") ? tallyx::reporter::Pacing::unpaced(threads)
                                                 : tallyx::reporter::Pacing::paced();
   tallyx::Screen screen;
   tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
-  // A mistyped option is no log's name: the help screen, and the word named.
-  tallyx::Notices notices;
-  if (!options.unknown.empty())
-    notices.push_back(tallyx::unknownOptionNotice("TALLYX", options.unknown));
-  const std::string logPath = options.unknown.empty() ? options.tail : std::string();
   return static_cast<int>(tallyx::runProgram(
       "TALLYX", console,
       [&] {
         return tallyx::reporter::runReporter(
-            logPath, console, tallyx::systemDisk(), pacing,
+            options.tail, console, tallyx::systemDisk(), pacing,
             [&](const std::string& line) { notices.push_back(line); });
       },
       tallyx::ScreenUse::Optional, notices));

@@ -1,6 +1,8 @@
 #include "reporter/notices.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "reporter/classification_tables.h"
@@ -31,7 +33,7 @@ void SpeedScan::feed(std::string_view piece) {
 
 void SpeedScan::reset() {
   restart();
-  speeds_.clear();
+  found_.clear();
 }
 
 void SpeedScan::restart() {
@@ -41,12 +43,17 @@ void SpeedScan::restart() {
   unit_.clear();
 }
 
+void SpeedScan::found(std::string speed) {
+  if (std::find(found_.begin(), found_.end(), speed) == found_.end())
+    found_.push_back(std::move(speed));
+}
+
 void SpeedScan::take(char c) {
   if (!unit_.empty() || (!digits_.empty() && c == 'B')) {
     unit_ += c;
     for (const std::string_view unit : kSpeedUnits) {
       if (unit == unit_) {
-        if (!tooLong_) speeds_.insert(digits_ + " " + unit_);
+        if (!tooLong_) found(digits_ + " " + unit_);
         restart();
         return;
       }
@@ -68,17 +75,28 @@ void SpeedScan::take(char c) {
   }
 }
 
-void UnmatchedSpeeds::note(const SpeedScan& scan) {
-  std::size_t named = 0;
-  for (const std::string& speed : scan.speeds()) {
-    ++named;
-    if (speeds_.size() < kNamedSpeeds || speeds_.contains(speed)) {
-      speeds_.insert(speed);
-    } else {
-      more_ = true;
-    }
+void UnmatchedSpeeds::keep(const std::string& speed) {
+  if (std::find(speeds_.begin(), speeds_.end(), speed) != speeds_.end()) return;
+  if (speeds_.size() < kNamedSpeeds) {
+    speeds_.push_back(speed);
+  } else {
+    more_ = true;
   }
-  if (named > 0) ++lines_;
+}
+
+void UnmatchedSpeeds::note(const SpeedScan& scan) {
+  const std::set<std::string> speeds = scan.speeds();
+  for (const std::string& speed : speeds) keep(speed);
+  if (!speeds.empty()) ++lines_;
+}
+
+// Of the speeds `later` met, the ones these lines leave room for are among its first
+// kNamedSpeeds: each one before them that it does not keep is one of those kept here. Where
+// it met more than that, some speed is left out whatever was kept here.
+void UnmatchedSpeeds::append(const UnmatchedSpeeds& later) {
+  lines_ += later.lines_;
+  for (const std::string& speed : later.speeds_) keep(speed);
+  more_ = more_ || later.more_;
 }
 
 void UnmatchedSpeeds::noteLine(std::string_view line) {
@@ -89,7 +107,7 @@ void UnmatchedSpeeds::noteLine(std::string_view line) {
 
 std::optional<std::string> UnmatchedSpeeds::notice() const {
   if (lines_ == 0) return std::nullopt;
-  std::vector<std::string> sorted(speeds_.begin(), speeds_.end());
+  std::vector<std::string> sorted = speeds_;
   std::sort(sorted.begin(), sorted.end(), lowerSpeed);
   std::string named;
   for (const std::string& speed : sorted) named += (named.empty() ? "" : ", ") + speed;

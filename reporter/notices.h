@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallyx::reporter {
 
@@ -18,18 +19,22 @@ std::string madeLogNotice(std::string_view path);
 class SpeedScan {
  public:
   void feed(std::string_view piece);
-  const std::set<std::string>& speeds() const { return speeds_; }
+  std::set<std::string> speeds() const { return {found_.begin(), found_.end()}; }
   void reset();
 
  private:
   void take(char c);
+  void found(std::string speed);
   void restart();
 
   std::string digits_;    // the run of digits just read
   bool tooLong_ = false;  // for any speed
   bool blank_ = false;    // and one blank behind it
   std::string unit_;      // and the letters of BAUD or BPS read so far
-  std::set<std::string> speeds_;
+  // Each speed once, in the order found. Every line a counter streams is scanned, most of
+  // them naming a speed of the table: the vector keeps its room from line to line, and a
+  // speed fits a string's own room, so that the scan takes no memory a line.
+  std::vector<std::string> found_;
 };
 
 // The log-on lines the speed table has no row for: the lines that named a speed and matched
@@ -39,6 +44,9 @@ class UnmatchedSpeeds {
   // A line that matched no row of the speed table, scanned for the speeds it names.
   void note(const SpeedScan& scan);
   void noteLine(std::string_view line);
+  // What `later` noted of the lines behind these, as if noted here: the same notice whether
+  // a stretch is counted in one piece or in pieces, each from nothing, then put together.
+  void append(const UnmatchedSpeeds& later);
 
   std::int64_t lines() const { return lines_; }
   // What the run says at its end; none when no such line was met.
@@ -46,8 +54,12 @@ class UnmatchedSpeeds {
 
  private:
   static constexpr std::size_t kNamedSpeeds = 12;  // the most speeds named in the notice
+  void keep(const std::string& speed);
+
   std::int64_t lines_ = 0;
-  std::set<std::string> speeds_;
+  // The first kNamedSpeeds speeds met, in the order met: those that a count in one piece
+  // keeps of these lines and of any before them that named fewer.
+  std::vector<std::string> speeds_;
   bool more_ = false;  // speeds beyond those kept
 };
 

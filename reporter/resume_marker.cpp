@@ -1,5 +1,7 @@
 #include "reporter/resume_marker.h"
 
+#include <array>
+
 #include "common/file.h"
 #include "reporter/log_reader.h"
 #include "common/text.h"
@@ -8,9 +10,16 @@ namespace tallyx::reporter {
 
 std::string separatorLine() { return std::string(73, '='); }
 
+namespace {
+
+constexpr std::string_view kDateLabel = " Finish Event Date: ";
+constexpr std::string_view kTimeLabel = " Time: ";
+
+}  // namespace
+
 std::string finishMarkerLine(std::string_view date, std::string_view clockTime) {
-  return std::string(kMarkerPrefix) + " Finish Event Date: " + std::string(date) +
-         " Time: " + std::string(shortTime(clockTime));
+  return std::string(kMarkerPrefix) + std::string(kDateLabel) + std::string(date) +
+         std::string(kTimeLabel) + std::string(shortTime(clockTime));
 }
 
 bool isMarkerLine(std::string_view lineStart) { return lineStart.starts_with(kMarkerPrefix); }
@@ -18,16 +27,31 @@ bool isMarkerLine(std::string_view lineStart) { return lineStart.starts_with(kMa
 namespace {
 
 // The marker's shape, a 9 where a digit of the date or time goes (no other 9 in the text).
-std::string markerShape() { return finishMarkerLine("99-99-9999", "99:99"); }
+// Made while compiling: every line counted is held against it.
+constexpr std::size_t kMarkerLength =
+    kMarkerPrefix.size() + kDateLabel.size() + 10 + kTimeLabel.size() + 5;
+
+constexpr std::array<char, kMarkerLength> markerShape() {
+  std::array<char, kMarkerLength> shape{};
+  std::size_t n = 0;
+  for (const std::string_view piece : {kMarkerPrefix, kDateLabel, std::string_view("99-99-9999"),
+                                       kTimeLabel, std::string_view("99:99")}) {
+    for (const char c : piece) shape[n++] = c;
+  }
+  return shape;
+}
+
+constexpr std::array<char, kMarkerLength> kShapeBytes = markerShape();
+constexpr std::string_view kMarkerShape(kShapeBytes.data(), kShapeBytes.size());
 
 }  // namespace
 
 bool isFinishMarkerLine(std::string_view line) {
-  return line.size() == markerShape().size() && isFinishMarkerStart(line);
+  return line.size() == kMarkerShape.size() && isFinishMarkerStart(line);
 }
 
 bool isFinishMarkerStart(std::string_view line) {
-  const std::string shape = markerShape();
+  const std::string_view shape = kMarkerShape;
   if (line.size() > shape.size()) return false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const bool digit = line[i] >= '0' && line[i] <= '9';
@@ -53,10 +77,9 @@ ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
                             std::optional<std::uint64_t> end) {
   LogReader reader(log, from.offset);
   reader.stopAt(end);
-  ResumePoint point{from.line, from.line, from, from.offset};
+  ResumePoint point{from.line, from.line, from};
   std::string start;
   while (!reader.atEnd()) {
-    const std::uint64_t begin = reader.offset();
     reader.nextLine([&](std::string_view piece) {
       if (start.size() < kMarkerPrefix.size())
         start += piece.substr(0, kMarkerPrefix.size() - start.size());
@@ -64,7 +87,6 @@ ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
     ++point.totalLines;
     if (markersMove && isMarkerLine(start)) {
       point.lastMarkerLine = point.totalLines;
-      point.lastMarkerBegin = begin;
       point.resume = {reader.offset(), point.totalLines};
     }
     start.clear();

@@ -42,7 +42,6 @@ struct ResumePoint {
   std::int64_t totalLines = 0;
   std::int64_t lastMarkerLine = 0;  // counted from 1; 0 when there is none
   LogPlace resume;                  // behind the last marker line: where counting begins
-  std::uint64_t lastMarkerBegin = 0;
   std::int64_t linesToProcess() const { return totalLines - lastMarkerLine; }
 };
 

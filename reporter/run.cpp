@@ -34,16 +34,23 @@
 //               Only now does the run say that it made the log and which speeds no row
 //               counted (`Notice`, said after the screen).
 // The disk is flushed five times a run: the journal, its directory, the log, the record and
-// its directory. In a directory that takes no new file there is no journal: the record is
-// saved after the stretch and after each of at most two more looks at what the board wrote
-// meanwhile, then the log is marked, and what lay in front of the marker counted and saved.
+// its directory. None can go: the journal's file and name must be on the disk before the
+// marker can be (the marker may reach it at any moment after its write), or a stop would
+// leave the marker without the stretch counted; the marker and the record must be before the
+// journal's removal can be, or a stop would leave the stretch counted twice (a marker lost)
+// or not at all (a record lost). In a directory that takes no new file there is no journal: the
+// record is saved after the stretch and after each of at most two more looks at what the board
+// wrote meanwhile, then the log is marked, and what lay in front of the marker counted and saved.
 // A stop between a save and the marker there counts the stretch again, as it always did.
 
 #include "reporter/run.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,6 +69,7 @@
 #include "reporter/line_feed_log.h"
 #include "reporter/log_reader.h"
 #include "reporter/notices.h"
+#include "reporter/parallel_count.h"
 #include "reporter/screens.h"
 #include "reporter/resume_marker.h"
 
@@ -76,6 +84,8 @@ constexpr int kPausesForALineEnd = 10;
 // How often a run tries to put its marker on a line of its own beside a board that keeps
 // writing pieces of lines into the moment of the append.
 constexpr int kMarkerTries = 3;
+// How often the screen of a count on other threads looks whether the clock has ticked.
+constexpr std::chrono::milliseconds kLookAtTheCount{5};
 // How often a run without a journal looks at what the board wrote before it marks the log.
 constexpr int kLooksWithoutJournal = 3;
 // What a failure leaves once the journal is in place.
@@ -141,7 +151,8 @@ struct Counting {
   StatsRecord& record;
   Console& console;
   Pacing& pacing;
-  LineClassifier classifier{};
+  const LineClassifier& classifier;
+  UnmatchedSpeeds unmatched{};  // noted by the counter, and taken from the counts ahead
   LineCounter counter{classifier, kShownLineLength};
   UndrawnEnd end{};
   bool lineNumbersKnown = true;  // false once the log was cut back under the reader
@@ -177,10 +188,68 @@ struct ByteRange {
   std::uint64_t end = 0;
 };
 
+// While other threads count: once the clock has ticked, `show(lines counted so far)` and the
+// display brought up to date. It looks every few milliseconds rather than waiting for the
+// clock, since a clock that stands still must not hold the run.
+class CountWatch {
+ public:
+  CountWatch(Console& console, const std::atomic<std::int64_t>& counted)
+      : console_(console), counted_(counted), seen_(console.clock.ticks()) {}
+  template <class Show>
+  void operator()(Show&& show) {
+    std::this_thread::sleep_for(kLookAtTheCount);
+    const std::int64_t now = console_.clock.ticks();
+    const std::int64_t lines = counted_.load();
+    if (now == seen_ || lines == 0) return;
+    seen_ = now;
+    show(lines);
+    console_.display.present(console_.screen);
+  }
+
+ private:
+  Console& console_;
+  const std::atomic<std::int64_t>& counted_;
+  std::int64_t seen_;
+};
+
+// Lines counted ahead of the reader: into the record and onto the final screen, as the one
+// thread counting them one by one leaves them; the reader goes on behind them.
+void take(Counting& c, const StretchCount& count) {
+  count.delta.addTo(c.record);
+  c.unmatched.append(count.unmatched);
+  c.reader->startAt(count.end, count.endsAfterCarriageReturn);
+  if (count.lines == 0) return;
+  c.linesRead += count.lines;
+  c.end.lastLine = count.lastLineStart;
+  c.end.logonSeen = c.end.logonSeen || count.logonSeen;
+  c.end.eventSeen = c.end.eventSeen || count.eventSeen;
+  c.end.draw(c.console, c.linesRead, c.resume, c.record);
+}
+
+// The stretch counted on several threads (reporter/parallel_count.h), from where the reader
+// stands up to `range.end`; the screen shows how many lines all threads have counted.
+void countOnThreads(Counting& c, ByteRange range) {
+  const LogStretch stretch{c.reader->offset(), range.end, c.reader->afterCarriageReturn(),
+                           /*holdUnendedLine=*/true};
+  std::atomic<std::int64_t> counted{0};
+  CountWatch watch(c.console, counted);
+  Screen& screen = c.console.screen;
+  take(c, countStretch(c.reader->file(), stretch, c.pacing.threads(), c.classifier,
+                       kShownLineLength, counted, [&] {
+                         watch([&](std::int64_t lines) {
+                           showClock(screen, c.console.clock.timeText());
+                           const std::int64_t read = c.linesRead + lines;
+                           showLinesRead(screen, read, completion(read, c.resume));
+                         });
+                       }));
+}
+
 // The stretch: every line ended in `range`, which begins at the resume point and ends where
 // the log ended when counting began. A line the board is still writing at its end is left
-// for the lines in front of the marker.
-void countStretch(Counting& c, ByteRange range) {
+// for the lines in front of the marker. A paced run shows it line by line, on one thread.
+void countTheStretch(Counting& c, ByteRange range) {
+  if (!c.pacing.pauses() && c.pacing.threads() > 1 && c.reader->offset() < range.end)
+    countOnThreads(c, range);
   c.reader->stopAt(range.end);
   c.reader->holdUnendedLine(true);
   countEndedLines(c);
@@ -323,17 +392,16 @@ std::uint64_t stretchFloor(ActivityLog& log, Disk& disk) {
   return point ? point->marker.offset : 0;
 }
 
-// Where this run starts: where a stopped run's journal started; else behind the marker the
-// log's resume point names, when the log still holds it there; else behind the last marker
-// of the whole log. Marker lines behind the start still move it, as in the search. The pass
-// goes up to the end the log has when it begins: a board that writes on does not keep it
-// going (its lines are counted all the same).
-ResumePoint firstPass(ActivityLog& log, std::uint64_t firstSeparator,
-                      const std::optional<Journal>& journal,
-                      const std::vector<LogResumePoint>& points, LiveCount live,
-                      const Notice& notice) {
+// Where this run starts when something says so: where a stopped run's journal started; else
+// behind the marker the log's resume point names, when the log still holds it there; else,
+// where the board wrote over that marker, where the marker began. Marker lines behind the
+// start still move it, as in the search. None: behind the last marker of the whole log.
+std::optional<ResumePoint> knownStart(ActivityLog& log, std::uint64_t end,
+                                      std::uint64_t firstSeparator,
+                                      const std::optional<Journal>& journal,
+                                      const std::vector<LogResumePoint>& points, LiveCount live,
+                                      const Notice& notice) {
   File& file = log.file();
-  const std::uint64_t end = log.size();
   const auto search = [&](LogPlace from, bool markersMove) {
     return findResumePoint(file, from, markersMove, live, end);
   };
@@ -361,7 +429,52 @@ ResumePoint firstPass(ActivityLog& log, std::uint64_t firstSeparator,
       return search({point.marker.offset, point.markerLine - 1}, true);
     }
   }
-  return search({}, true);
+  return std::nullopt;
+}
+
+// The first pass's outcome. A run without pauses that starts from the log's beginning counts
+// as it goes and starts again at each marker line, so that each byte of the log is read once:
+// the lines behind the last marker up to the pass's end are then counted already.
+struct FirstPass {
+  ResumePoint resume;
+  std::optional<StretchCount> countedAhead;
+};
+
+FirstPass countingFirstPass(File& file, std::uint64_t end, Console& console, std::size_t threads,
+                            const LineClassifier& classifier) {
+  std::atomic<std::int64_t> counted{0};
+  CountWatch watch(console, counted);
+  const LogStretch wholeLog{0, end, false, /*holdUnendedLine=*/true, /*restartsAtMarkers=*/true};
+  StretchCount count = countStretch(
+      file, wholeLog, threads, classifier, kShownLineLength, counted,
+      [&] { watch([&](std::int64_t lines) { showCheckedLines(console.screen, lines); }); });
+  FirstPass pass;
+  ResumePoint& resume = pass.resume;
+  if (count.behindLastMarker) {
+    resume.lastMarkerLine = count.linesInFront;
+    resume.resume = {*count.behindLastMarker, count.linesInFront};
+  }
+  // A last line the board has not ended yet is a line of the pass all the same; it is counted
+  // with the lines in front of the marker.
+  resume.totalLines = count.linesInFront + count.lines + (count.end < end ? 1 : 0);
+  pass.countedAhead = std::move(count);
+  return pass;
+}
+
+// Where this run starts, and the lines before that. The pass goes up to the end the log has
+// when it begins: a board that writes on does not keep it going (its lines are counted all
+// the same).
+FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator,
+                    const std::optional<Journal>& journal,
+                    const std::vector<LogResumePoint>& points, Console& console,
+                    const Pacing& pacing, const LineClassifier& classifier, const Notice& notice) {
+  const std::uint64_t end = log.size();
+  if (auto start =
+          knownStart(log, end, firstSeparator, journal, points, LiveCount(console), notice))
+    return {*start, std::nullopt};
+  if (!pacing.pauses())
+    return countingFirstPass(log.file(), end, console, pacing.threads(), classifier);
+  return {findResumePoint(log.file(), {}, true, LiveCount(console), end), std::nullopt};
 }
 
 // The finish marker line in the log: from its first byte to behind its carriage return.
@@ -538,8 +651,10 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   }
   const std::uint64_t firstSeparator = appendFirstSeparator(log, console, pacing);
 
-  const ResumePoint resume =
-      firstPass(log, firstSeparator, journal, points, LiveCount(console), notice);
+  const LineClassifier classifier;
+  const FirstPass first =
+      firstPass(log, firstSeparator, journal, points, console, pacing, classifier, notice);
+  const ResumePoint& resume = first.resume;
   showCheckedLines(screen, resume.totalLines);
   screen.setColour(kLightGreen, kBlack);
   pacing.pause(console, kFirstPassPause);
@@ -554,11 +669,12 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
                     resume.resume.line,
                     record,
                     console,
-                    pacing};
-  UnmatchedSpeeds unmatched;
-  counting.counter.noteUnmatchedSpeeds(unmatched);
+                    pacing,
+                    classifier};
+  counting.counter.noteUnmatchedSpeeds(counting.unmatched);
+  if (first.countedAhead) take(counting, *first.countedAhead);
   const std::uint64_t countingEnd = log.size();
-  countStretch(counting, {resume.resume.offset, countingEnd});
+  countTheStretch(counting, {resume.resume.offset, countingEnd});
 
   const Journal covering{logPath,
                          headOf(log.file(), countingEnd),
@@ -592,7 +708,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
       [&] { commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker); });
   log.file().close();
   if (log.made()) notice(madeLogNotice(logPath));
-  if (const auto speeds = unmatched.notice()) notice(*speeds);
+  if (const auto speeds = counting.unmatched.notice()) notice(*speeds);
   return ExitStatus::Done;
 }
 

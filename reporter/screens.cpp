@@ -215,10 +215,14 @@ void showClock(Screen& screen, std::string_view clockTime) {
   screen.writeAt(1, 70, clockTime);
 }
 
-void showLineProgress(Screen& screen, std::int64_t linesRead, double completion,
-                      std::string_view lineStart) {
+void showLinesRead(Screen& screen, std::int64_t linesRead, double completion) {
   screen.writeAt(2, 36, formatMask("#####", static_cast<double>(linesRead)));
   screen.writeAt(2, 57, formatMask("###.##", completion));
+}
+
+void showLineProgress(Screen& screen, std::int64_t linesRead, double completion,
+                      std::string_view lineStart) {
+  showLinesRead(screen, linesRead, completion);
   screen.setColour(kYellow, kLightRed);
   screen.writeAt(3, 1, std::string(kShownLineLength, ' '));
   screen.writeAt(3, 1, lineStart.substr(0, kShownLineLength));

@@ -24,6 +24,8 @@ void showClock(Screen& screen, std::string_view clockTime);
 // Lines read, the completion percentage and the first 79 characters of the line as read.
 void showLineProgress(Screen& screen, std::int64_t linesRead, double completion,
                       std::string_view lineStart);
+// Lines read and the completion percentage only: the line shown stays.
+void showLinesRead(Screen& screen, std::int64_t linesRead, double completion);
 // The counters that a line of this kind can have changed.
 void showCounters(Screen& screen, LineKind kind, const StatsRecord& record);
 

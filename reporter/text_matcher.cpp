@@ -1,6 +1,7 @@
 #include "reporter/text_matcher.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <limits>
 #include <map>
@@ -103,8 +104,11 @@ TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
   for (std::size_t i = withoutOutput; i < states; ++i) {
     firstOutput_.push_back(static_cast<std::uint32_t>(outputs_.size()));
     outputs_.insert(outputs_.end(), outputs[order[i]].begin(), outputs[order[i]].end());
+    TextSet& set = outputSets_.emplace_back();
+    for (const std::uint8_t id : outputs[order[i]]) set.set(id);
   }
   firstOutput_.push_back(static_cast<std::uint32_t>(outputs_.size()));
+  outputSets_.emplace_back();  // the line-end state's: none
 }
 
 // One of the stretches scanned side by side: its next byte, its state, and the line whose
@@ -115,12 +119,11 @@ struct TextMatcher::Stream {
   std::uint32_t row = 0;
   Found* line;  // found[] of the line being scanned
 
-  void settle(const TextMatcher& m) {
-    if (row == m.lineEndRow_) {
-      ++line;
-    } else {
-      m.markOutputs(row, *line);
-    }
+  // A row that needs a second look: its texts go to the line, and a line end moves on to the
+  // next line; the same steps for both, without a branch that the data decides.
+  void settle(const TextMatcher& m, std::uint32_t reached) {
+    *line |= m.outputSets_[m.outputIndex(reached)];
+    line += reached == m.lineEndRow_ ? 1 : 0;
   }
 };
 
@@ -143,18 +146,39 @@ void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t
   const Row* const next = next_.data();
   const std::uint8_t* const classOf = classOf_;
   const std::uint32_t firstWithOutput = firstRowWithOutput_;
-  auto step = [&](Stream& s) {
-    s.row = next[s.row + classOf[*s.next++]];
-    if (s.row >= firstWithOutput) [[unlikely]] s.settle(*this);
-  };
-  for (std::size_t i = 0; i < shortest; ++i) {
-    step(streams[0]);
-    step(streams[1]);
-    step(streams[2]);
-    step(streams[3]);
+  // The steps side by side go without a branch too: each stream writes every row it reaches
+  // into a list of its own and moves on in the list only past those that need a second look,
+  // which are settled behind each block of steps, in order.
+  constexpr std::size_t kBlock = 64;
+  Row noted[kStreams][kBlock];
+  for (std::size_t done = 0; done < shortest;) {
+    const std::size_t steps = std::min(kBlock, shortest - done);
+    std::size_t counts[kStreams] = {};
+    std::uint32_t rows[kStreams];
+    const std::uint8_t* at[kStreams];
+    for (std::size_t k = 0; k < kStreams; ++k) {
+      rows[k] = streams[k].row;
+      at[k] = streams[k].next;
+    }
+    for (std::size_t i = 0; i < steps; ++i) {
+      for (std::size_t k = 0; k < kStreams; ++k) {
+        rows[k] = next[rows[k] + classOf[at[k][i]]];
+        noted[k][counts[k]] = static_cast<Row>(rows[k]);
+        counts[k] += rows[k] >= firstWithOutput ? 1 : 0;
+      }
+    }
+    for (std::size_t k = 0; k < kStreams; ++k) {
+      for (std::size_t n = 0; n < counts[k]; ++n) streams[k].settle(*this, noted[k][n]);
+      streams[k].row = rows[k];
+      streams[k].next += steps;
+    }
+    done += steps;
   }
   for (Stream& s : streams) {
-    while (s.next < s.end) step(s);
+    while (s.next < s.end) {
+      s.row = next[s.row + classOf[*s.next++]];
+      if (s.row >= firstWithOutput) s.settle(*this, s.row);
+    }
   }
 }
 

@@ -31,6 +31,10 @@ class TextSet {
     for (std::size_t w = 0; w < words_.size(); ++w) both.words_[w] = words_[w] & other.words_[w];
     return both;
   }
+  TextSet& operator|=(const TextSet& other) {
+    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= other.words_[w];
+    return *this;
+  }
   bool operator==(const TextSet&) const = default;
   // Calls `visit(id)` for each id in the set, the lowest first.
   template <class Visit>
@@ -112,9 +116,14 @@ class TextMatcher {
 
   void markOutputs(std::uint32_t row, Found& found) const {
     if (row == lineEndRow_) return;
-    // (row - first) / classes_, by a multiplication: exact for 16-bit rows.
-    const auto k = static_cast<std::uint32_t>((std::uint64_t{row - firstRowWithOutput_} * stateOfRow_) >> 32);
+    const std::uint32_t k = outputIndex(row);
     for (std::uint32_t i = firstOutput_[k]; i < firstOutput_[k + 1]; ++i) found.set(outputs_[i]);
+  }
+  // Which of the states with output (or the line-end state, the last) a row is:
+  // (row - first) / classes_, by a multiplication, exact for 16-bit rows.
+  std::uint32_t outputIndex(std::uint32_t row) const {
+    return static_cast<std::uint32_t>((std::uint64_t{row - firstRowWithOutput_} * stateOfRow_) >>
+                                      32);
   }
 
   std::uint8_t classOf_[256] = {};          // byte -> character class; 0 for bytes in no text
@@ -125,6 +134,7 @@ class TextMatcher {
   Row lineEndRow_ = 0;
   std::vector<std::uint32_t> firstOutput_;  // outputs of the k-th state with output:
   std::vector<std::uint8_t> outputs_;       //   outputs_[firstOutput_[k] .. firstOutput_[k+1])
+  std::vector<TextSet> outputSets_;         // the same as sets, and an empty one for the line end
 };
 
 }  // namespace tallyx::reporter

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ Options parse(std::vector<std::string> words) {
   words.insert(words.begin(), "PROGRAM");
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
-  return parseOptions(static_cast<int>(argv.size()), argv.data(), {"--no-pause"});
+  return parseOptions(static_cast<int>(argv.size()), argv.data(), {"--no-pause"}, {"--threads"});
 }
 
 TEST(Options, LeadingWordsAreOptionsAndTheRestIsTheCommandTailAsTyped) {
@@ -47,6 +48,35 @@ TEST(Options, LeadingWordsAreOptionsAndTheRestIsTheCommandTailAsTyped) {
     const Options options = parse(c.words);
     EXPECT_EQ(options.help, c.help) << typed;
     EXPECT_EQ(options.version, c.version) << typed;
+    EXPECT_EQ(options.has("--no-pause"), c.noPause) << typed;
+    EXPECT_EQ(options.tail, c.tail) << typed;
+  }
+}
+
+TEST(Options, AValuedOptionTakesTheNextWordWhateverItIs) {
+  const struct {
+    std::vector<std::string> words;
+    std::optional<std::string> threads;
+    bool noPause;
+    std::string tail;
+  } cases[] = {
+      {{"ACTIVITY.LOG"}, std::nullopt, false, "ACTIVITY.LOG"},
+      {{"--threads", "4", "ACTIVITY.LOG"}, "4", false, "ACTIVITY.LOG"},
+      {{"--no-pause", "--threads", "2", "--", "--x.log"}, "2", true, "--x.log"},
+      // The last one given holds; the value is the next word even when it looks like an option.
+      {{"--threads", "2", "--threads", "7", "A.LOG"}, "7", false, "A.LOG"},
+      {{"--threads", "--no-pause", "A.LOG"}, "--no-pause", false, "A.LOG"},
+      // Missing at the end: an empty value, and no tail.
+      {{"--no-pause", "--threads"}, "", true, ""},
+      // Behind the first other word it belongs to the file name.
+      {{"A.LOG", "--threads", "3"}, std::nullopt, false, "A.LOG --threads 3"},
+  };
+  for (const auto& c : cases) {
+    std::string typed;
+    for (const std::string& word : c.words) typed += "[" + word + "]";
+    const Options options = parse(c.words);
+    const auto threads = options.value("--threads");
+    EXPECT_EQ(threads ? std::optional<std::string>(*threads) : std::nullopt, c.threads) << typed;
     EXPECT_EQ(options.has("--no-pause"), c.noPause) << typed;
     EXPECT_EQ(options.tail, c.tail) << typed;
   }

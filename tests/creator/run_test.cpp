@@ -147,6 +147,28 @@ TEST_F(CreatorRun, WithoutTallyxDatItCreatesAnEmptyOneAndStillWritesABulletin) {
   EXPECT_EQ(readFile("BULL3.SCR"), expectedBulletin(StatsRecord{}, RenderMode::Ansi));
 }
 
+// A bulletin of every report, in place or through its replacement, goes to the disk in one
+// write, the same bytes as its lines one by one.
+TEST_F(CreatorRun, WritesTheWholeBulletinInOneWrite) {
+  const RecordBytes bytes = encode(sampleRecord());
+  writeFile("Tallyx.dat", std::string(bytes.data(), bytes.size()));
+  for (const RenderMode mode : {RenderMode::Ansi, RenderMode::Ascii}) {
+    for (const bool throughALink : {false, true}) {
+      if (throughALink && !testkit::symbolicLinksWork()) continue;  // no links on this disk
+      SCOPED_TRACE(std::string(mode == RenderMode::Ansi ? "ANSI" : "ASCII") +
+                   (throughALink ? ", written in place through a link" : ", replaced"));
+      fs::remove("BULL3.SCR");
+      fs::remove("REAL.SCR");
+      if (throughALink) fs::create_symlink("REAL.SCR", "BULL3.SCR");
+      FaultyDisk disk;
+      ASSERT_EQ(run(mode == RenderMode::Ansi ? "A/BULL3.SCR" : "B/BULL3.SCR", disk),
+                ExitStatus::Done);
+      EXPECT_EQ(disk.writes(), 1);
+      EXPECT_EQ(readFile("BULL3.SCR"), expectedBulletin(sampleRecord(), mode));
+    }
+  }
+}
+
 TEST_F(CreatorRun, TheBulletinHasCrLfLineEndsAndNoEndOfFileMark) {
   const StatsRecord record = sampleRecord();
   const RecordBytes bytes = encode(record);

@@ -87,4 +87,35 @@ for command_line in "$TALLYX" "$TALLYX --no-pause" "$TALLYX --" "$TLYX_RPT --" "
   cd .. && rm -rf empty
 done
 
+# --threads takes 1 to 256; anything else is invalid input: the help screen, status 1, one
+# line on standard error naming the option, and no file, even with a log named.
+for threads in 0 257 1000 -3 4x "" " 4" 2.5 +8 0x10; do
+  mkdir empty && cd empty
+  printf 'Ann at 2400 BAUD Tue, 21:15\r\n' > ACTIVITY.LOG
+  "$TALLYX" --no-pause --threads "$threads" ACTIVITY.LOG > screen.out 2> err.txt < /dev/null
+  check_eq "exit status of TALLYX --threads [$threads]" 1 $?
+  grep -aq "Tallyx For Wildcat! Versions 2.xx AND 3.xx." screen.out || fail "--threads [$threads] shows no help screen"
+  check_eq "lines on standard error for --threads [$threads]" 1 "$(wc -l < err.txt)"
+  grep -q -- "--threads" err.txt || fail "the error for --threads [$threads] does not name it: $(cat err.txt)"
+  check_eq "--threads [$threads] leaves the log as it was" "Ann at 2400 BAUD Tue, 21:15" "$(tr -d '\r' < ACTIVITY.LOG)"
+  check_eq "--threads [$threads] makes no file" "ACTIVITY.LOG err.txt screen.out" "$(ls -A | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+  cd .. && rm -rf empty
+done
+# Missing at the end of the command line: the same.
+mkdir empty && cd empty
+"$TALLYX" --no-pause --threads > screen.out 2> err.txt < /dev/null
+check_eq "exit status of TALLYX --threads without a number" 1 $?
+check_eq "lines on standard error for --threads without a number" 1 "$(wc -l < err.txt)"
+cd .. && rm -rf empty
+# 1 and 256 are taken, and a paced run takes the option too.
+for command_line in "--no-pause --threads 1" "--no-pause --threads 256" "--threads 3"; do
+  mkdir empty && cd empty
+  printf 'Ann at 2400 BAUD Tue, 21:15\r\n' > ACTIVITY.LOG
+  fixed_clock "2026-12-22 21:05:00" "$TALLYX" $command_line ACTIVITY.LOG > /dev/null 2> err.txt < /dev/null
+  check_eq "exit status of TALLYX $command_line" 0 $?
+  check_eq "a log-on counted with $command_line" "TotalLogons 1" "$("$RECORD_DUMP" | grep '^TotalLogons ')"
+  cd .. && rm -rf empty
+done
+grep -q -- "--threads N" <("$TALLYX" --help) || fail "TALLYX --help does not show --threads N"
+
 finish

@@ -177,7 +177,18 @@ TEST(CatchUpDisplay, ShowsTheCountingAtMostOnceATick) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    writeFile("ACTIVITY.LOG", log);
+    // Counted once before: this run counts its lines one by one behind the resume point (a
+    // first run counts them in its first pass, on other threads; see below).
+    writeFile("ACTIVITY.LOG", "Ann off NORMALLY\r\n");
+    {
+      FakeClock before;
+      NullDisplay none;
+      Screen screen;
+      Console console{screen, none, before};
+      ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::unpaced()),
+                ExitStatus::Done);
+    }
+    writeFile("ACTIVITY.LOG", readFile("ACTIVITY.LOG") + log);
     SteppingClock clock(c.step);
     TickNotingDisplay display(clock);
     Screen screen;
@@ -188,6 +199,30 @@ TEST(CatchUpDisplay, ShowsTheCountingAtMostOnceATick) {
     EXPECT_LE(display.shownIn.size(), c.most) << "step " << c.step;
     for (std::size_t i = 1; i < display.shownIn.size(); ++i) {
       EXPECT_LT(display.shownIn[i - 1], display.shownIn[i]) << "step " << c.step << ", screen " << i;
+    }
+  }
+}
+
+// A first run counts in its first pass, on other threads, and shows their count as it goes: at
+// most once a tick, and nothing before the end on a clock that never ticks.
+TEST(CatchUpDisplay, AFirstRunShowsTheCountOfItsThreadsAtMostOnceATick) {
+  std::string log;
+  for (int i = 0; i < 200000; ++i) log += "Ann at 2400 BAUD Tue, 21:15\r\nAnn off NORMALLY\r\n";
+  for (const std::int64_t step : {1, 1'000'000'000}) {
+    for (const std::size_t threads : {1U, 3U}) {
+      TempDir dir;
+      writeFile("ACTIVITY.LOG", log);
+      SteppingClock clock(step);
+      TickNotingDisplay display(clock);
+      Screen screen;
+      Console console{screen, display, clock};
+      ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::unpaced(threads)),
+                ExitStatus::Done);
+      if (step > 1) {
+        EXPECT_EQ(display.shownIn.size(), 0U) << threads << " threads";
+      }
+      for (std::size_t i = 1; i < display.shownIn.size(); ++i)
+        EXPECT_LT(display.shownIn[i - 1], display.shownIn[i]) << threads << " threads, " << i;
     }
   }
 }

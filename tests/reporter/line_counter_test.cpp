@@ -7,6 +7,8 @@
 
 #include "common/disk.h"
 #include "common/file.h"
+#include "reporter/resume_marker.h"
+#include "tests/reporter/allocation_count.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx::reporter {
@@ -70,6 +72,34 @@ TEST(LineCounter, CountsEveryLineAsTheClassifierDoesOnItsOwn) {
     EXPECT_EQ(counted.starts[n], lines[n].substr(0, 79)) << n;
   }
   EXPECT_EQ(counted.record, expected);
+}
+
+// Counting takes no memory of its own once the counter stands, however many lines there are:
+// lines of every kind held whole, finish markers, and lines streamed past the buffer.
+TEST(LineCounter, AllocatesNothingWhileItCounts) {
+  if (!allocationsCounted())
+    GTEST_SKIP() << "this build cannot count allocations (ThreadSanitizer)";
+  TempDir dir;
+  std::string log;
+  for (int n = 0; n < 20000; ++n) {
+    log += "18:12 TOM BAKER LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n";
+    log += "UPLOADED X.ZIP USING ZMODEM and BULLETIN #3 READ, * DOOR #: 5 \r";
+    log += finishMarkerLine("03-12-1994", "23:05:41") + "\r\n";
+    if (n % 1000 == 0) log += std::string(70000, 'x') + " * MENU HOOK (MSG1.BAT)\r\n";
+  }
+  writeFile("LOG", log);
+  File file(systemDisk(), "LOG", File::Mode::Read);
+  LogReader reader(file);
+  const LineClassifier classifier;
+  LineCounter counter(classifier, 79);
+  StatsRecord record;
+  std::size_t lines = 0;
+  const std::size_t before = allocationsSoFar();
+  counter.countLines(reader, record, [&lines](LineKind, std::string_view) { ++lines; });
+  EXPECT_EQ(allocationsSoFar() - before, 0u);
+  EXPECT_EQ(lines, 60020u);
+  EXPECT_EQ(record.TotalLogons, 20000);
+  EXPECT_EQ(record.HookUses[2], 20);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "reporter/line_classifier.h"
 
@@ -61,6 +62,28 @@ TEST(UnmatchedSpeeds, NamesAtMostADozenSpeeds) {
   EXPECT_EQ(notice.substr(0, 9), "20 lines ");
   EXPECT_NE(notice.find("111 BPS and more)"), std::string::npos) << notice;
   EXPECT_EQ(notice.find("112 BPS"), std::string::npos) << notice;
+}
+
+// Lines noted in two parts, each from nothing, then joined: the notice of noting them all in
+// one, at every place of the cut, with the dozen filled from both sides or from one.
+TEST(UnmatchedSpeeds, PartsJoinedInOrderSayWhatTheWholeSays) {
+  const std::vector<std::vector<std::string>> logs = {
+      {"101 BPS", "102 BPS", "101 BPS", "at 103 BAUD and 104 BAUD", "105 BPS"},
+      {"1 BPS", "2 BPS", "3 BPS", "4 BPS", "5 BPS", "6 BPS", "1 BPS", "7 BPS", "8 BPS", "9 BPS",
+       "10 BPS", "11 BPS", "12 BPS", "13 BPS", "2 BPS", "14 BPS", "x 15 BPS 16 BPS"},
+      {"50 BPS", "51 BPS", "52 BPS", "53 BPS", "54 BPS", "1 BPS", "2 BPS", "3 BPS", "4 BPS",
+       "5 BPS", "6 BPS", "7 BPS", "50 BPS", "51 BPS", "8 BPS", "9 BPS", "55 BPS"},
+  };
+  for (const auto& lines : logs) {
+    UnmatchedSpeeds whole;
+    for (const std::string& line : lines) whole.noteLine(line);
+    for (std::size_t cut = 0; cut <= lines.size(); ++cut) {
+      UnmatchedSpeeds front, back;
+      for (std::size_t n = 0; n < lines.size(); ++n) (n < cut ? front : back).noteLine(lines[n]);
+      front.append(back);
+      EXPECT_EQ(front.notice(), whole.notice()) << lines[0] << ", cut at " << cut;
+    }
+  }
 }
 
 // Only a line that holds BAUD or BPS and no text of the speed table is looked at for digits.
