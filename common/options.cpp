@@ -40,7 +40,7 @@ Options parseOptions(int argc, char** argv, std::initializer_list<std::string_vi
                option != valued.end()) {
       const bool given = word + 1 < argc;
       if (given) ++word;
-      options.values.emplace_back(*option, given ? std::string_view(argv[word]) : "");
+      options.values.emplace_back(*option, given ? argv[word] : "");
     } else {
       if (text.starts_with("--")) options.unknown = text;
       break;

@@ -24,8 +24,8 @@ struct Options {
   std::string unknown;
   std::vector<std::string_view> switches;  // the program's own switches given, in order
   // The program's own options with a value ("--threads 4"), in order; a value missing at the
-  // end of the command line is empty.
-  std::vector<std::pair<std::string_view, std::string_view>> values;
+  // end of the command line is empty. The values are copies: the options outlive the words.
+  std::vector<std::pair<std::string_view, std::string>> values;
   std::string tail;  // the command tail behind the options
 
   bool has(std::string_view name) const;

@@ -7,6 +7,7 @@ source "$E2E_LIB"
 
 need strace faketime
 strace -f -o /dev/null true 2> /dev/null || skip "strace cannot trace processes here"
+no_leak_check_under_strace
 
 yes $'18:13 CALLER LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\nUploaded X.ZIP using Zmodem\r' |
   head -c 20000000 > front.log
