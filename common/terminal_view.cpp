@@ -163,8 +163,10 @@ void TerminalView::publishLeaveSequence() { setLeaveSequence(leaveSequence(lowes
 void TerminalView::present(const Screen& screen) {
   if (finished_ || !drawing()) return;
   const std::string out = render(screen);
-  if (!out.empty()) sink_(out);
+  // Published first: a signal in the middle of the write still leaves the cursor below every
+  // row this write may have drawn.
   publishLeaveSequence();
+  if (!out.empty()) sink_(out);
 }
 
 void TerminalView::finish(const Screen& screen) {

@@ -9,12 +9,12 @@ command -v faketime > /dev/null || skip "faketime is not installed (the runs nee
 total_logons() { "$RECORD_DUMP" | awk '$1 == "TotalLogons" { print $2 }'; }
 separator=$(printf '=%.0s' $(seq 73))
 marker='+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05'
-RANDOM=1994  # the board's gaps and cuts are the same on every run of this test
 
 # A board: appends $2 lines to $1, every other one a log-on, half of them written in two
 # pieces, with gaps of 0 to 30 ms between the pieces and between the lines.
 board() {
-  local n line cut
+  local n line cut gap
+  RANDOM=1994  # seeded here: a shell in the background starts with a generator of its own
   for n in $(seq "$2"); do
     if (( n % 2 )); then
       line=$(printf '%02d:%02d CALLER %d (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94' $((n % 24)) $((n % 60)) "$n")
@@ -25,12 +25,14 @@ board() {
     if (( RANDOM % 2 )); then
       cut=$(( 1 + RANDOM % (${#line} - 1) ))
       printf '%s' "${line:0:cut}" >> "$1"
-      sleep "$(printf '0.%03d' $((RANDOM % 31)))"
+      printf -v gap '0.%03d' $((RANDOM % 31))
+      sleep "$gap"
       printf '%s' "${line:cut}" >> "$1"
     else
       printf '%s' "$line" >> "$1"
     fi
-    sleep "$(printf '0.%03d' $((RANDOM % 31)))"
+    printf -v gap '0.%03d' $((RANDOM % 31))
+    sleep "$gap"
   done
 }
 # A log of $1 log-ons, at rest.

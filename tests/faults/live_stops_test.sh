@@ -14,9 +14,12 @@ logons() {  # logons FIRST COUNT: log-on lines FIRST.. as the board writes them
   done
 }
 board() {  # appends the lines of $2 to $1 one at a time, 0 to 30 ms apart
+  local line gap
+  RANDOM=$3  # a shell in the background starts with a generator of its own
   while IFS= read -r line; do  # the line feed is taken off, the carriage return kept
     printf '%s\n' "$line" >> "$1"
-    sleep "$(printf '0.%03d' $((RANDOM % 31)))"
+    printf -v gap '0.%03d' $((RANDOM % 31))
+    sleep "$gap"
   done < "$2"
 }
 separator=$(printf '=%.0s' $(seq 73))
@@ -27,11 +30,11 @@ logons 1 40 > original.log
 logons 41 30 > board.lines
 stopped=0
 for try in $(seq 8); do
-  delay=$(printf '0.%03d' $((RANDOM % 400)))
+  printf -v delay '0.%03d' $((RANDOM % 400))  # not in a subshell: that would reseed
   what="SIGKILL after ${delay}s beside the board"
   rm -rf run && mkdir run && cd run
   cp ../original.log ACTIVITY.LOG
-  board ACTIVITY.LOG ../board.lines &
+  board ACTIVITY.LOG ../board.lines "$try" &
   board_pid=$!
   # The shell takes the clock with it and becomes TALLYX: the process killed is TALLYX.
   rm -f pid

@@ -57,7 +57,7 @@ RANDOM=1994  # the moments below are the same on every run
 stopped=0
 for signal in INT TERM KILL; do
   for try in 1 2 3 4 5; do
-    delay=$(printf '0.%03d' $((RANDOM % 450)))
+    printf -v delay '0.%03d' $((RANDOM % 450))  # not in a subshell: that would reseed
     what="TALLYX, SIG$signal after ${delay}s"
     rm -rf run && mkdir run && cd run
     cp ../original.log ACTIVITY.LOG; cp ../original.dat Tallyx.dat
@@ -76,8 +76,10 @@ for signal in INT TERM KILL; do
       cmp -s Tallyx.dat ../original.dat || cmp -s Tallyx.dat ../counted.dat ||
         fail "$what: Tallyx.dat is neither old nor new"
     fi
-    if [ "$signal" != KILL ] && [ "$status" -ne 0 ]; then
-      # The title screen's last row is 20, the progress screen's 24: the cursor goes below.
+    # Stopped before it drew anything (a loaded machine may take that long to start it), the
+    # program has left the terminal as it found it. Once it has drawn, the title screen's last
+    # row is 20, the progress screen's 24: the cursor goes below.
+    if [ "$signal" != KILL ] && [ "$status" -ne 0 ] && [ -s screen.out ]; then
       perl -0777 -ne 'exit(/\e\[0m\e\[(21|25)H\z/ ? 0 : 1)' screen.out ||
         fail "$what: not left with the colours reset and the cursor below the screen: $(tail -c 12 screen.out | od -c | head -2)"
     fi
@@ -87,7 +89,7 @@ done
 [ "$stopped" -ge 5 ] || fail "only $stopped runs were stopped: the moments miss the runs"
 
 for try in $(seq 8); do
-  delay=$(printf '0.%03d' $((RANDOM % 150)))
+  printf -v delay '0.%03d' $((RANDOM % 150))
   what="TLYX-SET, SIGKILL after ${delay}s"
   rm -rf run && mkdir run && cd run
   cp ../original.dat Tallyx.dat
