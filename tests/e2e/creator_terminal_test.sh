@@ -28,7 +28,7 @@ check_eq "the terminal shows the ASCII bulletin's text" "" \
   "$(tr -d '\r' < BULL3.TXT | iconv -f CP437 -t UTF-8 | tr -d '\000' | sed 's/ *$//' |
      diff - <(sed 's/ *$//' shown.txt | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}') 2>&1 | head -n 5)"
 
-head -n 1 shown.sgr | grep -qF "${esc}[1m${esc}[36m${esc}[40m" ||
+head -n 1 shown.sgr | grep -F "${esc}[1m${esc}[36m${esc}[40m" > /dev/null ||
   fail "the banner is not bright cyan on black: $(head -n 1 shown.sgr | cat -v | cut -c1-40)"
 heading=$(sgr_line "Users Baud Rate Report")
 case "$heading" in

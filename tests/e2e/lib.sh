@@ -126,7 +126,7 @@ tmux_wait_dead() {  # waits until the program in the pane has ended, at most $1 
 tmux_wait_for() {  # waits until the pane shows a text, at most $2 seconds
   local limit=$(( $2 * 10 ))
   for _ in $(seq "$limit"); do
-    tmux_capture | grep -qF -- "$1" && return 0
+    tmux_capture | grep -F -- "$1" > /dev/null && return 0
     sleep 0.1
   done
   return 1

@@ -29,7 +29,7 @@ keys -l 'echo typed'; keys Enter
 for _ in $(seq 100); do [ -e leftover ] && break; sleep 0.1; done
 check_eq "typed keys: exit status" 0 "$(cat status)"
 check_eq "typed keys: nothing left for the shell" "" "$(cat leftover 2>/dev/null)"
-screen_text | grep -qF "echo typed" && fail "typed keys: echoed onto the screen"
+screen_text | grep -F "echo typed" > /dev/null && fail "typed keys: echoed onto the screen"
 marked "typed keys"
 tmux_stop; cd ..
 
@@ -69,7 +69,7 @@ for _ in $(seq 300); do [ -s status ] && break; sleep 0.1; done
 check_eq "grown terminal: exit status" 0 "$(cat status)"
 check_eq "grown terminal: nothing said" "" "$(cat errors.out)"
 # The start time follows the first pass and its one-second pause.
-screen_text | sed -n 1p | cut -c1-68 | grep -qE '^Tallyx {37}Start: 21:05:0[01]  Current:$' ||
+screen_text | sed -n 1p | cut -c1-68 | grep -E '^Tallyx {37}Start: 21:05:0[01]  Current:$' > /dev/null ||
   fail "grown terminal: row 1: $(screen_text | sed -n 1p)"
 # 25 lines and the separator, no marker before them.
 check_eq "grown terminal: row 2" "Log-On Profiles   Processing Line:    26   Completion%: 100.00" "$(screen_text | sed -n 2p)"
@@ -97,7 +97,7 @@ printf 'PS1="$ "\n' > shellrc
 shell_prompt_at() {  # the place of the shell's prompt "$ " the program left; WHAT ROW
   sleep 0.5
   check_eq "$1: the prompt's place (column,row from 0)" "2,$(($2 - 1))" "$(tmux_cursor)"
-  tmux_row "$2" | grep -qE $'^(\e\\[(39|49)m)*\\$ ($|\e)' ||
+  tmux_row "$2" | grep -E $'^(\e\\[(39|49)m)*\\$ ($|\e)' > /dev/null ||
     fail "$1: the prompt is not in the terminal's own colours: $(tmux_row "$2" | cat -v)"
 }
 tmux_start bash --rcfile shellrc --noediting -i
@@ -114,7 +114,7 @@ sleep 0.5
 check_eq "stopped: the program stopped" T "$(awk '{print $3}' "/proc/$(cat pid)/stat")"
 check_eq "stopped: the terminal as it was found" "$(cat stty.before)" "$(stty -g < "$pane")"
 # The cursor below the screen, where the shell tells of the stop.
-tmux_capture | sed -n 23p | grep -qF "Stopped" || fail "stopped: the shell's notice is not below the screen"
+tmux_capture | sed -n 23p | grep -F "Stopped" > /dev/null || fail "stopped: the shell's notice is not below the screen"
 keys -l "fg"; keys Enter
 sleep 0.8
 check_eq "continued: the terminal raw again" "$raw" "$(stty -g < "$pane")"
@@ -153,7 +153,7 @@ for _ in $(seq 100); do [ -s status ] && break; sleep 0.1; done
 sleep 0.3
 check_eq "Ctrl-C: exit status" 130 "$(cat status)"
 check_eq "Ctrl-C: the cursor's place (column,row from 0)" "5,22" "$(tmux_cursor)"
-tmux_row 23 | grep -qE $'^(\e\\[(39|49)m)*after($|\e| )' ||
+tmux_row 23 | grep -E $'^(\e\\[(39|49)m)*after($|\e| )' > /dev/null ||
   fail "Ctrl-C: not left in the terminal's own colours: $(tmux_row 23 | cat -v)"
 tmux_stop
 cd ..

@@ -30,7 +30,7 @@ wait "$traced"
 
 check_eq "the record in place holds the run's counts" 12 "$(total_logons)"
 cmp -s -n "$(stat -c %s separated.log)" ACTIVITY.LOG separated.log || fail "the log lost what it had"
-tr '\r' '\n' < ACTIVITY.LOG | grep -q '^+++++ Tallyx Finish Event' || fail "the log is not marked"
+tr '\r' '\n' < ACTIVITY.LOG | grep '^+++++ Tallyx Finish Event' > /dev/null || fail "the log is not marked"
 [ -e Tallyx.jnl ] || fail "no journal beside the record"
 cp Tallyx.dat killed.dat
 

@@ -35,7 +35,7 @@ for program in TALLYX TLYX-RPT TLYX-SET; do
       mkdir work && cd work
       cp ../original.dat Tallyx.dat; cp ../original.log ACTIVITY.LOG; cp ../original.scr BULL3.SCR
       run "$program" -e trace="$step" -e inject="$step:signal=KILL:when=$when"
-      ls | grep -q '\.new$' && killed_somewhere=yes
+      ls | grep '\.new$' > /dev/null && killed_somewhere=yes
       run "$program"
       check_eq "$what, then a run: no temporary file left" "" "$(ls | grep '\.new$')"
       cd .. && rm -rf work

@@ -21,7 +21,7 @@ check_eq "nothing on standard error" "" "$(cat errors.out)"
 check_eq "the three log-ons written after the cut" 3 "$(count_of Logons9600)"
 read_before_cut=$(count_of Logons2400)
 [ "$read_before_cut" -le 40 ] || fail "more log-ons before the cut than there were: $read_before_cut"
-tr '\r' '\n' < ACTIVITY.LOG | grep -q '^+++++ Tallyx Finish Event' || fail "the cut log is not marked"
+tr '\r' '\n' < ACTIVITY.LOG | grep '^+++++ Tallyx Finish Event' > /dev/null || fail "the cut log is not marked"
 timeout 60 "$TALLYX" --no-pause ACTIVITY.LOG > /dev/null 2>> errors.out
 check_eq "the next run: status" 0 $?
 check_eq "the next run counts none of them again" 3 "$(count_of Logons9600)"

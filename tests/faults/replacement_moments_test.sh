@@ -62,7 +62,7 @@ for moment in "${moments[@]}"; do
     if [ "$program" = TALLYX ]; then
       check_eq "$what: the log holds its separator first" "" \
         "$(cmp -n $(( $(stat -c %s ../original.log) + 75 )) ACTIVITY.LOG <(cat ../original.log; printf '%s\r\n' "$separator") 2>&1)"
-      tr '\r' '\n' < ACTIVITY.LOG | grep -q '^+++++ Tallyx Finish Event' || fail "$what: the log is not marked"
+      tr '\r' '\n' < ACTIVITY.LOG | grep '^+++++ Tallyx Finish Event' > /dev/null || fail "$what: the log is not marked"
       [ -s Tallyx.jnl ] || fail "$what: no journal beside the marked log"
     else
       check_eq "$what: the log" "" "$(cmp ACTIVITY.LOG ../original.log 2>&1)"

@@ -100,7 +100,7 @@ tmux_cmd send-keys -t e2e Escape
 tmux_wait_for "Tallyx Reset Menu" 10 || fail "Escape does not open the reset menu"
 tmux_cmd send-keys -t e2e F10
 check_eq "exit status of the installed TLYX-SET" 0 "$(tmux_wait_status 30)"
-tmux_capture | grep -qF "Thank You For Using Tallyx" || fail "no closing line"
+tmux_capture | grep -F "Thank You For Using Tallyx" > /dev/null || fail "no closing line"
 check_eq "TLYX-SET saved the record" 3057 "$(stat -c %s Tallyx.dat)"
 cd ..
 

@@ -17,7 +17,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6; do
   [[ "$depends" == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
-dpkg-deb -f "$deb" Description | grep -q "Wildcat! BBS activity log" || fail "no description"
+dpkg-deb -f "$deb" Description | grep "Wildcat! BBS activity log" > /dev/null || fail "no description"
 
 check_eq "the files of the package" \
   "./usr/bin/TALLYX ./usr/bin/TLYX-RPT ./usr/bin/TLYX-SET ./usr/bin/tallyx-nightly ./usr/lib/systemd/system/tallyx-nightly@.path ./usr/lib/systemd/system/tallyx-nightly@.service ./usr/lib/systemd/system/tallyx-nightly@.timer ./usr/share/doc/tallyx/changelog.gz ./usr/share/doc/tallyx/copyright ./usr/share/doc/tallyx/examples/tallyx-board.conf ./usr/share/man/man1/TALLYX.1.gz ./usr/share/man/man1/TLYX-RPT.1.gz ./usr/share/man/man1/TLYX-SET.1.gz ./usr/share/man/man1/tallyx-nightly.1.gz" \
@@ -31,7 +31,7 @@ dpkg-deb -x "$deb" root
 check_eq "the packed service runs the packed tallyx-nightly" 1 \
   "$(grep -c -- '--init-groups -- /usr/bin/tallyx-nightly.$' root/usr/lib/systemd/system/tallyx-nightly@.service)"
 for program in TALLYX TLYX-RPT TLYX-SET; do
-  file -b "root/usr/bin/$program" | grep -q ", stripped" || fail "$program is not stripped: $(file -b "root/usr/bin/$program")"
+  file -b "root/usr/bin/$program" | grep ", stripped" > /dev/null || fail "$program is not stripped: $(file -b "root/usr/bin/$program")"
 done
 check_eq "the packed page is the built one" "$(cat "$BUILD_DIR/man/TALLYX.1")" "$(zcat root/usr/share/man/man1/TALLYX.1.gz)"
 # The long description: apt shows a line that begins with more than the one blank of the

@@ -56,7 +56,7 @@ for arch in "${windows_architectures[@]}"; do
       *) fail "$what: the log is neither as it was nor separated nor finished: [$behind]" ;;
     esac
     check_eq "$what: size of Tallyx.dat" 3057 "$(stat -c %s run/Tallyx.dat)"
-    ls run | grep -q '\.new$' && [ "$saved" = yes ] && fail "$what: a temporary file was left beside saved counts"
+    ls run | grep '\.new$' > /dev/null && [ "$saved" = yes ] && fail "$what: a temporary file was left beside saved counts"
   done
 done
 finish
