@@ -255,21 +255,22 @@ void countTheStretch(Counting& c, ByteRange range) {
   countEndedLines(c);
 }
 
-// Lets a board half-way through writing a line end it first (a paced run waits, up to a
-// bound; a run without pauses, for logs at rest, does not), so that an append does not cut
-// its line in two.
-void waitForLineEnd(ActivityLog& log, Console& console, Pacing& pacing) {
-  for (int pause = 0; pacing.pauses() && pause < kPausesForALineEnd && !log.beginsLine(log.size());
-       ++pause) {
-    pacing.pause(console, kLinePause);
+// Lets a board half-way through writing a line end it first, up to a bound, so that an
+// append does not cut its line in two. A run without pauses waits all the same: a DOS board
+// writes a line's text and its line end apart, and a catch-up run beside it must leave the
+// log with the same lines as a paced one. A log at rest that ends inside a line costs it a
+// second, once.
+void waitForLineEnd(ActivityLog& log, Console& console) {
+  for (int pause = 0; pause < kPausesForALineEnd && !log.beginsLine(log.size()); ++pause) {
+    console.pause(kLinePause);
     showClock(console.screen, console.clock.timeText());
   }
 }
 
 // The first separator goes right behind the log's last character, a line end or not: a log
 // at rest without a line end gets it glued to its last line, as always. Where it landed.
-std::uint64_t appendFirstSeparator(ActivityLog& log, Console& console, Pacing& pacing) {
-  waitForLineEnd(log, console, pacing);
+std::uint64_t appendFirstSeparator(ActivityLog& log, Console& console) {
+  waitForLineEnd(log, console);
   return log.append(separatorLine() + "\r\n");
 }
 
@@ -534,7 +535,7 @@ struct Undo {
 // front whatever the look said.
 MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk) {
   for (int attempt = 1; attempt <= kMarkerTries; ++attempt) {
-    waitForLineEnd(log, c.console, c.pacing);
+    waitForLineEnd(log, c.console);
     const bool lineEnded = attempt < kMarkerTries && log.beginsLine(log.size());
     const std::string lineEnd = lineEnded ? "" : "\r\n";
     const std::string marker =
@@ -649,7 +650,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     log.removeIfMadeEmpty();
     throw;
   }
-  const std::uint64_t firstSeparator = appendFirstSeparator(log, console, pacing);
+  const std::uint64_t firstSeparator = appendFirstSeparator(log, console);
 
   const LineClassifier classifier;
   const FirstPass first =

@@ -1,5 +1,7 @@
 // A catch-up run (--no-pause) must leave what the paced run leaves: the same log, the same
-// record, the same final screen; it only spends no time waiting and draws less often.
+// record, the same final screen; it only draws less often and spends no time waiting, but
+// for the bounded wait (ten tenths of a second, 2 ticks each) that lets a board end the line
+// the log ends in before the separator goes behind it.
 
 #include <gtest/gtest.h>
 
@@ -88,7 +90,8 @@ TEST_P(CatchUp, LeavesWhatThePacedRunLeavesWithoutWaiting) {
   EXPECT_EQ(unpaced.record, paced.record);
   EXPECT_EQ(differences(unpaced.screen, paced.screen), std::vector<std::string>{});
   EXPECT_EQ(colourLeft(unpaced.screen), colourLeft(paced.screen));
-  EXPECT_EQ(unpaced.waits, 0);
+  const bool endsInsideALine = !c.log.empty() && c.log.back() != '\n';
+  EXPECT_EQ(unpaced.waits, endsInsideALine ? 10 * 2 : 0);
   EXPECT_GT(paced.waits, 0);
 }
 
@@ -141,6 +144,32 @@ TEST(CatchUpScreen, ShowsBothGroupsAndTheLastLine) {
   EXPECT_EQ(run.screen.textAt(14, 11, 6), "     1");  // normal log-off
   EXPECT_EQ(run.screen.cell(14, 16), (Cell{'1', kYellow, kRed}));
   EXPECT_EQ(run.log, "Ann at 2400 BAUD Tue, 21:15\r\nAnn off NORMALLY\r\n" + kSeparator + kMarker + kSeparator);
+}
+
+// A board that has written a line's text and not yet its line end, as a DOS board writes
+// them apart: it ends the line during the run's third wait. Both runs let it, and the
+// separator goes on a line of its own behind the board's line.
+class BoardEndingItsLine : public FakeClock {
+ public:
+  void waitForTickAfter(std::int64_t seen) override {
+    FakeClock::waitForTickAfter(seen);
+    if (waits == 3) writeFile("ACTIVITY.LOG", readFile("ACTIVITY.LOG") + "\r\n");
+  }
+};
+
+TEST(CatchUpBesideABoard, LetsTheBoardEndTheLineItIsWriting) {
+  const std::string text = "Ann off NORMALLY\r\nBob at 9600 BPS Sat, 03:10";
+  for (Pacing pacing : {Pacing::paced(), Pacing::unpaced()}) {
+    SCOPED_TRACE(pacing.pauses() ? "paced" : "--no-pause");
+    TempDir dir;
+    writeFile("ACTIVITY.LOG", text);
+    Screen screen;
+    NullDisplay display;
+    BoardEndingItsLine clock;
+    Console console{screen, display, clock};
+    ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), pacing), ExitStatus::Done);
+    EXPECT_EQ(readFile("ACTIVITY.LOG"), text + "\r\n" + kSeparator + kMarker + kSeparator);
+  }
 }
 
 // A clock whose tick moves on every `step` readings, and a display that notes the tick in
