@@ -256,8 +256,8 @@ void countTheStretch(Counting& c, ByteRange range) {
 }
 
 // Lets a board half-way through writing a line end it first, up to a bound, so that an
-// append does not cut its line in two. A run without pauses waits all the same: a DOS board
-// writes a line's text and its line end apart, and a catch-up run beside it must leave the
+// append does not cut its line in two. A run without pauses waits all the same: a board may
+// write a line's text and its line end apart, and a catch-up run beside it must leave the
 // log with the same lines as a paced one. A log at rest that ends inside a line costs it a
 // second, once.
 void waitForLineEnd(ActivityLog& log, Console& console) {

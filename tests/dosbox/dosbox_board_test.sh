@@ -45,8 +45,12 @@ check_eq "nothing on standard error" "" "$(cat ../../errors.out)"
 check_eq "every log-on the board wrote, counted once" "$lines" \
   "$("$RECORD_DUMP" | awk '$1 == "TotalLogons" { print $2 }')"
 log_lines=$(tr '\r' '\n' < ACTIVITY.LOG | grep -v '^$')
-check_eq "every line of the board's whole in the log" "$lines" \
-  "$(grep -cE '^[0-9]{2}:[0-9]{2} CALLER [0-9]+ \(AKRON, OH\) LOGGED ON AT 2400 BAUD  FRI, 12-16-94$' <<< "$log_lines")"
+whole='^[0-9]{2}:[0-9]{2} CALLER [0-9]+ \(AKRON, OH\) LOGGED ON AT 2400 BAUD  FRI, 12-16-94$'
+whole_lines=$(grep -cE "$whole" <<< "$log_lines")
+check_eq "every line of the board's whole in the log" "$lines" "$whole_lines"
+[ "$whole_lines" = "$lines" ] ||
+  printf 'lines neither whole nor ours:\n%s\n' \
+    "$(grep -vE "$whole" <<< "$log_lines" | grep -vE '^(=+|\+\+\+\+\+ Tallyx Finish Event Date: [0-9-]+ Time: [0-9:]+)$' | cat -A | head -20)" >&2
 check_eq "markers glued behind a line of the board's" 0 "$(grep -c '.+++++ Tallyx' <<< "$log_lines")"
 check_eq "every run marked the log" "$runs" "$(grep -c '^+++++ Tallyx Finish Event' <<< "$log_lines")"
 finish

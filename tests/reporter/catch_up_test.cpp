@@ -146,7 +146,7 @@ TEST(CatchUpScreen, ShowsBothGroupsAndTheLastLine) {
   EXPECT_EQ(run.log, "Ann at 2400 BAUD Tue, 21:15\r\nAnn off NORMALLY\r\n" + kSeparator + kMarker + kSeparator);
 }
 
-// A board that has written a line's text and not yet its line end, as a DOS board writes
+// A board that has written a line's text and not yet its line end, as a board may write
 // them apart: it ends the line during the run's third wait. Both runs let it, and the
 // separator goes on a line of its own behind the board's line.
 class BoardEndingItsLine : public FakeClock {
