@@ -26,6 +26,8 @@ class TextSet {
   bool test(std::size_t id) const { return (words_[id >> 6] >> (id & 63)) & 1; }
   void reset() { words_ = {}; }
   bool any() const { return (words_[0] | words_[1] | words_[2] | words_[3]) != 0; }
+  // Ids 64 * index to 64 * index + 63, as the bits of one word.
+  std::uint64_t word(std::size_t index) const { return words_[index]; }
   TextSet operator&(const TextSet& other) const {
     TextSet both;
     for (std::size_t w = 0; w < words_.size(); ++w) both.words_[w] = words_[w] & other.words_[w];
