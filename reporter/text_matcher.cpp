@@ -116,7 +116,7 @@ TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
 struct TextMatcher::Stream {
   const std::uint8_t* next;
   const std::uint8_t* end;
-  std::uint32_t row = 0;
+  std::size_t row = 0;
   Found* line;  // found[] of the line being scanned
 
   // A row that needs a second look: its texts go to the line, and a line end moves on to the
@@ -154,7 +154,7 @@ void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t
   for (std::size_t done = 0; done < shortest;) {
     const std::size_t steps = std::min(kBlock, shortest - done);
     std::size_t counts[kStreams] = {};
-    std::uint32_t rows[kStreams];
+    std::size_t rows[kStreams];  // as wide as an address, so that no step widens it
     const std::uint8_t* at[kStreams];
     for (std::size_t k = 0; k < kStreams; ++k) {
       rows[k] = streams[k].row;
@@ -177,7 +177,7 @@ void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t
   for (Stream& s : streams) {
     while (s.next < s.end) {
       s.row = next[s.row + classOf[*s.next++]];
-      if (s.row >= firstWithOutput) s.settle(*this, s.row);
+      if (s.row >= firstWithOutput) s.settle(*this, static_cast<std::uint32_t>(s.row));
     }
   }
 }
