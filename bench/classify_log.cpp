@@ -32,14 +32,11 @@ struct Totals {
   long long bytes = 0;
 };
 
-// The byte count comes from a second look at the file, so the timed loop is exactly the
-// reporter's.
+// The byte count comes from the file's size, not from a second read of it, which would cost
+// the process as long as a tenth of the count.
 long long fileSize(const std::string& path) {
   File file(systemDisk(), path, File::Mode::Read);
-  long long size = 0;
-  char buffer[1 << 16];
-  for (std::size_t n; (n = file.read(buffer, sizeof buffer)) > 0;) size += static_cast<long long>(n);
-  return size;
+  return static_cast<long long>(file.identity().st_size);
 }
 
 Totals classify(const std::string& path, StatsRecord& record) {

@@ -87,6 +87,17 @@ constexpr AutomatonBound kTablesAutomaton = automatonBound(tableTexts());
 static_assert(kTableTextCount <= TextMatcher::kMaxTexts,
               "the tables hold more texts than the matcher tells apart");
 static_assert(!kTablesAutomaton.lineEndInText, "a text of the tables holds a carriage return");
+// The texts every line is tested for get the first ids (compileTables): they must stay below 64.
+constexpr std::size_t firstWordIds() {
+  std::size_t nonEmpty = kEventTests.size() + kDayTable.size() + 24;
+  for (const SpeedRow& row : kSpeedTable)
+    for (const std::string_view text : row.texts) nonEmpty += text.empty() ? 0u : 1u;
+  return nonEmpty;
+}
+static_assert(firstWordIds() <= 64,
+              "the event, speed, day and hour texts no longer fit one word of the found set");
+static_assert(kSpeedTable.size() <= 32 && kDayTable.size() <= 32 && kEventTests.size() <= 32,
+              "a table has more rows than its row bits hold");
 static_assert(TextMatcher::rowsFit(kTablesAutomaton.states, kTablesAutomaton.classes),
               "the tables' texts make more states than the matcher's rows can number");
 
@@ -98,14 +109,15 @@ LineClassifier::TextIds LineClassifier::compileTables() {
   auto mark = [](TextMatcher::Found& set, int textId) {
     if (textId >= 0) set.set(static_cast<std::size_t>(textId));
   };
+  // The texts every line is tested for first, so that their ids are below 64 (firstWordIds).
+  for (std::size_t i = 0; i < kEventTests.size(); ++i) ids.event[i] = id(kEventTests[i].text);
   for (std::size_t i = 0; i < kSpeedTable.size(); ++i) {
     ids.speed[i] = {id(kSpeedTable[i].texts[0]), id(kSpeedTable[i].texts[1])};
   }
-  for (const std::string_view unit : kSpeedUnits) mark(ids.speedUnits, id(unit));
   for (std::size_t i = 0; i < kDayTable.size(); ++i) ids.day[i] = id(kDayTable[i].text);
   for (std::size_t h = 0; h < ids.hour.size(); ++h)
     ids.hour[h] = id(hourText(static_cast<int>(h)).view());
-  for (std::size_t i = 0; i < kEventTests.size(); ++i) ids.event[i] = id(kEventTests[i].text);
+  for (const std::string_view unit : kSpeedUnits) mark(ids.speedUnits, id(unit));
   for (std::size_t i = 0; i < kProtocolTests.size(); ++i) {
     ids.upload[i] = id(kProtocolTests[i].uploadText);
     ids.download[i] = id(kProtocolTests[i].downloadText);
@@ -127,15 +139,27 @@ LineClassifier::TextIds LineClassifier::compileTables() {
   ids.bulletinOf.fill(-1);
   ids.doorOf.fill(-1);
   ids.hookOf.fill(-1);
-  for (const auto& pair : ids.speed) {
-    mark(ids.speedTexts, pair[0]);
-    mark(ids.speedTexts, pair[1]);
+  // Each text of the first word: its table, and its rows there as bits.
+  auto inFirstWord = [](std::uint64_t& texts, std::array<std::uint32_t, 64>& rowsOf, int textId,
+                        std::size_t row) {
+    if (textId < 0) return;
+    const auto bit = static_cast<std::size_t>(textId);
+    texts |= std::uint64_t{1} << bit;
+    rowsOf[bit] |= std::uint32_t{1} << row;
+  };
+  TextIds::FirstWord& first = ids.first;
+  for (std::size_t i = 0; i < ids.speed.size(); ++i) {
+    mark(ids.speedTexts, ids.speed[i][0]);
+    mark(ids.speedTexts, ids.speed[i][1]);
+    inFirstWord(first.speedTexts, first.speedRows, ids.speed[i][0], i);
+    inFirstWord(first.speedTexts, first.speedRows, ids.speed[i][1], i);
   }
-  static_assert(kEventTests.size() <= 32);
-  for (std::size_t i = 0; i < kEventTests.size(); ++i) {
-    mark(ids.eventTexts, ids.event[i]);
-    if (ids.event[i] >= 0) ids.eventsOf[static_cast<std::size_t>(ids.event[i])] |= std::uint32_t{1} << i;
-  }
+  for (std::size_t i = 0; i < ids.day.size(); ++i)
+    inFirstWord(first.dayTexts, first.dayRows, ids.day[i], i);
+  for (std::size_t h = 0; h < ids.hour.size(); ++h)
+    inFirstWord(first.hourTexts, first.hourRows, ids.hour[h], h);
+  for (std::size_t i = 0; i < ids.event.size(); ++i)
+    inFirstWord(first.eventTexts, first.eventRows, ids.event[i], i);
   for (std::size_t n = 0; n < ids.bulletin.size(); ++n) {
     number(ids.bulletinTexts, ids.bulletinOf, ids.bulletin[n], n);
   }
@@ -150,36 +174,31 @@ LineClassifier::TextIds LineClassifier::compileTables() {
 
 LineClassifier::LineClassifier() : ids_(compileTables()), matcher_(ids_.texts) {}
 
+// The rows of one table whose texts are among `found`, as bits: the first row is the lowest.
+static std::uint32_t rowsFound(std::uint64_t found, const std::array<std::uint32_t, 64>& rowsOf) {
+  std::uint32_t rows = 0;
+  for (; found != 0; found &= found - 1)
+    rows |= rowsOf[static_cast<std::size_t>(std::countr_zero(found))];
+  return rows;
+}
+
 LineKind LineClassifier::count(const TextMatcher::Found& found, StatsRecord& record) const {
-  bool logon = false;
-  const bool speedFound = (found & ids_.speedTexts).any();
-  for (std::size_t i = 0; speedFound && i < kSpeedTable.size() && !logon; ++i) {
-    if (has(found, ids_.speed[i][0]) || has(found, ids_.speed[i][1])) {
-      increment(record.*kSpeedTable[i].counter);
-      logon = true;
-    }
-  }
-  if (logon) {
+  const TextIds::FirstWord& first = ids_.first;
+  const std::uint64_t word = found.word(0);
+  if (const std::uint32_t speeds = rowsFound(word & first.speedTexts, first.speedRows);
+      speeds != 0) {
+    increment(record.*kSpeedTable[static_cast<std::size_t>(std::countr_zero(speeds))].counter);
     increment(record.TotalLogons);
-    for (std::size_t i = 0; i < kDayTable.size(); ++i) {
-      if (has(found, ids_.day[i])) {
-        increment(record.CallsByDay[kDayTable[i].day]);
-        break;
-      }
-    }
-    for (std::size_t h = 0; h < ids_.hour.size(); ++h) {
-      if (has(found, ids_.hour[h])) {
-        increment(record.CallsByHour[h]);
-        break;
-      }
-    }
+    if (const std::uint32_t days = rowsFound(word & first.dayTexts, first.dayRows); days != 0)
+      increment(record.CallsByDay[kDayTable[static_cast<std::size_t>(std::countr_zero(days))].day]);
+    if (const std::uint32_t hours = rowsFound(word & first.hourTexts, first.hourRows); hours != 0)
+      increment(record.CallsByHour[static_cast<std::size_t>(std::countr_zero(hours))]);
     return LineKind::Logon;
   }
 
-  // The rows whose text was found, then those rows in table order.
-  std::uint32_t rows = 0;
-  (found & ids_.eventTexts).forEach([&](std::size_t id) { rows |= ids_.eventsOf[id]; });
-  for (; rows != 0; rows &= rows - 1) {
+  // The rows whose text was found, in table order.
+  for (std::uint32_t rows = rowsFound(word & first.eventTexts, first.eventRows); rows != 0;
+       rows &= rows - 1) {
     const EventRow& test = kEventTests[static_cast<std::size_t>(std::countr_zero(rows))];
     if (test.raised) increment(record.*test.raised);
     if (test.lowered) decrement(record.*test.lowered);

@@ -62,9 +62,15 @@ class LineClassifier {
     // The texts of each table as a set, so that a line holding none of them costs one test
     // instead of a walk through the table; and for the numbered texts, whose number each is
     // (-1 for a text of no bulletin, door or hook), so that only the texts found are visited.
-    TextMatcher::Found speedTexts, speedUnits, eventTexts, bulletinTexts, doorTexts, hookTexts;
+    TextMatcher::Found speedTexts, speedUnits, bulletinTexts, doorTexts, hookTexts;
     std::array<std::int8_t, TextMatcher::kMaxTexts> bulletinOf{}, doorOf{}, hookOf{};
-    std::array<std::uint32_t, TextMatcher::kMaxTexts> eventsOf{};  // the event rows of a text, as bits
+    // The texts every line is tested for (events, speeds, days, hours) have the ids below
+    // 64, so that one word of the found set holds them all. Of each text, the rows of those
+    // tables it stands in, as bits: the first row that matches is the lowest bit.
+    struct FirstWord {
+      std::uint64_t eventTexts = 0, speedTexts = 0, dayTexts = 0, hourTexts = 0;
+      std::array<std::uint32_t, 64> eventRows{}, speedRows{}, dayRows{}, hourRows{};
+    } first;
   };
   static TextIds compileTables();
 

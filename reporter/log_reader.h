@@ -23,10 +23,7 @@
 #include <string_view>
 
 #include "common/file.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "reporter/line_ends.h"
 
 namespace tallyx::reporter {
 
@@ -140,38 +137,43 @@ class LogReader {
   }
 
  private:
-  // Cuts the lines that end in the buffer into lines_, going past each; how many.
+  // Cuts the lines that end in the buffer into lines_, going past each; how many. The line
+  // ends are found a block at a time (line_ends.h): `ends` holds those of the block at
+  // `block`, the ones in front of `at` cleared.
   std::size_t cutWholeLines() {
+    const char* const buffer = buffer_.data();
+    std::size_t at = position_;
+    std::size_t block = at;
+    std::uint64_t ends = blockEnds(block);
     std::size_t count = 0;
-    while (count < kBatchLines && position_ < end_) {
+    while (count < kBatchLines && at < end_) {
       if (skipLineFeed_) {
         skipLineFeed_ = false;
-        if (buffer_[position_] == '\n' && ++position_ == end_) break;
+        if (buffer[at] == '\n' && ++at == end_) break;
       }
-      const char* start = buffer_.data() + position_;
-      const char* cr = nextCarriageReturn(start, buffer_.data() + end_);
-      if (cr == nullptr) break;
-      const auto length = static_cast<std::size_t>(cr - start);
-      lines_[count++] = std::string_view(start, length);
-      position_ += length + 1;
+      for (;;) {
+        const std::size_t behind = at > block ? at - block : 0;
+        ends = behind < kLineEndBlock ? ends & (~std::uint64_t{0} << behind) : 0;
+        if (ends != 0 || block + kLineEndBlock >= end_) break;
+        block += kLineEndBlock;
+        ends = blockEnds(block);
+      }
+      if (ends == 0) break;
+      const std::size_t cr = block + static_cast<std::size_t>(std::countr_zero(ends));
+      lines_[count++] = std::string_view(buffer + at, cr - at);
+      at = cr + 1;
       skipLineFeed_ = true;
     }
+    position_ = at;
     return count;
   }
 
-  // The first carriage return in [from, end), or none. Log lines are short: sixteen bytes at
-  // a time with SSE2 where the processor has it (every x86-64), which costs less than a call
-  // of memchr for each line.
-  static const char* nextCarriageReturn(const char* from, const char* end) {
-#if defined(__SSE2__)
-    const __m128i lineEnd = _mm_set1_epi8('\r');
-    for (; end - from >= 16; from += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd)));
-      if (found != 0) return from + std::countr_zero(found);
-    }
-#endif
-    return static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+  // The line ends of the block at `block`, which ends at the end of the data if not before.
+  std::uint64_t blockEnds(std::size_t block) const {
+    if (block >= end_) return 0;
+    const std::size_t size = end_ - block;
+    return size >= kLineEndBlock ? carriageReturnBits(buffer_.data() + block)
+                                 : carriageReturnBits(buffer_.data() + block, size);
   }
 
   // Data in the buffer, reading more when it is used up; false at the end of the file.

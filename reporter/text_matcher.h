@@ -26,6 +26,8 @@ class TextSet {
   bool test(std::size_t id) const { return (words_[id >> 6] >> (id & 63)) & 1; }
   void reset() { words_ = {}; }
   bool any() const { return (words_[0] | words_[1] | words_[2] | words_[3]) != 0; }
+  // Ids 64 * index to 64 * index + 63, as the bits of one word.
+  std::uint64_t word(std::size_t index) const { return words_[index]; }
   TextSet operator&(const TextSet& other) const {
     TextSet both;
     for (std::size_t w = 0; w < words_.size(); ++w) both.words_[w] = words_[w] & other.words_[w];
@@ -58,7 +60,7 @@ class TextMatcher {
   // Whether an automaton of `states` states over `classes` character classes has rows enough:
   // the texts given must keep to it, as they must to kMaxTexts.
   static constexpr bool rowsFit(std::size_t states, std::size_t classes) {
-    return (states + 1) * classes <= std::numeric_limits<Row>::max();
+    return (states + 1) * classes <= std::numeric_limits<StateId>::max();
   }
 
   // The texts, identified by their index in this list: at most kMaxTexts, none holding a
@@ -72,26 +74,27 @@ class TextMatcher {
     explicit Scan(const TextMatcher& matcher) : matcher_(&matcher) {}
     void feed(std::string_view piece) {
       const TextMatcher& m = *matcher_;
-      const Row* const next = m.next_.data();
-      const std::uint8_t* const classOf = m.classOf_;
-      const std::uint32_t firstWithOutput = m.firstRowWithOutput_;
-      std::uint32_t row = row_;
+      const StateId* const next = m.next_.data();
+      const std::uint32_t* const columnOf = m.columnOf_;
+      const std::uint32_t firstWithOutput = m.firstWithOutput_;
+      std::uint32_t state = state_;
       for (const char c : piece) {
-        row = next[row + classOf[static_cast<std::uint8_t>(c)]];
-        if (row >= firstWithOutput) [[unlikely]] m.markOutputs(row, found_);
+        state = next[columnOf[static_cast<std::uint8_t>(c)] + state];
+        if (state >= firstWithOutput) [[unlikely]]
+          m.markOutputs(state, found_);
       }
-      row_ = row;
+      state_ = state;
     }
     // The texts seen since the last reset.
     const Found& found() const { return found_; }
     void reset() {
-      row_ = 0;
+      state_ = 0;
       found_.reset();
     }
 
    private:
     const TextMatcher* matcher_;
-    std::uint32_t row_ = 0;
+    std::uint32_t state_ = 0;
     Found found_;
   };
 
@@ -106,35 +109,31 @@ class TextMatcher {
   void scanLines(const char* base, const LineSpan* lines, std::size_t count, Found* found) const;
 
  private:
-  // A state is known by its row: its number times the number of classes, so that a step is
-  // one addition and one load. The states in which some text ends come last, and after them
-  // the line-end state, reached by a carriage return from any state and left as from the
-  // start state; one comparison tells whether a step needs a second look. 16 bits hold
-  // every row of the tables' texts; a larger set of texts is refused.
-  using Row = std::uint16_t;
+  // The table is laid out a column for each character class, a row for each state: a step
+  // loads the next state from the column of the byte read, at the place of the present
+  // state, so that the chain from one state to the next is that one load (the column comes
+  // from the byte, off the chain). The states in which some text ends come last, and after
+  // them the line-end state, reached by a carriage return from any state and left as from
+  // the start state; one comparison tells whether a step needs a second look. 16 bits hold
+  // every state of the tables' texts (rowsFit, which the tables are checked against, asks
+  // more); a larger set of texts is refused.
+  using StateId = std::uint16_t;
   struct Stream;
 
-  void markOutputs(std::uint32_t row, Found& found) const {
-    if (row == lineEndRow_) return;
-    const std::uint32_t k = outputIndex(row);
+  void markOutputs(std::uint32_t state, Found& found) const {
+    if (state == lineEnd_) return;
+    const std::uint32_t k = state - firstWithOutput_;
     for (std::uint32_t i = firstOutput_[k]; i < firstOutput_[k + 1]; ++i) found.set(outputs_[i]);
   }
-  // Which of the states with output (or the line-end state, the last) a row is:
-  // (row - first) / classes_, by a multiplication, exact for 16-bit rows.
-  std::uint32_t outputIndex(std::uint32_t row) const {
-    return static_cast<std::uint32_t>((std::uint64_t{row - firstRowWithOutput_} * stateOfRow_) >>
-                                      32);
-  }
 
-  std::uint8_t classOf_[256] = {};          // byte -> character class; 0 for bytes in no text
-  std::uint32_t classes_ = 0;
-  std::uint64_t stateOfRow_ = 0;            // 2^32 / classes_, rounded up
-  std::vector<Row> next_;                   // row + class -> next row
-  Row firstRowWithOutput_ = 0;
-  Row lineEndRow_ = 0;
+  std::uint32_t columnOf_[256] = {};  // byte -> where its class's column begins in next_
+  std::vector<StateId> next_;         // column + state -> next state
+  StateId firstWithOutput_ = 0;
+  StateId lineEnd_ = 0;
   std::vector<std::uint32_t> firstOutput_;  // outputs of the k-th state with output:
   std::vector<std::uint8_t> outputs_;       //   outputs_[firstOutput_[k] .. firstOutput_[k+1])
-  std::vector<TextSet> outputSets_;         // the same as sets, and an empty one for the line end
+  // The same as sets, and an empty one for the line end: the set of state firstWithOutput_ + k.
+  std::vector<TextSet> outputSets_;
 };
 
 }  // namespace tallyx::reporter
