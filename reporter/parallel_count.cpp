@@ -273,7 +273,10 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
     // No thread to be had: the threads there are count every chunk.
   }
   if (meanwhile && !running.empty()) {
-    while (finished.load() < running.size()) meanwhile();
+    // At least once, however soon the others are done: what it shows is then shown.
+    do {
+      meanwhile();
+    } while (finished.load() < running.size());
   } else {
     countChunks(work);
   }

@@ -75,9 +75,9 @@ inline constexpr std::uint64_t kMinChunkBytes = 1 << 20;
 // lines are counted, a thousand or so at a time, for a screen to show. Reads of `log` go one
 // at a time unless its disk takes them in parallel. A failure of a read on any thread is
 // thrown here, once all have stopped. Given `meanwhile`, this thread counts nothing and
-// calls it again and again until the count is done (to wait a tick and show linesCounted);
-// without, it counts as one of the threads. (`minChunkBytes` is there for the tests, to cut
-// a small log as finely as a large one.)
+// calls it once and then again and again until the count is done (to wait a tick and show
+// linesCounted); without, it counts as one of the threads. (`minChunkBytes` is there for the
+// tests, to cut a small log as finely as a large one.)
 StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t threads,
                           const LineClassifier& classifier, std::size_t keptLength,
                           std::atomic<std::int64_t>& linesCounted,

@@ -216,8 +216,9 @@ TEST(ParallelCount, StretchesWithFewLineEnds) {
   }
 }
 
-// With something to do meanwhile, the calling thread does it until every line is counted, the
-// count as ever: what it sees of the progress only grows, up to the lines of the stretch.
+// With something to do meanwhile, the calling thread does it at least once and until every line
+// is counted, the count as ever: what it sees of the progress only grows, up to the lines of
+// the stretch.
 TEST(ParallelCount, TheCallingThreadMayWatchTheProgress) {
   TempDir dir;
   const LineClassifier classifier;
