@@ -29,6 +29,13 @@ put() {  # put FILE OFFSET TEXT
   printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
 
+# A record of zeros whose general period has begun (03-12-1994 08:00).
+stamped_record() {  # stamped_record FILE
+  head -c 3057 /dev/zero > "$1"
+  put "$1" 0 '03-12-1994'
+  put "$1" 10 '08:00'
+}
+
 # For the runs as another user: the programs copied where every user may run them
 # (bin-TALLYX, bin-TLYX-RPT, bin-TLYX-SET), a record with its period stamped (original.dat)
 # and a log of one log-on (original.log) to start each case from.
@@ -39,9 +46,7 @@ other_users_fixture() {
     variable=${program//-/_}
     install -m 755 "${!variable}" "bin-$program"
   done
-  head -c 3057 /dev/zero > original.dat
-  put original.dat 0 '03-12-1994'
-  put original.dat 10 '08:00'
+  stamped_record original.dat
   printf '18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' > original.log
 }
 

@@ -5,9 +5,7 @@
 # statistics never take the place of a bulletin, and a report names the file as found.
 source "$E2E_LIB"
 
-head -c 3057 /dev/zero > original.dat
-put original.dat 0 '03-12-1994'
-put original.dat 10 '08:00'
+stamped_record original.dat
 printf 'kept behind the record' >> original.dat
 printf '18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' > original.log
 printf 'root:x:0:0:root:/root:/bin/bash\n' > original.passwd

@@ -8,9 +8,7 @@ source "$E2E_LIB"
 need strace
 strace -o /dev/null true 2> /dev/null || skip "strace cannot trace here (ptrace is not permitted)"
 
-head -c 3057 /dev/zero > original.dat
-put original.dat 0 '03-12-1994'
-put original.dat 10 '08:00'
+stamped_record original.dat
 printf '18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' > original.log
 printf 'last night\r\n' > original.scr
 run() {  # run PROGRAM [strace options...]

@@ -6,9 +6,7 @@
 source "$E2E_LIB"
 
 need timeout
-head -c 3057 /dev/zero > original.dat
-put original.dat 0 '03-12-1994'
-put original.dat 10 '08:00'
+stamped_record original.dat
 printf '18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' > original.log
 listing() { find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'; }
 run() {  # run PROGRAM [ARGUMENT]: its status in $status, standard error in errors.out

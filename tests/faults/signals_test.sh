@@ -7,9 +7,7 @@
 source "$E2E_LIB"
 need faketime script perl
 
-head -c 3057 /dev/zero > original.dat
-put original.dat 0 '03-12-1994'
-put original.dat 10 '08:00'
+stamped_record original.dat
 printf 'kept behind the record' >> original.dat
 
 for n in $(seq 40); do
