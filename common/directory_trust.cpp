@@ -61,6 +61,7 @@ std::string directoryOf(const std::string& path) {
 // Windows has no root of the POSIX kind, nor owners that a run could act for.
 void requireTrustedDirectories(Disk&, const std::vector<std::string>&, std::string_view) {}
 void refuseForeignLink(Disk&, const std::string&) {}
+void refuseForeignTarget(Disk&, const std::string&, const struct stat&, bool) {}
 #else
 void requireTrustedDirectories(Disk& disk, const std::vector<std::string>& directories,
                                std::string_view command) {
@@ -90,6 +91,26 @@ void refuseForeignLink(Disk& disk, const std::string& path) {
   throw Refusal(path + " is a symbolic link made by " + disk.userName(link.st_uid) + " in " +
                 shownDirectory(where) + ", which is not theirs; a run as root follows no such " +
                 "link");
+}
+
+void refuseForeignTarget(Disk& disk, const std::string& path, const struct stat& opened,
+                         bool throughLink) {
+  if (!disk.privileged()) return;
+  struct stat directory {};
+  const std::string where = directoryOf(path);
+  const bool known = disk.stat(where, directory) == 0;
+  if (throughLink && opened.st_uid != kRoot && !(known && opened.st_uid == directory.st_uid)) {
+    throw Refusal(path + " is a symbolic link to a file of " + disk.userName(opened.st_uid) +
+                  "'s, who does not own " + shownDirectory(where) +
+                  "; a run as root writes no such file; nothing was written");
+  }
+  if (opened.st_nlink != 1 && !(known && onlyRootWrites(directory))) {
+    throw Refusal(path + " has " + std::to_string(static_cast<long>(opened.st_nlink)) +
+                  " names (a hard link to a file of " + disk.userName(opened.st_uid) + "'s) in " +
+                  shownDirectory(where) +
+                  ", where others may make names; a run as root writes no such file; " +
+                  "nothing was written");
+  }
 }
 #endif
 

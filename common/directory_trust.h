@@ -29,4 +29,12 @@ void requireTrustedDirectories(Disk& disk, const std::vector<std::string>& direc
 // Every open by name (common/file.h) asks this first.
 void refuseForeignLink(Disk& disk, const std::string& path);
 
+// For a run as root, of a file it is about to write that it opened by a name another user
+// may change (`opened` as fstat shows it): a Refusal when it came through a symbolic link
+// and belongs to neither root nor the owner of the link's directory, or when it has a
+// second name (a hard link) in a directory that others may write, where anyone may have
+// made that name to a file of root's.
+void refuseForeignTarget(Disk& disk, const std::string& path, const struct stat& opened,
+                         bool throughLink);
+
 }  // namespace tallyx

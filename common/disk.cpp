@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace tallyx {
 namespace {
@@ -200,6 +203,74 @@ std::string PosixDisk::hostName() {
 bool PosixDisk::processEnded(long process) {
   if (process <= 0 || process > INT_MAX) return false;
   return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
+uid_t PosixDisk::runningUser() { return ::geteuid(); }
+
+bool PosixDisk::memberOf(uid_t user, gid_t group) {
+  const struct passwd* entry = ::getpwuid(user);
+  if (entry == nullptr || entry->pw_name == nullptr) return false;
+  if (entry->pw_gid == group) return true;
+  const std::string name = entry->pw_name;
+  int count = 64;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  if (::getgrouplist(name.c_str(), entry->pw_gid, groups.data(), &count) < 0) {
+    groups.resize(static_cast<std::size_t>(count));
+    if (::getgrouplist(name.c_str(), entry->pw_gid, groups.data(), &count) < 0) return false;
+  }
+  groups.resize(static_cast<std::size_t>(count));
+  return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+namespace {
+
+std::string firstLineOf(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+}  // namespace
+
+// The real user of the status file's "Uid:" line; the executable's path where the
+// system lets us see it (a process of another user's needs root for that).
+bool PosixDisk::processOf(long process, Process& found) {
+  if (process <= 0 || process > INT_MAX) return false;
+  const std::string directory = "/proc/" + std::to_string(process);
+  std::ifstream status(directory + "/status");
+  std::string line;
+  bool haveUser = false;
+  while (std::getline(status, line)) {
+    if (line.rfind("Uid:", 0) != 0) continue;
+    std::istringstream fields(line.substr(4));
+    long user = -1;
+    haveUser = static_cast<bool>(fields >> user) && user >= 0;
+    found.user = static_cast<uid_t>(user);
+    break;
+  }
+  if (!haveUser) return false;
+  found.command = firstLineOf(directory + "/comm");
+  char target[PATH_MAX] = {};
+  const ssize_t n = ::readlink((directory + "/exe").c_str(), target, sizeof target - 1);
+  found.executable = n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+  return true;
+}
+
+int PosixDisk::openReference(const std::string& path) {
+#ifdef O_PATH
+  return retryOnSignal([&] { return ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC); });
+#else
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+// fchmod() takes no O_PATH descriptor; its name under /proc leads to the file itself, never
+// through a link, whatever has been put under the file's own name since.
+int PosixDisk::chmodReferenced(int fd, mode_t mode) {
+  const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+  return retryOnSignal([&] { return ::chmod(opened.c_str(), mode); });
 }
 
 Disk& systemDisk() {

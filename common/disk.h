@@ -105,6 +105,25 @@ class Disk {
   virtual std::string groupName(gid_t group) = 0;
   virtual std::string hostName() = 0;
   virtual bool processEnded(long process) = 0;
+  // The run's own (effective) user, and whether `user` is a member of `group` (as its
+  // primary group or as the group database lists it): who beside the record's owner may
+  // have made a file the programs find there. Windows has no such users: 0 and false.
+  virtual uid_t runningUser() = 0;
+  virtual bool memberOf(uid_t user, gid_t group) = 0;
+  // What the system says of a live process (/proc): its user, its command name and the
+  // path of its executable; false where it says nothing (another system, a process gone).
+  struct Process {
+    uid_t user = 0;
+    std::string command;
+    std::string executable;
+  };
+  virtual bool processOf(long process, Process& found) = 0;
+  // A descriptor that refers to what `path` names without following a last symbolic link
+  // and without opening it (O_PATH): it can be looked at (fstat) and given permissions
+  // (chmodReferenced), for a file of ours whose mode keeps even its owner from opening it.
+  // -1 with ENOSYS where the system has none.
+  virtual int openReference(const std::string& path) = 0;
+  virtual int chmodReferenced(int fd, mode_t mode) = 0;
 };
 
 // Whether lstat() found a symbolic link; on Windows, which has no such type, a reparse point
@@ -154,6 +173,11 @@ class PosixDisk : public Disk {
   std::string groupName(gid_t group) override;
   std::string hostName() override;
   bool processEnded(long process) override;
+  uid_t runningUser() override;
+  bool memberOf(uid_t user, gid_t group) override;
+  bool processOf(long process, Process& found) override;
+  int openReference(const std::string& path) override;
+  int chmodReferenced(int fd, mode_t mode) override;
 };
 
 // The disk the programs use unless a test has put another in its place.

@@ -101,7 +101,29 @@ std::string errorReport(std::string_view program, const FileError& error) {
   return std::string(program) + ": " + error.what();
 }
 
-File::File(Disk& disk, std::string path, Mode mode)
+namespace {
+
+// Opens an existing file without O_CREAT, and makes a missing one with O_EXCL: a name that
+// is a link (made meanwhile too) is then refused by O_NOFOLLOW or O_EXCL, never followed.
+// A name made or removed by another between the two tries is tried again, a few times.
+int openOrMake(Disk& disk, const std::string& path, int flags, mode_t mode, bool& made) {
+  constexpr int kTries = 4;
+  int fd = -1;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    errno = 0;
+    fd = disk.open(path, flags & ~O_CREAT, 0);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    errno = 0;
+    fd = disk.open(path, flags | O_EXCL, mode);
+    if (fd >= 0) made = true;
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return fd;
+}
+
+}  // namespace
+
+File::File(Disk& disk, std::string path, Mode mode, Links links)
     : disk_(disk),
       path_(mode == Mode::CreateNew || mode == Mode::Unnamed ? std::move(path)
                                                              : findAsDos(disk, path)) {
@@ -110,10 +132,17 @@ File::File(Disk& disk, std::string path, Mode mode)
   if (!made) refuseForeignLink(disk_, path_);
   errno = 0;
   // A lock file is made for its owner alone, until it is given the classes that may have it.
+  int flags = openFlags(mode);
+  if (mode == Mode::OwnFile || links == Links::Refuse) flags |= O_NOFOLLOW;
+  if (links == Links::FollowToExisting) flags &= ~O_CREAT;
+  const mode_t permissions = mode == Mode::OwnFile ? 0600 : 0666;
   if (mode == Mode::Unnamed) {
     fd_ = disk_.openUnnamed(path_, 0666);
+  } else if ((flags & O_NOFOLLOW) != 0 && (flags & O_CREAT) != 0 && (flags & O_EXCL) == 0) {
+    fd_ = openOrMake(disk_, path_, flags, permissions, made_);
   } else {
-    fd_ = disk_.open(path_, openFlags(mode), mode == Mode::OwnFile ? 0600 : 0666);
+    fd_ = disk_.open(path_, flags, permissions);
+    made_ = fd_ >= 0 && (flags & O_EXCL) != 0;
   }
   if (fd_ < 0) fail(FileOperation::Open, lastError());
 }

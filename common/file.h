@@ -73,14 +73,20 @@ class File {
     Inspect,
     // Read anywhere and written at its end, created when missing; never waits, as Inspect.
     ReadAppend,
-    // A file of the program's own beside the record, to hold a lock: created when missing,
-    // never opened through a link planted under its name.
+    // A file of the program's own beside the record, to hold a lock: read and written,
+    // created when missing; as Links::Refuse, whatever is asked.
     OwnFile,
   };
 
+  // What the open does with a last symbolic link under the name: follows it (the sysop's
+  // own links to a log or a bulletin); refuses it (ELOOP), and makes a missing file only
+  // with O_EXCL, so that no link planted under the name meanwhile leads the open or the
+  // creation elsewhere; or follows it only to a file that exists, never making one there.
+  enum class Links { Follow, Refuse, FollowToExisting };
+
   // Finds `path` as DOS would (any case) and opens it; a new file (CreateNew) takes the name
   // as given.
-  File(Disk& disk, std::string path, Mode mode);
+  File(Disk& disk, std::string path, Mode mode, Links links = Links::Follow);
   ~File();
   File(const File&) = delete;
   File& operator=(const File&) = delete;
@@ -121,6 +127,8 @@ class File {
   void close();
 
   const std::string& path() const { return path_; }
+  // Whether this open made the file (Links::Refuse and OwnFile, which know it).
+  bool made() const { return made_; }
   // Whether readSomeAt() may be called from several threads at once (Disk::takesParallelReads).
   bool takesParallelReads() const { return disk_.takesParallelReads(); }
 
@@ -130,6 +138,7 @@ class File {
   Disk& disk_;
   std::string path_;  // as opened: the name found on the disk, which the reports give
   int fd_ = -1;
+  bool made_ = false;
 };
 
 }  // namespace tallyx

@@ -73,8 +73,8 @@ std::optional<Journal> readJournal(Disk& disk) {
   if (isSymbolicLink(info)) refuseDamaged("it is a link or no plain file");
   // A FIFO, a device or a directory is refused as such; the look at the open file holds
   // whatever was put under the name since.
-  File file(disk, name, File::Mode::Inspect);
-  requireRegularFile(file);
+  File file(disk, name, File::Mode::Inspect, File::Links::Refuse);
+  requireOurs(disk, file);
   if (file.identity().st_size == 0) return std::nullopt;
   std::string bytes;
   char chunk[8192];
@@ -93,6 +93,7 @@ bool writeJournal(Disk& disk, const Journal& journal) {
   // Renamed over the one there is: a stopped run's journal that this run finishes must stay
   // until the new one is in its place.
   std::unique_ptr<Replacement> replacement;
+  if (foreignOwnFile(disk, kJournalName)) return false;  // another user's, made since
   try {
     replacement = Replacement::begin(disk, findAsDos(disk, kJournalName));
   } catch (const FileError& error) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "common/directory_trust.h"
 #include "common/dos_names.h"
 #include "common/refusal.h"
@@ -83,16 +85,147 @@ void requireRegularFile(File& file) {
   }
 }
 
+#ifdef _WIN32
+// Windows has no owners of the POSIX kind nor a second name of a file's our programs make:
+// every file under one of the programs' names is the run's own.
+std::optional<std::string> whyNotOurs(Disk&, const std::string&, const struct stat&) {
+  return std::nullopt;
+}
+#else
+namespace {
+
+constexpr uid_t kRoot = 0;
+
+// Whether a file of `group` was made by a member of `writers` where the group database does
+// not list its owner (a member given the group by the system alone): in a directory where
+// only its owner and its group may make names, whoever made a file of that group was one.
+bool madeByMember(Disk& disk, gid_t group, gid_t writers) {
+  struct stat directory {};
+  return group == writers && disk.stat(".", directory) == 0 && directory.st_gid == writers &&
+         (directory.st_mode & S_IWOTH) == 0;
+}
+
+// Whether `user` may write the record, and so may have made the files beside it: the run's
+// own user, root, the record's owner, a member of its group where the group may write it
+// (anyone where anyone may). Before there is a record: the directory's owner, or a member
+// of its group where that group may make files there.
+bool writesTheRecord(Disk& disk, uid_t user, gid_t group = static_cast<gid_t>(-1)) {
+  if (user == kRoot || user == disk.runningUser()) return true;
+  struct stat record {};
+  if (disk.stat(findAsDos(disk, kStatsFileName), record) == 0 && S_ISREG(record.st_mode)) {
+    if (user == record.st_uid) return true;
+    if ((record.st_mode & S_IWGRP) != 0 &&
+        (disk.memberOf(user, record.st_gid) || madeByMember(disk, group, record.st_gid)))
+      return true;
+    return (record.st_mode & S_IWOTH) != 0;
+  }
+  struct stat directory {};
+  if (disk.stat(".", directory) != 0) return false;
+  if (user == directory.st_uid) return true;
+  return (directory.st_mode & S_IWGRP) != 0 &&
+         (disk.memberOf(user, directory.st_gid) || madeByMember(disk, group, directory.st_gid));
+}
+
+// Whether only those who may write the record may make names in its directory, so that a
+// second name of the record (a hard link) is the sysop's own.
+bool onlyWritersMakeNames(Disk& disk) {
+  struct stat directory {};
+  if (disk.stat(".", directory) != 0) return false;
+  if ((directory.st_mode & (S_ISVTX | S_IWOTH)) != 0) return false;
+  if (!writesTheRecord(disk, directory.st_uid)) return false;
+  if ((directory.st_mode & S_IWGRP) == 0) return true;
+  struct stat record {};
+  return disk.stat(findAsDos(disk, kStatsFileName), record) == 0 &&
+         record.st_gid == directory.st_gid && (record.st_mode & S_IWGRP) != 0;
+}
+
+}  // namespace
+
+std::optional<std::string> whyNotOurs(Disk& disk, const std::string& name,
+                                      const struct stat& info) {
+  const std::string owner = disk.userName(info.st_uid);
+  if (!S_ISREG(info.st_mode))
+    return name + " is not a regular file (a pipe, a device or a directory)";
+  const bool record = upperCase(lastName(name)) == upperCase(kStatsFileName);
+  if (info.st_nlink != 1 && !(record && onlyWritersMakeNames(disk))) {
+    return name + " has " + std::to_string(static_cast<long>(info.st_nlink)) +
+           " names (a hard link to a file of " + owner + "'s)";
+  }
+  if (!writesTheRecord(disk, info.st_uid, info.st_gid)) {
+    return name + " belongs to " + owner + ", who may not write " + kStatsFileName;
+  }
+  return std::nullopt;
+}
+#endif
+
+void requireOurs(Disk& disk, File& file) {
+  requireRegularFile(file);
+  if (const std::optional<std::string> why = whyNotOurs(disk, file.path(), file.identity())) {
+    throw Refusal(*why + ": it is no file of these programs; look at it and remove it to go " +
+                  "on; nothing was written");
+  }
+}
+
+std::optional<std::string> foreignOwnFile(Disk& disk, const char* name) {
+  const std::string found = findAsDos(disk, name);
+  struct stat info {};
+  if (disk.lstat(found, info) != 0 || isSymbolicLink(info)) return std::nullopt;
+  const std::optional<std::string> why = whyNotOurs(disk, found, info);
+  if (!why) return std::nullopt;
+  return *why + ": it is no file of these programs and was passed over; remove it";
+}
+
+namespace {
+
+#ifndef _WIN32
+// Each class that may write the record may read and write its lock, and its owner always:
+// a record made read-only for a night must not leave a lock file that keeps its owner out.
+mode_t lockPermissions(const struct stat* record) {
+  const mode_t writers = record != nullptr ? record->st_mode : S_IWUSR;
+  return 0600 | ((writers & S_IWGRP) != 0 ? 0060 : 0) | ((writers & S_IWOTH) != 0 ? 0006 : 0);
+}
+
+// A lock file of the run's own user whose mode keeps that user out (one an older run left
+// with none): its mode is put right through a reference that follows no link, once the
+// reference shows a plain file with one name of this user's. Whether it was.
+bool putRightOwnLock(Disk& disk, const std::string& name, mode_t permissions) {
+  const int reference = disk.openReference(name);
+  if (reference < 0) return false;
+  struct stat info {};
+  const bool ours = disk.fstat(reference, info) == 0 && S_ISREG(info.st_mode) &&
+                    info.st_nlink == 1 && info.st_uid == disk.runningUser();
+  const bool changed = ours && disk.chmodReferenced(reference, permissions) == 0;
+  disk.close(reference);
+  return changed;
+}
+#endif
+
+std::unique_ptr<File> openOwnLock(Disk& disk, const char* name) {
+  try {
+    return std::make_unique<File>(disk, name, File::Mode::OwnFile);
+  } catch (const FileError& error) {
+#ifndef _WIN32
+    struct stat record {};
+    const bool hasRecord = disk.stat(findAsDos(disk, kStatsFileName), record) == 0;
+    if (error.code() != EACCES || !putRightOwnLock(disk, findAsDos(disk, name),
+                                                   lockPermissions(hasRecord ? &record : nullptr)))
+      throw;
+    return std::make_unique<File>(disk, name, File::Mode::OwnFile);
+#else
+    throw;
+#endif
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<File> openLockFile(Disk& disk, const char* name) {
-  auto file = std::make_unique<File>(disk, name, File::Mode::OwnFile);
-  requireRegularFile(*file);
+  auto file = openOwnLock(disk, name);
+  requireOurs(disk, *file);
 #ifndef _WIN32  // no owners, nor read and write bits by class
   struct stat record {};
   const bool hasRecord = disk.stat(findAsDos(disk, kStatsFileName), record) == 0;
-  const mode_t writers = hasRecord ? (record.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) : S_IWUSR;
-  // Each class that may write the record may read and write its lock; no other may open it.
-  const mode_t wanted = (writers & S_IWUSR ? 0600 : 0) | (writers & S_IWGRP ? 0060 : 0) |
-                        (writers & S_IWOTH ? 0006 : 0);
+  const mode_t wanted = lockPermissions(hasRecord ? &record : nullptr);
   const struct stat lock = file->identity();
   // Only the lock's owner (or root) may change it; for anyone else it stays as it is.
   if (hasRecord && (lock.st_uid != record.st_uid || lock.st_gid != record.st_gid)) {

@@ -42,10 +42,32 @@ void requireTrustedRun(Disk& disk, const std::vector<std::string>& directories,
 // put under the name of one of the programs' files.
 void requireRegularFile(File& file);
 
-// Opens a lock file beside the record (creating it when missing) for a lock only those who
-// may write the record can take: it belongs to the record's owner and group and may be read
-// and written by exactly the classes that may write the record (0600 beside a record of
-// 0644, 0660 beside one of 0664; 0600 where there is no record yet), whatever the umask.
+// Why a file found under one of the programs' names (`name`, as `info` shows it) is no file
+// of theirs, or none when it is: one of theirs is a regular file with one name (the record
+// may have more where only its writers may make names in its directory), made by someone
+// who may write the record: the run's own user, root, the record's owner, or a member of
+// its group where that group may write it (before there is a record: the directory's owner
+// or a member of its writing group). Nothing else is believed, written or given an owner
+// or a mode: another user could have put it there. Always none on Windows.
+std::optional<std::string> whyNotOurs(Disk& disk, const std::string& name, const struct stat& info);
+
+// A Refusal (one line: the file, its owner, what to do) unless the file just opened is a
+// regular file and one of the programs' own (whyNotOurs).
+void requireOurs(Disk& disk, File& file);
+
+// For a file that is passed over rather than refused (the resume point: no other user may
+// stop the nightly count by making one): the one line that says so, when the file under
+// `name` is no file of ours; none when it is, or is missing, or is a link (looked at where
+// it is opened).
+std::optional<std::string> foreignOwnFile(Disk& disk, const char* name);
+
+// Opens a lock file beside the record for a lock only those who may write the record can
+// take, creating it when missing with O_EXCL and never through a link: refused unless it is
+// one of ours (requireOurs). It belongs to the record's owner and group and may be read and
+// written by its owner always, by the group where the group may write the record, by others
+// where they may (0600 beside a record of 0644 or 0444, 0660 beside one of 0664; 0600 where
+// there is no record yet), whatever the umask. A lock file of the run's own user that its
+// mode keeps out is put right first, through a reference that follows no link.
 std::unique_ptr<File> openLockFile(Disk& disk, const char* name);
 
 }  // namespace tallyx

@@ -58,8 +58,9 @@ std::vector<LogResumePoint> readResumePoints(Disk& disk) {
     throw FileError(name, FileOperation::Examine, errno != 0 ? errno : EIO);
   }
   if (isSymbolicLink(info)) return {};
-  File file(disk, name, File::Mode::Inspect);
+  File file(disk, name, File::Mode::Inspect, File::Links::Refuse);
   requireRegularFile(file);  // a FIFO, a device or a directory put under its name
+  if (whyNotOurs(disk, name, file.identity())) return {};  // passed over (foreignOwnFile)
   std::string bytes;
   char chunk[4096];
   for (std::size_t n;
@@ -113,6 +114,7 @@ std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& 
 void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points) {
   const std::string name = findAsDos(disk, kResumePointName);
   std::unique_ptr<Replacement> replacement;
+  if (foreignOwnFile(disk, kResumePointName)) return;  // never changed, as it is never read
   try {
     replacement = Replacement::begin(disk, name);
   } catch (const FileError& error) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "common/directory_trust.h"
 #include "common/dos_names.h"
 #include "common/refusal.h"
 #include "record/own_files.h"
@@ -57,13 +58,31 @@ void ActivityLog::refuseIfNotCountable(const struct stat& info) const {
   refuseIfOwnFile();
 }
 
+// The log is opened so that nothing put under its name meanwhile leads the write elsewhere:
+// a name that was no link is opened without following one (a link swapped in is refused)
+// and made only with O_EXCL; a link (the sysop's own, see refuseForeignLink) is followed
+// only to a file that exists, the one it led to when it was looked at.
 void ActivityLog::open() {
-  const bool existed = disk_.exists(findAsDos(disk_, path_));
-  file_ = std::make_unique<File>(disk_, path_, File::Mode::ReadAppend);
+  const std::string name = findAsDos(disk_, path_);
+  struct stat seen {};
+  const bool link = disk_.lstat(name, seen) == 0 && isSymbolicLink(seen);
+  struct stat target {};
+  const bool reached = link && disk_.stat(name, target) == 0;
+  try {
+    file_ = std::make_unique<File>(disk_, path_, File::Mode::ReadAppend,
+                                   link ? File::Links::FollowToExisting : File::Links::Refuse);
+  } catch (const FileError& error) {
+    if (error.code() != ELOOP) throw;
+    throw Refusal(path_ + " became a symbolic link while it was opened; nothing was written");
+  }
   const struct stat info = file_->identity();
-  made_ = !existed && info.st_size == 0;
+  made_ = file_->made() && info.st_size == 0;
   // What the name gives now, should it have been swapped since it was looked at.
   refuseIfNotCountable(info);
+  if (link && (!reached || info.st_dev != target.st_dev || info.st_ino != target.st_ino))
+    throw Refusal(path_ + " led elsewhere when it was opened than when it was looked at; " +
+                  "nothing was written");
+  refuseForeignTarget(disk_, file_->path(), info, link);
   identity_ = identityOf(info);
   lock();
 }

@@ -644,6 +644,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
       throw Refusal(lineFeedRefusal(logPath));
     lock.emplace(disk, "TALLYX");
     journal = takeJournal(disk, log);
+    if (const auto passedOver = foreignOwnFile(disk, kResumePointName)) notice(*passedOver);
     points = readResumePoints(disk);
     stats.emplace(disk);
   } catch (...) {

@@ -457,6 +457,18 @@ bool Win32Disk::processEnded(long process) {
   return ended;
 }
 
+// Windows has no owners of the POSIX kind: every file is the run's own, every lock's holder
+// "another process", and no mode keeps an owner out.
+uid_t Win32Disk::runningUser() { return 0; }
+
+bool Win32Disk::memberOf(uid_t, gid_t) { return false; }
+
+bool Win32Disk::processOf(long, Process&) { return false; }
+
+int Win32Disk::openReference(const std::string&) { return failWith(ENOSYS); }
+
+int Win32Disk::chmodReferenced(int, mode_t) { return failWith(ENOSYS); }
+
 Disk& systemDisk() {
   static Win32Disk disk;
   return disk;

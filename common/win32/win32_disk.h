@@ -71,6 +71,11 @@ class Win32Disk : public Disk {
   std::string groupName(gid_t group) override;
   std::string hostName() override;
   bool processEnded(long process) override;
+  uid_t runningUser() override;
+  bool memberOf(uid_t user, gid_t group) override;
+  bool processOf(long process, Process& found) override;
+  int openReference(const std::string& path) override;
+  int chmodReferenced(int fd, mode_t mode) override;
 
  private:
   struct OpenFile {

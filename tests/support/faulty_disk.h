@@ -247,6 +247,18 @@ class FaultyDisk : public Disk {
   std::string groupName(gid_t group) override { return real_.groupName(group); }
   std::string hostName() override { return real_.hostName(); }
   bool processEnded(long process) override { return real_.processEnded(process); }
+  uid_t runningUser() override { return runsAsRoot ? 0 : real_.runningUser(); }
+  bool memberOf(uid_t user, gid_t group) override { return real_.memberOf(user, group); }
+  bool processOf(long process, Process& found) override { return real_.processOf(process, found); }
+  int openReference(const std::string& path) override {
+    if (fails("reference " + path)) return -1;
+    const int fd = real_.openReference(path);
+    if (fd >= 0) paths_[fd] = path;
+    return fd;
+  }
+  int chmodReferenced(int fd, mode_t mode) override {
+    return fails("chmod " + paths_[fd]) ? -1 : real_.chmodReferenced(fd, mode);
+  }
   bool runsAsRoot = false;
 
  private:
