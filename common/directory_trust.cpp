@@ -61,6 +61,7 @@ std::string directoryOf(const std::string& path) {
 // Windows has no root of the POSIX kind, nor owners that a run could act for.
 void requireTrustedDirectories(Disk&, const std::vector<std::string>&, std::string_view) {}
 void refuseForeignLink(Disk&, const std::string&) {}
+void refuseForeignLink(Disk&, const std::string&, const struct stat&) {}
 void refuseForeignTarget(Disk&, const std::string&, const struct stat&, bool) {}
 #else
 void requireTrustedDirectories(Disk& disk, const std::vector<std::string>& directories,
@@ -83,7 +84,11 @@ void requireTrustedDirectories(Disk& disk, const std::vector<std::string>& direc
 void refuseForeignLink(Disk& disk, const std::string& path) {
   if (!disk.privileged()) return;
   struct stat link {};
-  if (disk.lstat(path, link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == kRoot) return;
+  if (disk.lstat(path, link) == 0) refuseForeignLink(disk, path, link);
+}
+
+void refuseForeignLink(Disk& disk, const std::string& path, const struct stat& link) {
+  if (!disk.privileged() || !S_ISLNK(link.st_mode) || link.st_uid == kRoot) return;
   struct stat directory {};
   const std::string where = directoryOf(path);
   if (disk.stat(where, directory) == 0 && directory.st_uid == link.st_uid) return;

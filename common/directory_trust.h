@@ -28,6 +28,9 @@ void requireTrustedDirectories(Disk& disk, const std::vector<std::string>& direc
 // nor the owner of its directory, which the run would follow to wherever that user chose.
 // Every open by name (common/file.h) asks this first.
 void refuseForeignLink(Disk& disk, const std::string& path);
+// The same of the link that lstat() showed as `link`: the one the run decided to follow,
+// whatever the name shows by now.
+void refuseForeignLink(Disk& disk, const std::string& path, const struct stat& link);
 
 // For a run as root, of a file it is about to write that it opened by a name another user
 // may change (`opened` as fstat shows it): a Refusal when it came through a symbolic link

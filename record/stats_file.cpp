@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "common/directory_trust.h"
 #include "common/dos_names.h"
 #include "common/refusal.h"
 #include "common/replacement.h"
@@ -32,6 +33,7 @@ std::unique_ptr<File> openRecord(Disk& disk, const std::string& name, File::Mode
     requireOurs(disk, *file);
     return file;
   }
+  refuseForeignLink(disk, found, seen);
   struct stat target {};
   const bool reached = disk.stat(found, target) == 0;
   auto file = std::make_unique<File>(disk, name, mode, File::Links::FollowToExisting);

@@ -66,6 +66,7 @@ void ActivityLog::open() {
   const std::string name = findAsDos(disk_, path_);
   struct stat seen {};
   const bool link = disk_.lstat(name, seen) == 0 && isSymbolicLink(seen);
+  if (link) refuseForeignLink(disk_, name, seen);
   struct stat target {};
   const bool reached = link && disk_.stat(name, target) == 0;
   try {
