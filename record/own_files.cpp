@@ -91,6 +91,8 @@ void requireRegularFile(File& file) {
 std::optional<std::string> whyNotOurs(Disk&, const std::string&, const struct stat&) {
   return std::nullopt;
 }
+
+bool mayWriteRecord(Disk&, uid_t) { return false; }
 #else
 namespace {
 
@@ -141,6 +143,8 @@ bool onlyWritersMakeNames(Disk& disk) {
 
 }  // namespace
 
+bool mayWriteRecord(Disk& disk, uid_t user) { return writesTheRecord(disk, user); }
+
 std::optional<std::string> whyNotOurs(Disk& disk, const std::string& name,
                                       const struct stat& info) {
   const std::string owner = disk.userName(info.st_uid);
@@ -159,8 +163,11 @@ std::optional<std::string> whyNotOurs(Disk& disk, const std::string& name,
 #endif
 
 void requireOurs(Disk& disk, File& file) {
-  requireRegularFile(file);
-  if (const std::optional<std::string> why = whyNotOurs(disk, file.path(), file.identity())) {
+  const struct stat info = file.identity();
+  if (!S_ISREG(info.st_mode)) {
+    throw Refusal(file.path() + " is not a regular file (a pipe, a device or a directory)");
+  }
+  if (const std::optional<std::string> why = whyNotOurs(disk, file.path(), info)) {
     throw Refusal(*why + ": it is no file of these programs; look at it and remove it to go " +
                   "on; nothing was written");
   }

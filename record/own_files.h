@@ -51,6 +51,10 @@ void requireRegularFile(File& file);
 // or a mode: another user could have put it there. Always none on Windows.
 std::optional<std::string> whyNotOurs(Disk& disk, const std::string& name, const struct stat& info);
 
+// Whether `user` may write the record, as whyNotOurs() asks it of a file's owner (always
+// false on Windows, which has no such users).
+bool mayWriteRecord(Disk& disk, uid_t user);
+
 // A Refusal (one line: the file, its owner, what to do) unless the file just opened is a
 // regular file and one of the programs' own (whyNotOurs).
 void requireOurs(Disk& disk, File& file);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "common/directory_trust.h"
 #include "common/dos_names.h"
 #include "common/refusal.h"
@@ -19,20 +21,23 @@ bool sameFile(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// The record under its name, believed only as one of the programs' own files (see
-// requireOurs). A name that is no link is opened without following one, and made only with
-// O_EXCL; the sysop's own link to the record (one that a run as root may follow, see
-// refuseForeignLink) is followed only to a file that exists, and only to the file it led to
-// when it was looked at, never to one swapped in meanwhile.
-std::unique_ptr<File> openRecord(Disk& disk, const std::string& name, File::Mode mode) {
-  struct stat seen {};
-  const std::string found = findAsDos(disk, name);
-  const bool link = disk.lstat(found, seen) == 0 && isSymbolicLink(seen);
-  if (!link) {
+}  // namespace
+
+// A link is followed only where a run as root may follow it (refuseForeignLink), and only
+// to the file it led to when it was looked at, never to one swapped in meanwhile.
+std::unique_ptr<File> openStatsFile(Disk& disk, const std::string& name, File::Mode mode) {
+  try {
     auto file = std::make_unique<File>(disk, name, mode, File::Links::Refuse);
     requireOurs(disk, *file);
     return file;
+  } catch (const FileError& error) {
+    if (error.code() != ELOOP) throw;
   }
+  // A symbolic link: looked at, then followed to what it led to then.
+  struct stat seen {};
+  const std::string found = findAsDos(disk, name);
+  if (disk.lstat(found, seen) != 0 || !isSymbolicLink(seen))
+    throw Refusal(found + " became a symbolic link while it was opened; nothing was written");
   refuseForeignLink(disk, found, seen);
   struct stat target {};
   const bool reached = disk.stat(found, target) == 0;
@@ -45,10 +50,8 @@ std::unique_ptr<File> openRecord(Disk& disk, const std::string& name, File::Mode
   return file;
 }
 
-}  // namespace
-
 StatsFile::StatsFile(Disk& disk, Access access)
-    : disk_(disk), file_(openRecord(disk, kStatsFileName, openMode(access))) {}
+    : disk_(disk), file_(openStatsFile(disk, kStatsFileName, openMode(access))) {}
 
 StatsRecord StatsFile::read() {
   RecordBytes bytes{};
@@ -77,11 +80,11 @@ void StatsFile::write(const StatsRecord& record) {
     replacement->finish();
   } catch (const FileError&) {
     // The old file keeps the name: the record stays usable for a write that puts it right.
-    file_ = openRecord(disk_, name, File::Mode::ReadWrite);
+    file_ = openStatsFile(disk_, name, File::Mode::ReadWrite);
     throw;
   }
   // Later reads and the close go to the file that now has the name.
-  file_ = openRecord(disk_, name, File::Mode::ReadWrite);
+  file_ = openStatsFile(disk_, name, File::Mode::ReadWrite);
 }
 
 void StatsFile::writeInPlace(const RecordBytes& bytes) {

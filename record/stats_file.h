@@ -13,6 +13,12 @@ namespace tallyx {
 
 inline constexpr const char* kStatsFileName = "Tallyx.dat";
 
+// Opens the record under `name` as `mode` asks, believed only as one of the programs' own
+// files (record/own_files.h): a name that is no link is opened without following one and
+// made only with O_EXCL; the sysop's own link to it is followed only to a file that
+// exists, the one it led to when it was looked at. A Refusal for anything else.
+std::unique_ptr<File> openStatsFile(Disk& disk, const std::string& name, File::Mode mode);
+
 class StatsFile {
  public:
   enum class Access {

@@ -6,6 +6,7 @@
 #include "common/directory_trust.h"
 #include "common/dos_names.h"
 #include "common/refusal.h"
+#include "record/lock_holder.h"
 #include "record/own_files.h"
 #include "record/stats_file.h"
 
@@ -63,18 +64,23 @@ void ActivityLog::refuseIfNotCountable(const struct stat& info) const {
 // and made only with O_EXCL; a link (the sysop's own, see refuseForeignLink) is followed
 // only to a file that exists, the one it led to when it was looked at.
 void ActivityLog::open() {
-  const std::string name = findAsDos(disk_, path_);
-  struct stat seen {};
-  const bool link = disk_.lstat(name, seen) == 0 && isSymbolicLink(seen);
-  if (link) refuseForeignLink(disk_, name, seen);
+  bool link = false;
   struct stat target {};
-  const bool reached = link && disk_.stat(name, target) == 0;
+  bool reached = false;
   try {
-    file_ = std::make_unique<File>(disk_, path_, File::Mode::ReadAppend,
-                                   link ? File::Links::FollowToExisting : File::Links::Refuse);
+    file_ = std::make_unique<File>(disk_, path_, File::Mode::ReadAppend, File::Links::Refuse);
   } catch (const FileError& error) {
     if (error.code() != ELOOP) throw;
-    throw Refusal(path_ + " became a symbolic link while it was opened; nothing was written");
+    // A symbolic link: looked at, then followed to what it led to then.
+    const std::string name = findAsDos(disk_, path_);
+    struct stat seen {};
+    link = disk_.lstat(name, seen) == 0 && isSymbolicLink(seen);
+    if (!link)
+      throw Refusal(path_ + " became a symbolic link while it was opened; nothing was written");
+    refuseForeignLink(disk_, name, seen);
+    reached = disk_.stat(name, target) == 0;
+    file_ =
+        std::make_unique<File>(disk_, path_, File::Mode::ReadAppend, File::Links::FollowToExisting);
   }
   const struct stat info = file_->identity();
   made_ = file_->made() && info.st_size == 0;
@@ -96,7 +102,14 @@ void ActivityLog::lock() {
                               (error.code() == EACCES || error.code() == EPERM) &&
                               !disk_.exists(findAsDos(disk_, kLogLockName));
     if (!cannotCreate) throw;
-    if (!file_->tryLock(kLogLockByte)) refuseAsCounted("another process");
+    // Any reader of the log may lock it: the holder is named only as the system shows it.
+    if (!tryLockWithin(*file_, kLogLockByte)) {
+      if (const long process = ourHolder(disk_, *file_, kLogLockByte + 1, "TALLYX"))
+        refuseAsCounted("process " + std::to_string(process));
+      throw Refusal(path_ + " is locked by " + describedHolder(disk_, *file_, kLogLockByte) +
+                    "; nothing was written");
+    }
+    file_->tryLockAsProcess(kLogLockByte + 1);
     return;
   }
   const std::uint64_t byte = lockByteOf(identity_);
