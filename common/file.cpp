@@ -27,6 +27,8 @@ int openFlags(File::Mode mode) {
       return O_RDONLY | O_NONBLOCK | O_NOCTTY;
     case File::Mode::ReadAppend:
       return O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY;
+    case File::Mode::Overwrite:
+      return O_WRONLY | O_CREAT | O_NOCTTY;
     case File::Mode::OwnFile:
       return O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   }

@@ -73,6 +73,9 @@ class File {
     Inspect,
     // Read anywhere and written at its end, created when missing; never waits, as Inspect.
     ReadAppend,
+    // Written from its start, created when missing, never emptied at its opening: the
+    // caller cuts it back once it has seen what it opened.
+    Overwrite,
     // A file of the program's own beside the record, to hold a lock: read and written,
     // created when missing; as Links::Refuse, whatever is asked.
     OwnFile,

@@ -78,8 +78,10 @@ long processOf(std::string_view name, std::string_view prefix) {
 // What a run killed in the middle of a replacement left beside the file: its temporary file,
 // under a name that says its host and its process. Only those of this host whose process is
 // gone are removed; another host's, and a live run's, are theirs. A name is removed, never
-// followed, and only where it is a plain file, as the run made it.
-void removeTemporariesOfEndedRuns(Disk& disk, const std::string& path) {
+// followed, and only where it is a plain file of one name, as the run made it, of the run's
+// own user or of the replaced file's owner (whom a run as root gives it): another user's
+// file under such a name is none of ours.
+void removeTemporariesOfEndedRuns(Disk& disk, const std::string& path, const struct stat* old) {
   const std::string directory = directoryOf(path);
   const std::string prefix = nameOf(path) + "." + disk.hostName() + ".";
   for (const std::string& name : disk.list(directory)) {
@@ -87,7 +89,10 @@ void removeTemporariesOfEndedRuns(Disk& disk, const std::string& path) {
     if (process == 0 || !disk.processEnded(process)) continue;
     const std::string left = path.find('/') == std::string::npos ? name : directory + "/" + name;
     struct stat info {};
-    if (disk.lstat(left, info) == 0 && S_ISREG(info.st_mode)) disk.unlink(left);
+    if (disk.lstat(left, info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) continue;
+    const bool ours =
+        info.st_uid == disk.runningUser() || (old != nullptr && info.st_uid == old->st_uid);
+    if (ours) disk.unlink(left);
   }
 }
 
@@ -143,7 +148,7 @@ std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& p
     if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return nullptr;
     requireWritable(disk, path);
   }
-  removeTemporariesOfEndedRuns(disk, path);
+  removeTemporariesOfEndedRuns(disk, path, existing ? &info : nullptr);
   const std::string temporary = temporaryName(disk, path);
   // One left by a run of ours that was killed (the same process id, after a restart). The
   // name is removed, never followed: whatever it was, it cannot make us write elsewhere.

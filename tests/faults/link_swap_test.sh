@@ -5,7 +5,8 @@
 # name in a directory only root may write. The run may count or refuse; it never writes
 # any file but the log, never makes one through the link. Each target is tried 100 times
 # as fast as the runs go, and 100 times with every open of the log held back a moment
-# (strace), which widens the window between the look and the open. With
+# (strace), which widens the window between the look and the open. TLYX-RPT meets the
+# same with the bulletin's name. With
 # fs.protected_symlinks set the kernel itself keeps root from such a link; it is cleared
 # for this test and put back. Needs root, a second user (setpriv), python3 and strace.
 source "$E2E_LIB"
@@ -38,40 +39,45 @@ mkdir -m 1777 shared && cd shared
 cp ../original.dat Tallyx.dat
 install -m 644 -o "$user" -g "$group" ../original.log ACTIVITY.LOG
 
-tries() {  # tries TARGET DELAY: 100 root runs against the swapper; counts the outcomes
-  local target=$1 delay=$2 try
+install -m 644 -o "$user" -g "$group" /dev/null BULL3.TXT
+tries() {  # tries PROGRAM TARGET DELAY: 100 root runs against the swapper; counts the outcomes
+  local program=$1 target=$2 delay=$3 try name=ACTIVITY.LOG
+  local command=(../bin-TALLYX --no-pause ACTIVITY.LOG)
+  if [ "$program" = TLYX-RPT ]; then name=BULL3.TXT command=(../bin-TLYX-RPT B/BULL3.TXT); fi
   rm -f swap ../stop-swapping
   as_user ln -s "$target" swap
-  as_user /usr/bin/python3 ../swapper.py ACTIVITY.LOG swap 120 > ../swapper.out 2>&1 &
+  as_user /usr/bin/python3 ../swapper.py "$name" swap 120 > ../swapper.out 2>&1 &
   local swapper=$!
   for _ in $(seq 50); do grep -q swapping ../swapper.out 2> /dev/null && break; sleep 0.1; done
   grep -q swapping ../swapper.out || fail "the swapper did not start: $(cat ../swapper.out)"
   local ran=0 refused=0 other=0
   for try in $(seq 100); do
     if [ "$delay" = 0 ]; then
-      ../bin-TALLYX --no-pause ACTIVITY.LOG > /dev/null 2> ../errors.out
+      "${command[@]}" > /dev/null 2> ../errors.out
     else
-      strace -f -o /dev/null -P ACTIVITY.LOG -e trace=openat -e inject=openat:delay_enter="$delay" \
-        ../bin-TALLYX --no-pause ACTIVITY.LOG > /dev/null 2> ../errors.out
+      strace -f -o /dev/null -P "$name" -e trace=openat -e inject=openat:delay_enter="$delay" \
+        "${command[@]}" > /dev/null 2> ../errors.out
     fi
     case $? in 0) ran=$((ran + 1)) ;; 5) refused=$((refused + 1)) ;; *) other=$((other + 1)) ;; esac
     sed -i '/^strace: /d' ../errors.out
-    [ "$(wc -l < ../errors.out)" -le 1 ] || fail "$target, delay $delay, try $try: more than one line: $(cat ../errors.out)"
+    [ "$(wc -l < ../errors.out)" -le 1 ] || fail "$program, $target, delay $delay, try $try: more than one line: $(cat ../errors.out)"
   done
   touch ../stop-swapping; wait "$swapper"
-  echo "against a link to $target, each open of the log held ${delay}us: $ran ran, $refused refused, $other failed otherwise"
-  check_eq "a link to $target, held ${delay}us: root's file" "" "$(cmp ../secret ../original.secret 2>&1)"
-  check_eq "a link to $target, held ${delay}us: root's file's owner and mode" "600 0:0" "$(stat -c '%a %u:%g' ../secret)"
-  check_eq "a link to $target, held ${delay}us: nothing made in root's directory" "" "$(ls -A ../rootonly)"
-  check_eq "a link to $target, held ${delay}us: the log is a file of its owner's" "regular file $user" \
-    "$(stat -c '%F %u' ACTIVITY.LOG)"
-  check_eq "a link to $target, held ${delay}us: the names in the directory" \
-    "ACTIVITY.LOG Tallylog.lck Tallyx.dat Tallyx.lck Tallyx.pos swap" "$(ls | tr '\n' ' ' | sed 's/ $//')"
+  echo "$program against a link to $target, each open of $name held ${delay}us: $ran ran, $refused refused, $other failed otherwise"
+  check_eq "$program, a link to $target, held ${delay}us: root's file" "" "$(cmp ../secret ../original.secret 2>&1)"
+  check_eq "$program, a link to $target, held ${delay}us: root's file's owner and mode" "600 0:0" "$(stat -c '%a %u:%g' ../secret)"
+  check_eq "$program, a link to $target, held ${delay}us: nothing made in root's directory" "" "$(ls -A ../rootonly)"
+  check_eq "$program, a link to $target, held ${delay}us: $name is a file of its owner's" "regular file $user" \
+    "$(stat -c '%F %u' "$name")"
+  check_eq "$program, a link to $target, held ${delay}us: the names in the directory" \
+    "ACTIVITY.LOG BULL3.TXT Tallylog.lck Tallyx.dat Tallyx.lck Tallyx.pos swap" "$(ls | tr '\n' ' ' | sed 's/ $//')"
 }
 
 for target in "$scratch/secret" "$scratch/rootonly/made-by-root"; do
-  tries "$target" 0
-  tries "$target" 50000
+  tries TALLYX "$target" 0
+  tries TALLYX "$target" 50000
 done
+tries TLYX-RPT "$scratch/secret" 0
+tries TLYX-RPT "$scratch/secret" 50000
 
 finish
