@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The locks of the programs belong to those who may write the record. The lock files are
-# made with the record's owner and group and exactly the classes that may write it,
-# whatever the umask; another user who may read the log and the directory cannot hold a
+# made with the record's owner and group, for their owner always and for each other class
+# that may write the record, whatever the umask; another user who may read the log and the directory cannot hold a
 # lock against the sysop; in a group directory every member can run every program. Needs
 # root, to make the files and to become other users (setpriv).
 source "$E2E_LIB"
@@ -25,8 +25,8 @@ run_as() {
   status=$?
 }
 
-# The lock files' owner, group and permissions: those of the record's writers, whatever
-# the umask of the run that made them.
+# The lock files' owner, group and permissions: those of the record's writers (its owner
+# always), whatever the umask of the run that made them.
 records=("644|600" "664|660" "666|666" "none|600")
 for umask in 000 022 077; do
   for record in "${records[@]}"; do
