@@ -16,6 +16,7 @@ command -v setpriv > /dev/null || skip "setpriv is not installed"
 [ -x /usr/bin/python3 ] || skip "python3 is missing, to swap the names"
 command -v strace > /dev/null || skip "strace is not installed"
 strace -f -o /dev/null true 2> /dev/null || skip "strace cannot trace processes here"
+no_leak_check_under_strace
 user=$(id -u nobody 2> /dev/null) || skip "there is no user nobody"
 group=$(id -g nobody)
 as_user() { setpriv --reuid="$user" --regid="$group" --clear-groups "$@"; }
