@@ -104,8 +104,9 @@ for name in Tallyx.lck Tallylog.lck; do
   done
 done
 
-# Hard links to a file of root's under each of the programs' names. The file keeps its
-# owner, its mode and its bytes.
+# Hard links to a file of root's under each of the programs' names, beside a record its
+# group may write (a lock file is given the record's group and mode 0660). The file keeps
+# its owner, its mode and its bytes.
 cases=("Tallyx.lck TALLYX refused" "Tallyx.lck TLYX-SET refused" "Tallylog.lck TALLYX refused"
        "Tallyx.dat TALLYX refused" "Tallyx.dat TLYX-SET refused" "Tallyx.dat TLYX-RPT refused"
        "Tallyx.jnl TALLYX refused" "Tallyx.jnl TLYX-SET refused" "Tallyx.pos TALLYX passed")
@@ -113,6 +114,7 @@ for case in "${cases[@]}"; do
   read -r name program outcome <<< "$case"
   what="$program beside $name hard-linked to root's file"
   fresh
+  chgrp 12345 Tallyx.dat && chmod 664 Tallyx.dat
   rm -f "$name" && ln ../secret "$name"
   run "$program"
   if [ "$outcome" = refused ]; then
