@@ -25,6 +25,7 @@ constexpr std::size_t kCounterSize = 4;
 constexpr std::uint64_t kLongestBody =
     8 + kDateLength + kTimeLength + 8 * 9 + kLongestPath + 8 + kCounterSize * 200;
 constexpr int kMostKeptAside = 10;
+constexpr const char* kNotThisVersion = "it does not begin as a history of this version";
 
 constexpr struct {
   unsigned group;
@@ -145,7 +146,7 @@ std::optional<std::pair<HistoryEntry, std::uint64_t>> entryAt(std::string_view r
 bool isTornEnd(std::string_view rest) {
   std::string_view in = rest;
   std::uint64_t length = 0;
-  if (!takeNumber(in, length) || in.size() < length + 8) return true;
+  if (!takeNumber(in, length) || (length <= kLongestBody && in.size() < length + 8)) return true;
   return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\0'; });
 }
 
@@ -310,10 +311,12 @@ HistoryContents decodeHistory(std::string_view bytes) {
   if (bytes.size() < kMagic.size()) {
     // An empty file, or a new one whose first append was torn.
     contents.damaged = !kMagic.starts_with(bytes);
+    if (contents.damaged) contents.why = kNotThisVersion;
     return contents;
   }
   if (!bytes.starts_with(kMagic)) {
     contents.damaged = true;
+    contents.why = kNotThisVersion;
     return contents;
   }
   std::uint64_t at = kMagic.size();
@@ -322,6 +325,7 @@ HistoryContents decodeHistory(std::string_view bytes) {
     auto entry = entryAt(rest);
     if (!entry) {
       contents.damaged = !isTornEnd(rest);
+      if (contents.damaged) contents.why = "an entry in it does not read";
       break;
     }
     contents.entries.push_back(std::move(entry->first));
@@ -346,9 +350,7 @@ std::vector<std::string> appendToHistory(Disk& disk, const HistoryAppend& append
   HistoryContents contents = decodeHistory(bytes);
   if (contents.damaged) {
     history.file->close();
-    const std::string kept =
-        keepAside(disk, contents.entries.empty() ? "it does not begin as a history of this version"
-                                                 : "an entry in it does not read");
+    const std::string kept = keepAside(disk, contents.why);
     if (kept.empty()) {
       said.push_back("no history kept this run: " + findAsDos(disk, kHistoryName) +
                      " is damaged and cannot be kept aside");

@@ -123,6 +123,7 @@ struct HistoryContents {
   std::vector<std::uint64_t> starts;  // where each entry begins
   std::uint64_t wholeEnd = 0;
   bool damaged = false;
+  std::string why;  // what is wrong with a damaged history
 };
 HistoryContents decodeHistory(std::string_view bytes);
 

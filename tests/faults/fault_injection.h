@@ -212,7 +212,19 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
                 code == EACCES && startsWith(operations[n - 1], std::string("open ") + own);
             sameNames = sameNames || (refused && outcome.names == without(complete.names, own));
           }
-          ok = outcome.files == complete.files && sameNames && outcome.report.empty();
+          // A directory that refuses the journal or the history: the count goes on without
+          // the history, which says so in one line.
+          const std::string& failed = operations[n - 1];
+          const std::string file = failed.substr(failed.find(' ') + 1);
+          const bool historyRefused =
+              code == EACCES && (startsWith(file, "Tallyx.jnl") || startsWith(file, "Tallyx.hst"));
+          const bool saidAsItShould =
+              outcome.report.empty() ||
+              (historyRefused && startsWith(outcome.report, flow.program + ": no history kept") &&
+               std::count(outcome.report.begin(), outcome.report.end(), '\n') == 1);
+          sameNames = sameNames ||
+                      (historyRefused && outcome.names == without(complete.names, "Tallyx.hst"));
+          ok = outcome.files == complete.files && sameNames && saidAsItShould;
           EXPECT_TRUE(ok) << "a run that went on must have done everything";
         } else {
           const std::string code_text = "error " + std::to_string(code) + " (" + std::strerror(code) + ")\n";
