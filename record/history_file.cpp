@@ -374,6 +374,20 @@ std::vector<std::string> appendToHistory(Disk& disk, const HistoryAppend& append
   return said;
 }
 
+void dropUnsavedReset(Disk& disk, std::uint64_t recordOnDisk) {
+  const std::string name = findAsDos(disk, kHistoryName);
+  if (!disk.exists(name)) return;
+  std::vector<std::string> said;
+  OpenHistory history = openHistory(disk, said);
+  if (!history.file) return;
+  const HistoryContents contents = decodeHistory(readAll(*history.file));
+  if (endsInUnsavedReset(contents, recordOnDisk)) {
+    history.file->truncate(contents.starts.back());
+    history.file->sync();
+  }
+  history.file->close();
+}
+
 std::vector<HistoryEntry> readHistory(Disk& disk, std::optional<std::uint64_t> recordNow) {
   const std::string name = findAsDos(disk, kHistoryName);
   if (!disk.exists(name)) return {};

@@ -151,6 +151,10 @@ struct HistoryAppend {
 // the append itself are FileErrors, as those of the record are.
 std::vector<std::string> appendToHistory(Disk& disk, const HistoryAppend& append);
 
+// Drops a last reset entry whose save never came (see above), for a save of TLYX-SET that
+// clears nothing; a history that is not there, or cannot be opened, is left alone.
+void dropUnsavedReset(Disk& disk, std::uint64_t recordOnDisk);
+
 // The entries of Tallyx.hst for a reader: none when there is none; a reset whose save never
 // came left out. A damaged history gives the entries in front of the damage.
 std::vector<HistoryEntry> readHistory(Disk& disk, std::optional<std::uint64_t> recordNow);
