@@ -3,16 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "common/console.h"
 #include "common/display.h"
 #include "common/disk.h"
 #include "common/options.h"
 #include "common/program.h"
+#include "common/standard_output.h"
 #include "common/native_devices.h"
 #include "creator/history_csv.h"
 #include "creator/run.h"
@@ -60,13 +56,7 @@ int writeHistory(const tallyx::Options& options, const tallyx::Notices& notices)
       "TLYX-RPT", console,
       [&] {
         return tallyx::creator::writeHistoryCsv(target, tallyx::systemDisk(),
-                                                [](std::string_view csv) {
-#ifdef _WIN32
-                                                  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-                                                  std::fwrite(csv.data(), 1, csv.size(), stdout);
-                                                  std::fflush(stdout);
-                                                });
+                                                tallyx::writeStandardOutput);
       },
       tallyx::ScreenUse::Optional, notices));
 }

@@ -155,6 +155,25 @@ inline bool follows(Rule rule, const std::string& before, const std::string& com
   return false;
 }
 
+// Calls `stopAt(n, torn)` for each operation `n` of a run (counted from 1), and once more
+// with `torn` for a write, which a stop there leaves half-written; how many stops.
+inline int forEachStop(const std::vector<std::string>& operations,
+                       const std::function<void(std::size_t, bool)>& stopAt) {
+  int stops = 0;
+  for (std::size_t n = 1; n <= operations.size(); ++n) {
+    const bool write =
+        startsWith(operations[n - 1], "write ") || startsWith(operations[n - 1], "pwrite ");
+    for (const bool torn : {false, true}) {
+      if (torn && !write) continue;
+      SCOPED_TRACE("stopped at operation " + std::to_string(n) + " (" + operations[n - 1] + ")" +
+                   (torn ? " half-way" : ""));
+      ++stops;
+      stopAt(n, torn);
+    }
+  }
+  return stops;
+}
+
 struct Tally {
   int tried = 0;
   int survived = 0;

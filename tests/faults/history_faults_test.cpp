@@ -34,10 +34,6 @@ RecordBytes recordOf(const std::string& file) {
   return bytes;
 }
 
-bool isWrite(const std::string& operation) {
-  return startsWith(operation, "write ") || startsWith(operation, "pwrite ");
-}
-
 const std::string kBoardsNextLine = "20:15 JOHN SMITH LOGGED ON AT 9600 BAUD  FRI, 12-16-94\r\n";
 
 // Each stop, with and without a history there already, and with the board writing a line
@@ -74,39 +70,33 @@ TEST(HistoryOfAStoppedRun, HasOneEntryForItsStretchWhereverItStopped) {
         std::find(operations.begin(), operations.end(), "unlink Tallyx.jnl") - operations.begin() +
         1);
     ASSERT_LE(journalRemoved, operations.size());
-    for (std::size_t n = 1; n <= operations.size(); ++n) {
-      for (const bool torn : {false, true}) {
-        if (torn && !isWrite(operations[n - 1])) continue;
-        SCOPED_TRACE("stopped at operation " + std::to_string(n) + " (" + operations[n - 1] + ")" +
-                     (torn ? " half-way" : "") + (earlierEntry ? ", behind an earlier entry" : ""));
-        ++tried;
-        TempDir dir;
-        const std::size_t earlier = prepare(earlierEntry);
-        const RecordBytes before = recordOf(recordWithTail());
-        stoppedAt(static_cast<int>(n), torn);
-        writeFile("ACTIVITY.LOG", readFile("ACTIVITY.LOG") + kBoardsNextLine);
-        FaultyDisk clean;
-        ASSERT_EQ(countTheLog(clean), ExitStatus::Done);
+    SCOPED_TRACE(earlierEntry ? "behind an earlier entry" : "the history's first entry");
+    tried += forEachStop(operations, [&](std::size_t n, bool torn) {
+      TempDir dir;
+      const std::size_t earlier = prepare(earlierEntry);
+      const RecordBytes before = recordOf(recordWithTail());
+      stoppedAt(static_cast<int>(n), torn);
+      writeFile("ACTIVITY.LOG", readFile("ACTIVITY.LOG") + kBoardsNextLine);
+      FaultyDisk clean;
+      ASSERT_EQ(countTheLog(clean), ExitStatus::Done);
 
-        const HistoryContents contents = decodeHistory(readFile(kHistoryName));
-        EXPECT_FALSE(contents.damaged);
-        EXPECT_EQ(contents.wholeEnd, readFile(kHistoryName).size());
-        // Stopped before its journal was removed, the run is finished by the next one: one
-        // entry for both. Stopped behind it, the run was done, and the next is a run of its
-        // own, with an entry of its own.
-        const std::size_t runs = n <= journalRemoved ? 1 : 2;
-        ASSERT_EQ(contents.entries.size(), earlier + runs);
-        std::vector<Counter> sum(historyCounters().size(), 0);
-        for (std::size_t e = earlier; e < contents.entries.size(); ++e)
-          for (std::size_t c = 0; c < sum.size(); ++c)
-            sum[c] = wrappingAdd(sum[c], contents.entries[e].changes[c]);
-        const std::vector<Counter> gained =
-            counterChanges(before, recordOf(readFile("Tallyx.dat")));
-        EXPECT_EQ(sum, gained);
-        // TOM BAKER's log-on lies in front of the log's marker: only the board's next line.
-        EXPECT_EQ(gained[0], 1);
-      }
-    }
+      const HistoryContents contents = decodeHistory(readFile(kHistoryName));
+      EXPECT_FALSE(contents.damaged);
+      EXPECT_EQ(contents.wholeEnd, readFile(kHistoryName).size());
+      // Stopped before its journal was removed, the run is finished by the next one: one
+      // entry for both. Stopped behind it, the run was done, and the next is a run of its
+      // own, with an entry of its own.
+      const std::size_t runs = n <= journalRemoved ? 1 : 2;
+      ASSERT_EQ(contents.entries.size(), earlier + runs);
+      std::vector<Counter> sum(historyCounters().size(), 0);
+      for (std::size_t e = earlier; e < contents.entries.size(); ++e)
+        for (std::size_t c = 0; c < sum.size(); ++c)
+          sum[c] = wrappingAdd(sum[c], contents.entries[e].changes[c]);
+      const std::vector<Counter> gained = counterChanges(before, recordOf(readFile("Tallyx.dat")));
+      EXPECT_EQ(sum, gained);
+      // TOM BAKER's log-on lies in front of the log's marker: only the board's next line.
+      EXPECT_EQ(gained[0], 1);
+    });
   }
   EXPECT_GT(tried, 200);
 }

@@ -61,38 +61,27 @@ TEST(HistoryOfAReset, IsThereExactlyWhenItsSaveIs) {
     ASSERT_EQ(readHistory(systemDisk(), std::nullopt).size(), 1u);
   }
   int saved = 0;
-  for (std::size_t n = 1; n <= operations.size(); ++n) {
-    for (const bool torn : {false, true}) {
-      if (torn && !startsWith(operations[n - 1], "write ") &&
-          !startsWith(operations[n - 1], "pwrite "))
-        continue;
-      SCOPED_TRACE("stopped at operation " + std::to_string(n) + " (" + operations[n - 1] + ")" +
-                   (torn ? " half-way" : ""));
-      TempDir dir;
-      writeFile("Tallyx.dat", recordWithTail());
-      {
-        FaultyDisk disk;
-        disk.stopAt(static_cast<int>(n), torn);
-        try {
-          saveWith(disk, doorsCleared());
-        } catch (const testkit::Stopped&) {
-        }
+  forEachStop(operations, [&](std::size_t n, bool torn) {
+    TempDir dir;
+    writeFile("Tallyx.dat", recordWithTail());
+    {
+      FaultyDisk disk;
+      disk.stopAt(static_cast<int>(n), torn);
+      try {
+        saveWith(disk, doorsCleared());
+      } catch (const testkit::Stopped&) {
       }
-      FaultyDisk clean;
-      ASSERT_EQ(saveWith(clean, {Key::extended(extended_key::kF10)}), ExitStatus::Done);
-      const StatsRecord record = decode([] {
-        RecordBytes bytes{};
-        const std::string file = readFile("Tallyx.dat");
-        std::copy_n(file.begin(), std::min(file.size(), bytes.size()), bytes.begin());
-        return bytes;
-      }());
-      // The doors' period stamped with the fake clock's day, where it was 03-12-1994.
-      const bool resetSaved = text(record.DoorSetupDate) == "12-22-2026";
-      saved += resetSaved ? 1 : 0;
-      const std::vector<HistoryEntry> entries = decodeHistory(readFile(kHistoryName)).entries;
-      EXPECT_EQ(entries.size(), resetSaved ? 1u : 0u);
     }
-  }
+    FaultyDisk clean;
+    ASSERT_EQ(saveWith(clean, {Key::extended(extended_key::kF10)}), ExitStatus::Done);
+    RecordBytes bytes{};
+    const std::string file = readFile("Tallyx.dat");
+    std::copy_n(file.begin(), std::min(file.size(), bytes.size()), bytes.begin());
+    // The doors' period stamped with the fake clock's day, where it was 03-12-1994.
+    const bool resetSaved = text(decode(bytes).DoorSetupDate) == "12-22-2026";
+    saved += resetSaved ? 1 : 0;
+    EXPECT_EQ(decodeHistory(readFile(kHistoryName)).entries.size(), resetSaved ? 1u : 0u);
+  });
   EXPECT_GT(saved, 0);
 }
 
