@@ -1,12 +1,16 @@
 // TLYX-RPT: writes the ANSI or ASCII statistics bulletin from Tallyx.dat.
 
 #include <cstdio>
+#include <string>
 
 #include "common/console.h"
+#include "common/display.h"
 #include "common/disk.h"
 #include "common/options.h"
 #include "common/program.h"
+#include "common/standard_output.h"
 #include "common/native_devices.h"
+#include "creator/history_csv.h"
 #include "creator/run.h"
 
 namespace {
@@ -14,6 +18,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: TLYX-RPT [--] A/BULLETIN\n"
     "  or:  TLYX-RPT [--] B/BULLETIN\n"
+    "  or:  TLYX-RPT --history FILE\n"
     "  or:  TLYX-RPT --help | --version\n"
     "Write the statistics bulletin BULLETIN from Tallyx.dat in the current directory:\n"
     "with ANSI colour sequences after A/, as plain ASCII text after B/ (either case).\n"
@@ -21,6 +26,8 @@ constexpr std::string_view kUsage =
     "file of that name is replaced. Tallyx.dat is only read (created empty when\n"
     "missing). Any other command line shows the help screen.\n"
     "\n"
+    "  --history FILE  write the board's history (Tallyx.hst beside Tallyx.dat) as\n"
+    "              CSV to FILE, replaced whole (- for standard output), and exit\n"
     "  --help      print this usage and exit\n"
     "  --version   print the name and version and exit\n"
     "  --          end the options\n"
@@ -30,19 +37,44 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
+// The history as CSV: no screen is drawn, so that standard output may take the CSV.
+int writeHistory(const tallyx::Options& options, const tallyx::Notices& notices) {
+  const std::string target(*options.value("--history"));
+  tallyx::Screen screen;
+  tallyx::NullDisplay display;
+  tallyx::SystemClock clock;
+  tallyx::Console console{screen, display, clock};
+  if (target.empty() || !options.tail.empty()) {
+    std::fputs(target.empty()
+                   ? "TLYX-RPT: --history takes a file to write (- for standard output)\n"
+                   : "TLYX-RPT: --history writes the history alone: give the bulletin "
+                     "in a run of its own; nothing was written\n",
+               stderr);
+    return static_cast<int>(tallyx::ExitStatus::Help);
+  }
+  return static_cast<int>(tallyx::runProgram(
+      "TLYX-RPT", console,
+      [&] {
+        return tallyx::creator::writeHistoryCsv(target, tallyx::systemDisk(),
+                                                tallyx::writeStandardOutput);
+      },
+      tallyx::ScreenUse::Optional, notices));
+}
+
 int main(int argc, char** argv) {
-  const tallyx::Options options = tallyx::parseOptions(argc, argv);
+  const tallyx::Options options = tallyx::parseOptions(argc, argv, {}, {"--history"});
   if (const auto information = tallyx::informationAsked(options, "TLYX-RPT", kUsage)) {
     std::fputs(information->c_str(), stdout);
     return static_cast<int>(tallyx::ExitStatus::Done);
   }
+  tallyx::Notices notices;
+  if (options.value("--history")) return writeHistory(options, notices);
   tallyx::Screen screen;
   tallyx::NativeView view;
   tallyx::SystemClock clock;
   tallyx::Console console{screen, view, clock};
   // A mistyped option shows the help screen, as any other command line that is no switch
   // and path; the word is named.
-  tallyx::Notices notices;
   if (!options.unknown.empty())
     notices.push_back(tallyx::unknownOptionNotice("TLYX-RPT", options.unknown));
   return static_cast<int>(tallyx::runProgram(

@@ -9,6 +9,7 @@
 #include "common/refusal.h"
 #include "common/replacement.h"
 #include "common/text.h"
+#include "record/history_file.h"
 #include "record/journal.h"
 #include "record/record_lock.h"
 #include "record/resume_file.h"
@@ -23,7 +24,9 @@ constexpr OwnFile kOwnFiles[] = {
     {kRecordLockName, "the lock file of the statistics file"},
     {kLogLockName, "the lock file of the logs being counted"},
     {kResumePointName, "the resume point of TALLYX"},
+    {kHistoryName, "the history of the counts"},
 };
+constexpr OwnFile kDamagedHistory = {kDamagedHistoryName, "a damaged history kept aside"};
 constexpr OwnFile kTemporaryFile = {"", "a temporary file of a replacement"};
 
 std::size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
@@ -60,6 +63,7 @@ std::optional<OwnFile> ownFileAt(Disk& disk, const std::string& path) {
   if (isTemporaryName(lastName(found))) return kTemporaryFile;
   const std::string name = upperCase(lastName(path));
   const bool beside = besideTheRecord(disk, path);
+  if (beside && name.starts_with(upperCase(kDamagedHistoryName))) return kDamagedHistory;
   struct stat given {};
   const bool exists = disk.stat(found, given) == 0;
   for (const OwnFile& own : kOwnFiles) {

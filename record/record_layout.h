@@ -11,66 +11,73 @@
 namespace tallyx {
 namespace layout {
 
-// The layout of the record, field by field with its offset, in record order.
+// The layout of the record, field by field with its offset and its name, in record order.
+// The names are those the manual gives the fields, and the columns of the history's CSV.
+template <class Record, class Visit>
+constexpr void forEachNamedField(Record& r, Visit&& at) {
+  at(0, r.SetupDate, "SetupDate");
+  at(10, r.SetupTime, "SetupTime");
+  at(15, r.HighestDoor, "HighestDoor");
+  at(17, r.HighestBulletin, "HighestBulletin");
+  at(19, r.SysopFirstName, "SysopFirstName");
+  at(34, r.SysopLastName, "SysopLastName");
+  at(54, r.BbsName, "BbsName");
+  at(94, r.Reserved, "Reserved");
+  at(102, r.TotalLogons, "TotalLogons");
+  at(106, r.LogonsLocal, "LogonsLocal");
+  at(110, r.Logons300, "Logons300");
+  at(114, r.Logons1200, "Logons1200");
+  at(118, r.Logons2400, "Logons2400");
+  at(122, r.Logons4800, "Logons4800");
+  at(126, r.Logons9600, "Logons9600");
+  at(130, r.Logons14400, "Logons14400");
+  at(134, r.Logons19200, "Logons19200");
+  at(138, r.Logons38400, "Logons38400");
+  at(142, r.CallsByDay, "CallsByDay");
+  at(170, r.CallsByHour, "CallsByHour");
+  at(266, r.LogoffNormal, "LogoffNormal");
+  at(270, r.LogoffDropped, "LogoffDropped");
+  at(274, r.LogoffExceeded, "LogoffExceeded");
+  at(278, r.LogoffForced, "LogoffForced");
+  at(282, r.LogoffNoActivity, "LogoffNoActivity");
+  at(286, r.LogoffBadPassword, "LogoffBadPassword");
+  at(290, r.UploadsTotal, "UploadsTotal");
+  at(294, r.DownloadsTotal, "DownloadsTotal");
+  at(298, r.ZmodemUp, "ZmodemUp");
+  at(302, r.ZmodemDown, "ZmodemDown");
+  at(306, r.XmodemUp, "XmodemUp");
+  at(310, r.XmodemDown, "XmodemDown");
+  at(314, r.YmodemUp, "YmodemUp");
+  at(318, r.YmodemDown, "YmodemDown");
+  at(322, r.KermitUp, "KermitUp");
+  at(326, r.KermitDown, "KermitDown");
+  at(330, r.AsciiUp, "AsciiUp");
+  at(334, r.AsciiDown, "AsciiDown");
+  at(338, r.OtherUp, "OtherUp");
+  at(342, r.OtherDown, "OtherDown");
+  at(346, r.UploadFailures, "UploadFailures");
+  at(350, r.DownloadFailures, "DownloadFailures");
+  at(354, r.SysopPages, "SysopPages");
+  at(358, r.NewsletterReads, "NewsletterReads");
+  at(362, r.BulletinSetupDate, "BulletinSetupDate");
+  at(372, r.BulletinSetupTime, "BulletinSetupTime");
+  at(377, r.BulletinReads, "BulletinReads");
+  at(537, r.BulletinNames, "BulletinNames");
+  at(1457, r.DoorSetupDate, "DoorSetupDate");
+  at(1467, r.DoorSetupTime, "DoorSetupTime");
+  at(1472, r.DoorUses, "DoorUses");
+  at(1672, r.DoorNames, "DoorNames");
+  at(2822, r.HookSetupDate, "HookSetupDate");
+  at(2832, r.HookSetupTime, "HookSetupTime");
+  at(2837, r.HookUses, "HookUses");
+  at(2869, r.DosDrops, "DosDrops");
+  at(2873, r.HookNames, "HookNames");
+}
+
+// The same, field by field with its offset only.
 template <class Record, class Visit>
 constexpr void forEachField(Record& r, Visit&& at) {
-  at(0, r.SetupDate);
-  at(10, r.SetupTime);
-  at(15, r.HighestDoor);
-  at(17, r.HighestBulletin);
-  at(19, r.SysopFirstName);
-  at(34, r.SysopLastName);
-  at(54, r.BbsName);
-  at(94, r.Reserved);
-  at(102, r.TotalLogons);
-  at(106, r.LogonsLocal);
-  at(110, r.Logons300);
-  at(114, r.Logons1200);
-  at(118, r.Logons2400);
-  at(122, r.Logons4800);
-  at(126, r.Logons9600);
-  at(130, r.Logons14400);
-  at(134, r.Logons19200);
-  at(138, r.Logons38400);
-  at(142, r.CallsByDay);
-  at(170, r.CallsByHour);
-  at(266, r.LogoffNormal);
-  at(270, r.LogoffDropped);
-  at(274, r.LogoffExceeded);
-  at(278, r.LogoffForced);
-  at(282, r.LogoffNoActivity);
-  at(286, r.LogoffBadPassword);
-  at(290, r.UploadsTotal);
-  at(294, r.DownloadsTotal);
-  at(298, r.ZmodemUp);
-  at(302, r.ZmodemDown);
-  at(306, r.XmodemUp);
-  at(310, r.XmodemDown);
-  at(314, r.YmodemUp);
-  at(318, r.YmodemDown);
-  at(322, r.KermitUp);
-  at(326, r.KermitDown);
-  at(330, r.AsciiUp);
-  at(334, r.AsciiDown);
-  at(338, r.OtherUp);
-  at(342, r.OtherDown);
-  at(346, r.UploadFailures);
-  at(350, r.DownloadFailures);
-  at(354, r.SysopPages);
-  at(358, r.NewsletterReads);
-  at(362, r.BulletinSetupDate);
-  at(372, r.BulletinSetupTime);
-  at(377, r.BulletinReads);
-  at(537, r.BulletinNames);
-  at(1457, r.DoorSetupDate);
-  at(1467, r.DoorSetupTime);
-  at(1472, r.DoorUses);
-  at(1672, r.DoorNames);
-  at(2822, r.HookSetupDate);
-  at(2832, r.HookSetupTime);
-  at(2837, r.HookUses);
-  at(2869, r.DosDrops);
-  at(2873, r.HookNames);
+  forEachNamedField(r, [&](std::size_t offset, auto& field, const char*) { at(offset, field); });
 }
 
 template <class T>

@@ -22,6 +22,13 @@ std::string finishMarkerLine(std::string_view date, std::string_view clockTime) 
          std::string(kTimeLabel) + std::string(shortTime(clockTime));
 }
 
+MarkerClock clockOfMarker(std::string_view markerLine) {
+  constexpr std::size_t kDateAt = kMarkerPrefix.size() + kDateLabel.size();
+  constexpr std::size_t kTimeAt = kDateAt + 10 + kTimeLabel.size();
+  if (markerLine.size() < kTimeAt + 5) return {};
+  return {std::string(markerLine.substr(kDateAt, 10)), std::string(markerLine.substr(kTimeAt, 5))};
+}
+
 bool isMarkerLine(std::string_view lineStart) { return lineStart.starts_with(kMarkerPrefix); }
 
 namespace {

@@ -20,6 +20,13 @@ std::string separatorLine();
 // "+++++ Tallyx Finish Event Date: MM-DD-YYYY Time: HH:MM".
 std::string finishMarkerLine(std::string_view date, std::string_view clockTime);
 
+// The date and time a finish marker line of this program's holds ("MM-DD-YYYY", "HH:MM").
+struct MarkerClock {
+  std::string date;
+  std::string time;
+};
+MarkerClock clockOfMarker(std::string_view markerLine);
+
 // A line is a marker when its first 12 characters, as read, are exactly "+++++ Tallyx".
 bool isMarkerLine(std::string_view lineStart);
 // A whole finish marker line as this program writes it, date and time of any value. Behind

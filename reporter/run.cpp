@@ -28,20 +28,29 @@
 //               read past, and one cut short at the log's end is cut off first.
 //   Saved       Tallyx.dat replaced, file and directory flushed. A stop: as Journalled,
 //               which gives the same record again.
+//   Historied   the run's entry appended to Tallyx.hst and flushed (record/history_file.h:
+//               the stretch it covers, by the journal's start, lines and record before,
+//               and the bytes in front of what it counted). A stop: as Journalled; the run
+//               that finishes the journal replaces the last entry when it covers the same
+//               stretch in the same log, so the stretch has one entry, never none or two.
+//               A damaged history is kept aside and begun anew, said in one line; without
+//               a journal there is no history, said once.
 //   Done        the journal removed, and the log's resume point written (Tallyx.pos,
 //               record/resume_file.h), neither flushed: a journal that comes back is the
 //               Journalled state; a resume point lost only makes the next run search.
 //               Only now does the run say that it made the log and which speeds no row
 //               counted (`Notice`, said after the screen).
-// The disk is flushed five times a run: the journal, its directory, the log, the record and
-// its directory. None can go: the journal's file and name must be on the disk before the
-// marker can be (the marker may reach it at any moment after its write), or a stop would
-// leave the marker without the stretch counted; the marker and the record must be before the
-// journal's removal can be, or a stop would leave the stretch counted twice (a marker lost)
-// or not at all (a record lost). In a directory that takes no new file there is no journal: the
-// record is saved after the stretch and after each of at most two more looks at what the board
-// wrote meanwhile, then the log is marked, and what lay in front of the marker counted and saved.
-// A stop between a save and the marker there counts the stretch again, as it always did.
+// The disk is flushed six times a run: the journal, its directory, the log, the record, its
+// directory and the history's entry (and the history's directory when the run begins it).
+// None can go: the journal's file and name must be on the disk before the marker can be (the
+// marker may reach it at any moment after its write), or a stop would leave the marker
+// without the stretch counted; the marker, the record and the history's entry must be before
+// the journal's removal can be, or a stop would leave the stretch counted twice (a marker
+// lost), not at all (a record lost) or without its entry. In a directory that takes no new
+// file there is no journal: the record is saved after the stretch and after each of at most
+// two more looks at what the board wrote meanwhile, then the log is marked, and what lay in
+// front of the marker counted and saved. A stop between a save and the marker there counts
+// the stretch again, as it always did.
 
 #include "reporter/run.h"
 
@@ -72,6 +81,7 @@
 #include "reporter/parallel_count.h"
 #include "reporter/screens.h"
 #include "reporter/resume_marker.h"
+#include "reporter/run_history.h"
 
 namespace tallyx::reporter {
 namespace {
@@ -702,6 +712,13 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
                   if (journalled || inFront) stats->write(record);
                   stats->close();
                 });
+  // The history's entry: part of the commit, in front of the journal's removal.
+  finishingStep(kCountedAgain, [&] {
+    keepInHistory(disk, log,
+                  {covering, journalled, journal.has_value(), marker.begin, marker.end, record,
+                   counting.linesRead - resume.resume.line},
+                  notice);
+  });
   finishingStep(kCountedAgain, [&] {
     if (journalled || journal) removeJournal(disk);
   });

@@ -49,11 +49,13 @@ int main(int argc, char** argv) {
   tallyx::NativeKeyboard keyboard;
   tallyx::NativeSpeaker speaker;
   tallyx::setup::Devices devices{console, keyboard, speaker};
+  tallyx::Notices notices;
   return static_cast<int>(tallyx::runProgram(
       "TLYX-SET", console,
       [&] {
         tallyx::enterRawMode();
-        return tallyx::setup::runSetup(devices, tallyx::systemDisk());
+        return tallyx::setup::runSetup(devices, tallyx::systemDisk(),
+                                       [&](const std::string& line) { notices.push_back(line); });
       },
-      tallyx::ScreenUse::Required));
+      tallyx::ScreenUse::Required, notices));
 }

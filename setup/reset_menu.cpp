@@ -124,7 +124,10 @@ void clearMessage(Screen& screen) {
 class ResetMenu {
  public:
   ResetMenu(WorkingCopy& copy, Devices& devices)
-      : record_(copy.record), devices_(devices), clock_(devices.console.clock) {}
+      : record_(copy.record),
+        groupsCleared_(copy.groupsCleared),
+        devices_(devices),
+        clock_(devices.console.clock) {}
 
   Destination run() {
     enter();
@@ -193,10 +196,12 @@ class ResetMenu {
       if (answers_[n] != kYes) continue;
       clearCounters(record_, kPeriods[n].counters);
       stampNow(record_, kPeriods[n], clock_);
+      groupsCleared_ |= kPeriods[n].group;
     }
   }
 
   StatsRecord& record_;
+  unsigned& groupsCleared_;
   Devices& devices_;
   Clock& clock_;
   std::array<std::string, 4> answers_;
@@ -205,10 +210,11 @@ class ResetMenu {
 }  // namespace
 
 const Period kPeriods[4] = {
-    {&StatsRecord::SetupDate, &StatsRecord::SetupTime, kGeneralCounters},
-    {&StatsRecord::BulletinSetupDate, &StatsRecord::BulletinSetupTime, kBulletinCounters},
-    {&StatsRecord::DoorSetupDate, &StatsRecord::DoorSetupTime, kDoorCounters},
-    {&StatsRecord::HookSetupDate, &StatsRecord::HookSetupTime, kHookCounters},
+    {&StatsRecord::SetupDate, &StatsRecord::SetupTime, kGeneralCounters, kResetGeneral},
+    {&StatsRecord::BulletinSetupDate, &StatsRecord::BulletinSetupTime, kBulletinCounters,
+     kResetBulletins},
+    {&StatsRecord::DoorSetupDate, &StatsRecord::DoorSetupTime, kDoorCounters, kResetDoors},
+    {&StatsRecord::HookSetupDate, &StatsRecord::HookSetupTime, kHookCounters, kResetHooks},
 };
 
 bool isValidDate(std::string_view text) {

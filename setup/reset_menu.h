@@ -7,6 +7,7 @@
 #include "common/clock.h"
 #include "setup/devices.h"
 #include "setup/screen_switch.h"
+#include "record/history_file.h"
 #include "record/stats_record.h"
 #include "setup/working_copy.h"
 
@@ -17,6 +18,7 @@ struct Period {
   FixedText<10> StatsRecord::*date;
   FixedText<5> StatsRecord::*time;
   ByteRange counters;
+  ResetGroup group;  // as the board's history names it
 };
 
 // General, bulletins, doors, menu hooks: the order of the menu's rows and questions.

@@ -11,6 +11,7 @@
 #include "setup/screen_layout.h"
 #include "common/directory_trust.h"
 #include "common/refusal.h"
+#include "record/history_file.h"
 #include "record/journal.h"
 #include "record/own_files.h"
 #include "record/record_lock.h"
@@ -58,6 +59,25 @@ void refuseWhileACountIsPending(Disk& disk) {
     throw Refusal(stoppedRunRefusal(journal->logPath));
 }
 
+// The board's history learns of the groups cleared before the record is saved, so that a
+// stop in between leaves an entry whose record before is the record still on the disk, which
+// the next writer drops (record/history_file.h); a save that clears nothing only drops such
+// an entry of an earlier, stopped run.
+void noteInHistory(Disk& disk, const RecordBytes& before, const RecordBytes& after,
+                   unsigned groupsCleared, Clock& clock, const Notice& notice) {
+  const std::uint64_t recordBefore = recordChecksum(before);
+  if (groupsCleared == 0) return dropUnsavedReset(disk, recordBefore);
+  HistoryEntry reset;
+  reset.kind = HistoryEntry::Kind::Reset;
+  reset.date = clock.dateText();
+  reset.time = std::string(shortTime(clock.timeText()));
+  reset.groups = groupsCleared;
+  reset.recordBefore = recordBefore;
+  reset.recordAfter = recordChecksum(after);
+  for (const std::string& said : appendToHistory(disk, {reset, recordBefore, LastEntry::Kept, {}}))
+    notice(said);
+}
+
 }  // namespace
 
 void drawTitleScreen(Screen& screen) {
@@ -66,7 +86,7 @@ void drawTitleScreen(Screen& screen) {
   drawLines(screen, kTitleLines);
 }
 
-ExitStatus runSetup(Devices& devices, Disk& disk) {
+ExitStatus runSetup(Devices& devices, Disk& disk, const Notice& notice) {
   Screen& screen = devices.screen();
   requireTrustedRun(disk, {"."}, "TLYX-SET");
   // Held to the end: TALLYX counting meanwhile would have its counts saved over.
@@ -74,7 +94,8 @@ ExitStatus runSetup(Devices& devices, Disk& disk) {
   refuseWhileACountIsPending(disk);
   drawTitleScreen(screen);
   StatsFile file(disk);
-  WorkingCopy copy = workingCopyOf(file.read());
+  const StatsRecord read = file.read();
+  WorkingCopy copy = workingCopyOf(read);
   devices.console.pause(kTitleSeconds);
   Destination screenShown = Destination::MainScreen;
   while (screenShown != Destination::End) {
@@ -83,7 +104,10 @@ ExitStatus runSetup(Devices& devices, Disk& disk) {
     devices.console.display.repaint();
     screenShown = runScreen(screenShown, copy, devices);
   }
-  file.write(recordToWrite(copy));
+  const StatsRecord toWrite = recordToWrite(copy);
+  noteInHistory(disk, encode(read), encode(toWrite), copy.groupsCleared, devices.console.clock,
+                notice);
+  file.write(toWrite);
   file.close();
   showThanks(screen);
   return ExitStatus::Done;

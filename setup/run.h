@@ -2,6 +2,9 @@
 // The setup utility from start to end: the title screen, the record read once, the
 // screens, and the one write when the sysop saves in the reset menu.
 
+#include <functional>
+#include <string>
+
 #include "setup/devices.h"
 #include "common/disk.h"
 #include "common/program.h"
@@ -10,8 +13,13 @@ namespace tallyx::setup {
 
 void drawTitleScreen(Screen& screen);
 
+// A line the run has to say besides its screens (on standard error, once they are done).
+using Notice = std::function<void(const std::string&)>;
+
 // Returns ExitStatus::Done after the save. When the keys end first, InputEnded is thrown and
-// nothing is written; a failing file operation throws FileError.
-ExitStatus runSetup(Devices& devices, Disk& disk);
+// nothing is written; a failing file operation throws FileError. What the sysop should know
+// besides (a damaged history kept aside) goes to `notice`.
+ExitStatus runSetup(
+    Devices& devices, Disk& disk, const Notice& notice = [](const std::string&) {});
 
 }  // namespace tallyx::setup

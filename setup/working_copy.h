@@ -14,6 +14,8 @@ struct WorkingCopy {
   StatsRecord record;
   std::array<NameText, kBulletinCount> bulletinNames{};
   std::array<NameText, kDoorCount> doorNames{};
+  // The counter groups the reset menu cleared (ResetGroup bits), for the board's history.
+  unsigned groupsCleared = 0;
 };
 
 WorkingCopy workingCopyOf(const StatsRecord& record);

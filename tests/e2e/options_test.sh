@@ -33,7 +33,7 @@ fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause -- --odd-name.log > /dev/
 check_eq "exit status of TALLYX -- --odd-name.log" 0 $?
 check_eq "a log-on counted from --odd-name.log" "TotalLogons 1" "$("$RECORD_DUMP" | grep '^TotalLogons ')"
 check_eq "lines of --odd-name.log" 4 "$(tr -cd '\r' < ./--odd-name.log | wc -c)"
-check_eq "no other file made (the lock files and the resume point beside the record are TALLYX's)" "--odd-name.log Tallylog.lck Tallyx.dat Tallyx.lck Tallyx.pos err.txt" "$(ls -A | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+check_eq "no other file made (the lock files, the history and the resume point beside the record are TALLYX's)" "--odd-name.log Tallylog.lck Tallyx.dat Tallyx.hst Tallyx.lck Tallyx.pos err.txt" "$(ls -A | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 rm -f ./--odd-name.log Tallyx.dat
 
 # A leading word that begins with "--" and is no option is a mistyped option: the help

@@ -155,6 +155,25 @@ inline bool follows(Rule rule, const std::string& before, const std::string& com
   return false;
 }
 
+// Calls `stopAt(n, torn)` for each operation `n` of a run (counted from 1), and once more
+// with `torn` for a write, which a stop there leaves half-written; how many stops.
+inline int forEachStop(const std::vector<std::string>& operations,
+                       const std::function<void(std::size_t, bool)>& stopAt) {
+  int stops = 0;
+  for (std::size_t n = 1; n <= operations.size(); ++n) {
+    const bool write =
+        startsWith(operations[n - 1], "write ") || startsWith(operations[n - 1], "pwrite ");
+    for (const bool torn : {false, true}) {
+      if (torn && !write) continue;
+      SCOPED_TRACE("stopped at operation " + std::to_string(n) + " (" + operations[n - 1] + ")" +
+                   (torn ? " half-way" : ""));
+      ++stops;
+      stopAt(n, torn);
+    }
+  }
+  return stops;
+}
+
 struct Tally {
   int tried = 0;
   int survived = 0;
@@ -212,7 +231,19 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
                 code == EACCES && startsWith(operations[n - 1], std::string("open ") + own);
             sameNames = sameNames || (refused && outcome.names == without(complete.names, own));
           }
-          ok = outcome.files == complete.files && sameNames && outcome.report.empty();
+          // A directory that refuses the journal or the history: the count goes on without
+          // the history, which says so in one line.
+          const std::string& failed = operations[n - 1];
+          const std::string file = failed.substr(failed.find(' ') + 1);
+          const bool historyRefused =
+              code == EACCES && (startsWith(file, "Tallyx.jnl") || startsWith(file, "Tallyx.hst"));
+          const bool saidAsItShould =
+              outcome.report.empty() ||
+              (historyRefused && startsWith(outcome.report, flow.program + ": no history kept") &&
+               std::count(outcome.report.begin(), outcome.report.end(), '\n') == 1);
+          sameNames = sameNames ||
+                      (historyRefused && outcome.names == without(complete.names, "Tallyx.hst"));
+          ok = outcome.files == complete.files && sameNames && saidAsItShould;
           EXPECT_TRUE(ok) << "a run that went on must have done everything";
         } else {
           const std::string code_text = "error " + std::to_string(code) + " (" + std::strerror(code) + ")\n";

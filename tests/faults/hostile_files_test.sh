@@ -34,8 +34,9 @@ for program in TALLYX TLYX-SET; do
     check_eq "$program beside $planted: the link is left alone" "passwd" "$(readlink "$planted")"
     logs_lock=""; [ "$program" = TALLYX ] && logs_lock="Tallylog.lck "
     resume_point=""; [ "$program" = TALLYX ] && resume_point=" Tallyx.pos"  # the log's resume point
+    history=""; [ "$program" = TALLYX ] && history="Tallyx.hst "  # the board's history
     check_eq "$program beside $planted: no other file (the lock files beside the record are theirs)" \
-      "ACTIVITY.LOG ${logs_lock}Tallyx.dat $planted Tallyx.lck${resume_point} errors.out passwd" \
+      "ACTIVITY.LOG ${logs_lock}Tallyx.dat $planted ${history}Tallyx.lck${resume_point} errors.out passwd" \
       "$(listing)"
     cd .. && rm -rf work
   done

@@ -47,7 +47,10 @@ cmp -s Tallyx.dat ../original.dat && fail "TALLYX in a shut directory: nothing c
 as_user ../bin-TLYX-RPT B/BULL3.TXT > /dev/null 2>> errors.out
 check_eq "TLYX-RPT in a shut directory: exit status" 0 $?
 check_eq "TLYX-RPT in a shut directory: the bulletin" 145 "$(tr -cd '\n' < BULL3.TXT | wc -c)"
-check_eq "in a shut directory: nothing on standard error" "" "$(cat errors.out)"
+# No journal there, so no history that could be kept exactly once: said in one line.
+check_eq "in a shut directory: only the missing history said" \
+  "TALLYX: no history kept: this directory takes no new file, so Tallyx.hst could not be kept exactly once" \
+  "$(cat errors.out)"
 as_user ../bin-TLYX-RPT B/NEW.TXT > /dev/null 2> errors.out
 check_eq "a new bulletin in a shut directory: exit status" 2 $?
 check_eq "a new bulletin in a shut directory: the report" \

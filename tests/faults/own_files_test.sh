@@ -20,7 +20,7 @@ run() {  # run PROGRAM [ARGUMENT]: its status in $status, standard error in erro
 
 # A FIFO under each own name: refused by each program that opens it, at once; a program
 # that has no use for the name runs as ever.
-for name in Tallyx.dat Tallyx.jnl Tallyx.lck Tallylog.lck Tallyx.pos; do
+for name in Tallyx.dat Tallyx.jnl Tallyx.lck Tallylog.lck Tallyx.pos Tallyx.hst; do
   for program in TALLYX TLYX-RPT TLYX-SET; do
     what="$program beside a FIFO named $name"
     mkdir work && cd work
@@ -33,8 +33,13 @@ for name in Tallyx.dat Tallyx.jnl Tallyx.lck Tallylog.lck Tallyx.pos; do
     elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
     case $program/$name in
       TLYX-RPT/Tallyx.jnl | TLYX-RPT/Tallyx.lck | TLYX-RPT/Tallylog.lck | TLYX-SET/Tallylog.lck | \
-      TLYX-RPT/Tallyx.pos | TLYX-SET/Tallyx.pos)
+      TLYX-RPT/Tallyx.pos | TLYX-SET/Tallyx.pos | TLYX-RPT/Tallyx.hst | TLYX-SET/Tallyx.hst)
         check_eq "$what: exit status" 0 "$status" ;;
+      TALLYX/Tallyx.hst)  # the count goes on without its history, said in one line
+        [ "$elapsed" -lt 1000 ] || fail "$what: took ${elapsed} ms"
+        check_eq "$what: exit status" 0 "$status"
+        check_eq "$what: what is said" "TALLYX: no history kept this run: $name is not a regular file (a pipe, a device or a directory)" "$(cat errors.out)"
+        cmp -s Tallyx.dat ../original.dat && fail "$what: nothing counted" ;;
       *)
         [ "$elapsed" -lt 1000 ] || fail "$what: took ${elapsed} ms"
         check_eq "$what: exit status" 5 "$status"
@@ -56,6 +61,8 @@ logs=("Tallyx.jnl|Tallyx.jnl|the journal of a run of TALLYX Tallyx.jnl"
       "tallyx.lck|Tallyx.lck|the lock file of the statistics file Tallyx.lck"
       "TALLYLOG.LCK|Tallylog.lck|the lock file of the logs being counted Tallylog.lck"
       "Tallyx.pos|Tallyx.pos|the resume point of TALLYX Tallyx.pos"
+      "Tallyx.hst|Tallyx.hst|the history of the counts Tallyx.hst"
+      "TALLYX.HST.DAMAGED.2|Tallyx.hst.damaged.2|a damaged history kept aside Tallyx.hst.damaged"
       "sub/../Tallyx.lck|Tallyx.lck|the lock file of the statistics file Tallyx.lck"
       "lock.log|Tallyx.lck|the lock file of the statistics file Tallyx.lck"
       "Tallyx.dat.bbs.4242.new|Tallyx.dat.bbs.4242.new|a temporary file of a replacement")
@@ -82,6 +89,7 @@ bulletins=("B/TALLYX.LCK|Tallyx.lck|Tallyx.lck|the lock file of the statistics f
            "A/TALLYX.JNL|(none)|TALLYX.JNL|the journal of a run of TALLYX"
            "B/TALLYLOG.LCK|Tallylog.lck|Tallylog.lck|the lock file of the logs being counted"
            "B/TALLYX.POS|Tallyx.pos|Tallyx.pos|the resume point of TALLYX"
+           "A/TALLYX.HST|Tallyx.hst|Tallyx.hst|the history of the counts"
            "B/BULL3.TXT.BBS.77.NEW|BULL3.TXT.bbs.77.new|BULL3.TXT.bbs.77.new|a temporary file of a replacement")
 for case in "${bulletins[@]}"; do
   IFS='|' read -r command own found role <<< "$case"

@@ -325,30 +325,34 @@ TEST(FaultInjection, TheCatchUpRun) {
                       kJournal});
 }
 
-// The commit flushes the disk five times, in the order that keeps a stop anywhere safe: the
-// journal and its directory before the marker, the marker before the record, the record and
-// its directory before the journal is removed.
-TEST(Commit, FlushesFiveTimesInItsOrder) {
+// The commit flushes the disk in the order that keeps a stop anywhere safe: the journal and
+// its directory before the marker, the marker before the record, the record and its
+// directory, then the history's entry (and, on the first run, the history's directory)
+// before the journal is removed.
+TEST(Commit, FlushesInItsOrder) {
   const std::vector<std::string> operations =
       operationsOfACleanRun([] { writeFile("ACTIVITY.LOG", "Ann at 2400 BAUD\r\n"); });
   std::vector<std::string> flushes;
   std::size_t logFlushed = 0;
   std::size_t recordRenamed = 0;
   std::size_t journalRemoved = 0;
+  std::size_t historyFlushed = 0;
   for (std::size_t n = 0; n < operations.size(); ++n) {
     const std::string& op = operations[n];
     if (startsWith(op, "fsync ")) {
       const std::string file = op.substr(6);
       flushes.push_back(file.ends_with(".new") ? file.substr(0, file.find('.', 7)) : file);
       if (file == "ACTIVITY.LOG") logFlushed = n;
+      if (file == "Tallyx.hst") historyFlushed = n;
     }
     if (startsWith(op, "rename Tallyx.dat.")) recordRenamed = n;
     if (op == "unlink Tallyx.jnl") journalRemoved = n;
   }
-  EXPECT_EQ(flushes,
-            (std::vector<std::string>{"Tallyx.jnl", ".", "ACTIVITY.LOG", "Tallyx.dat", "."}));
+  EXPECT_EQ(flushes, (std::vector<std::string>{"Tallyx.jnl", ".", "ACTIVITY.LOG", "Tallyx.dat", ".",
+                                               "Tallyx.hst", "."}));
   EXPECT_LT(logFlushed, recordRenamed);
-  EXPECT_LT(recordRenamed, journalRemoved);
+  EXPECT_LT(recordRenamed, historyFlushed);
+  EXPECT_LT(historyFlushed, journalRemoved);
 }
 
 // A run stopped with its journal in place, and the log or the journal changed before the next

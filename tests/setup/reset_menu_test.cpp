@@ -269,5 +269,35 @@ TEST(ResetGroups, TimesAreStoredUnchecked) {
   EXPECT_EQ(session.fileBytes(), expected);
 }
 
+// The board's history: a reset saved with F10 adds one entry that names the groups cleared
+// and the moment (the fake clock's); a save that clears nothing adds none.
+TEST(ResetGroups, TheHistorySaysWhichGroupsWereClearedAndWhen) {
+  const struct {
+    std::vector<Key> answers;
+    std::size_t entries;
+    const char* groups;
+  } cases[] = {
+      {toQuestion(3) + script({"Y", kF10}), 1, "Doors"},
+      {toQuestion(1) + script({"yyyy", kF10}), 1, "General + Bulletins + Doors + Menu hooks"},
+      {toQuestion(1) + script({"y", kDown, kDown, "y", kF10}), 1, "General + Menu hooks"},
+      {toQuestion(1) + script({"yy", kF1, kEscape, kF10}), 0, ""},  // F1 forgets the answers
+      {script({kF10}), 0, ""},
+  };
+  for (const auto& c : cases) {
+    SessionRig session;
+    session.prepare(stampedRecord());
+    session.run(kToResetMenu + c.answers);
+    ASSERT_EQ(session.status, ExitStatus::Done) << c.groups;
+    const std::vector<HistoryEntry> entries =
+        readHistory(systemDisk(), recordChecksum(encode(session.stored())));
+    ASSERT_EQ(entries.size(), c.entries) << c.groups;
+    if (c.entries == 0) continue;
+    EXPECT_EQ(entries[0].kind, HistoryEntry::Kind::Reset);
+    EXPECT_EQ(resetGroupNames(entries[0].groups), c.groups);
+    EXPECT_EQ(entries[0].date, kNow);
+    EXPECT_EQ(entries[0].time, kNowTime);
+  }
+}
+
 }  // namespace
 }  // namespace tallyx::setup

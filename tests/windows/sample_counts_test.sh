@@ -2,7 +2,7 @@
 # The nightly cycle on Windows gives the bytes it gives on Linux: TALLYX.EXE counts the
 # shipped sample log into Tallyx.dat and marks the log, TLYX-RPT.EXE writes the ANSI and the
 # ASCII bulletin, each compared with the Linux programs' files for the same log at the same
-# minute. Standard output is a file here, as in a batch's "> NUL": no screen reaches it.
+# minute; the board's history (Tallyx.hst) and TLYX-RPT.EXE --history's CSV as well. Standard output is a file here, as in a batch's "> NUL": no screen reaches it.
 source "$E2E_LIB"
 source "$E2E_DIR/../windows/windows_lib.sh"
 need_wine
@@ -27,6 +27,7 @@ for arch in "${windows_architectures[@]}"; do
   (cd linux && at_run_minute "$TALLYX" ACTIVITY.LOG > /dev/null)
   compare_files "$arch Tallyx.dat after TALLYX" linux/Tallyx.dat windows/Tallyx.dat
   compare_files "$arch marked ACTIVITY.LOG" linux/ACTIVITY.LOG windows/ACTIVITY.LOG
+  compare_files "$arch Tallyx.hst after TALLYX" linux/Tallyx.hst windows/Tallyx.hst
   grep -q $'^+++++ Tallyx Finish Event Date: ..-..-.... Time: ..:..\r$' windows/ACTIVITY.LOG \
     || fail "$arch: the log has no finish marker"
 
@@ -46,5 +47,11 @@ for arch in "${windows_architectures[@]}"; do
     compare_files "$arch $bulletin" "linux/$bulletin" "windows/$bulletin"
   done
   compare_files "$arch Tallyx.dat after TLYX-RPT" linux/Tallyx.dat windows/Tallyx.dat
+  windows_run "$arch" TLYX-RPT --history HISTORY.CSV
+  check_eq "$arch TLYX-RPT.EXE --history status" 0 "$(cat status)"
+  (cd linux && "$TLYX_RPT" --history HISTORY.CSV)
+  compare_files "$arch the history as CSV" linux/HISTORY.CSV windows/HISTORY.CSV
+  windows_run "$arch" TLYX-RPT --history -
+  compare_files "$arch the history as CSV on standard output" linux/HISTORY.CSV screen
 done
 finish
