@@ -10,6 +10,7 @@
 #include "common/dos_names.h"
 #include "common/file.h"
 #include "common/refusal.h"
+#include "record/own_files.h"
 #include "record/record_layout.h"
 #include "record/stats_file.h"
 
@@ -212,6 +213,12 @@ OpenHistory openHistory(Disk& disk, std::vector<std::string>& said) {
                    " is not a regular file (a pipe, a device or a directory)");
     return {};
   }
+  // Another user's file under the history's name is never appended to, cut or moved aside.
+  if (const auto why = whyNotOurs(disk, name, history.file->identity())) {
+    said.push_back("no history kept this run: " + *why +
+                   ": it is no file of these programs and was passed over; remove it");
+    return {};
+  }
   if (history.made) likeTheRecord(disk, *history.file);
   return history;
 }
@@ -394,6 +401,8 @@ std::vector<HistoryEntry> readHistory(Disk& disk, std::optional<std::uint64_t> r
   File file(disk, name, File::Mode::Inspect);
   if (!S_ISREG(file.identity().st_mode))
     throw Refusal(name + " is not a regular file (a pipe, a device or a directory)");
+  if (const auto why = whyNotOurs(disk, name, file.identity()))
+    throw Refusal(*why + ": it is no file of these programs; look at it and remove it to go on");
   const std::string bytes = readAll(file);
   file.close();
   HistoryContents contents = decodeHistory(bytes);

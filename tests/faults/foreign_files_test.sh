@@ -87,6 +87,22 @@ run TALLYX
 check_eq "another user's resume point, the next run: nothing counted twice" "0 40" "$status $(total_logons)"
 cd ..
 
+# A history made by the other user: never appended to, cut or moved aside; the run counts
+# every log-on and says in one line that it kept no history.
+fresh
+as_user sh -c 'printf "not a history\r\n" > Tallyx.hst'
+cp Tallyx.hst ../planted.hst
+run TALLYX
+check_eq "another user's history: exit status" 0 "$status"
+check_eq "another user's history: every log-on counted" 40 "$(total_logons)"
+check_eq "another user's history: the one line" \
+  "TALLYX: no history kept this run: Tallyx.hst belongs to $user_name, who may not write Tallyx.dat: it is no file of these programs and was passed over; remove it" \
+  "$(cat ../errors.out)"
+check_eq "another user's history: left as it was" "644 $user_name" \
+  "$(stat -c '%a %U' Tallyx.hst)$(cmp Tallyx.hst ../planted.hst 2>&1)"
+check_eq "another user's history: nothing kept aside" "" "$(ls | grep -i damaged)"
+cd ..
+
 # Lock files made by the other user: refused, and left his, with his mode.
 for name in Tallyx.lck Tallylog.lck; do
   for program in TALLYX TLYX-SET; do

@@ -162,6 +162,8 @@ TEST(Interleaving, EveryLogOnOnceWhateverTheBoardWritesWhenever) {
 // for the lines in front of the marker (in a directory that takes no new file, without one),
 // and every line is counted once.
 TEST(Interleaving, AFasterBoardDoesNotKeepTheRunGoing) {
+  // More lines than any run has operations: the board outlasts every run.
+  constexpr int kBoardLines = 1000;
   for (const bool journals : {true, false}) {
     SCOPED_TRACE(journals ? "with a journal" : "in a directory that takes no new file");
     const auto directory = [journals](FaultyDisk& disk) {
@@ -192,12 +194,12 @@ TEST(Interleaving, AFasterBoardDoesNotKeepTheRunGoing) {
       int written = 0;
       std::function<void()> board = [&] {
         boardMoves(Move::WholeLine);
-        if (++written < 200) disk.beforeOperation(disk.operations() + 2, board);
+        if (++written < kBoardLines) disk.beforeOperation(disk.operations() + 2, board);
       };
       disk.beforeOperation(static_cast<int>(n), board);
       const RunOf run = runBeside(disk);
       ASSERT_EQ(run.status, ExitStatus::Done);
-      EXPECT_LT(written, 200);
+      EXPECT_LT(written, kBoardLines);
       EXPECT_LE(saves(disk.history()), journals ? 1 : 4);
       FaultyDisk cleanDisk;
       ASSERT_EQ(runBeside(cleanDisk).status, ExitStatus::Done);

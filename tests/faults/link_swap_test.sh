@@ -71,7 +71,7 @@ tries() {  # tries PROGRAM TARGET DELAY: 100 root runs against the swapper; coun
   check_eq "$program, a link to $target, held ${delay}us: $name is a file of its owner's" "regular file $user" \
     "$(stat -c '%F %u' "$name")"
   check_eq "$program, a link to $target, held ${delay}us: the names in the directory" \
-    "ACTIVITY.LOG BULL3.TXT Tallylog.lck Tallyx.dat Tallyx.lck Tallyx.pos swap" "$(ls | tr '\n' ' ' | sed 's/ $//')"
+    "ACTIVITY.LOG BULL3.TXT Tallylog.lck Tallyx.dat Tallyx.hst Tallyx.lck Tallyx.pos swap" "$(ls | tr '\n' ' ' | sed 's/ $//')"
 }
 
 for target in "$scratch/secret" "$scratch/rootonly/made-by-root"; do

@@ -33,7 +33,9 @@ run() {  # run PROGRAM: as the board's user; status, seconds taken and standard 
   took=$((SECONDS - started))
 }
 run TALLYX
-check_eq "no reader: TALLYX counts" "0|" "$status|$(cat ../errors.out)"
+# The one line of a directory that takes no new file: no history there.
+no_history="TALLYX: no history kept: this directory takes no new file, so Tallyx.hst could not be kept exactly once"
+check_eq "no reader: TALLYX counts" "0|$no_history" "$status|$(cat ../errors.out)"
 check_eq "no reader: no lock file made" "ACTIVITY.LOG Tallyx.dat" "$(ls | tr '\n' ' ' | sed 's/ $//')"
 cp Tallyx.dat ../counted.dat
 
@@ -92,7 +94,7 @@ check_eq "TALLYX beside TLYX-SET: the report" \
   "$status|$(cat ../errors.out)"
 wait "$setup_job"
 run TALLYX
-check_eq "once TLYX-SET has ended: TALLYX counts" "0|" "$status|$(cat ../errors.out)"
+check_eq "once TLYX-SET has ended: TALLYX counts" "0|$no_history" "$status|$(cat ../errors.out)"
 cd ..
 
 finish
