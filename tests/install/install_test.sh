@@ -14,7 +14,7 @@ for program in "${programs[@]}"; do
 done
 [ -x "$prefix/bin/tallyx-nightly" ] || fail "the nightly event is not installed in bin"
 check_eq "nothing else is installed" \
-  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET bin/tallyx-nightly lib/systemd/system/tallyx-nightly@.path lib/systemd/system/tallyx-nightly@.service lib/systemd/system/tallyx-nightly@.timer share/doc/tallyx/changelog.gz share/doc/tallyx/copyright share/doc/tallyx/examples/tallyx-board.conf share/man/man1/TALLYX.1.gz share/man/man1/TLYX-RPT.1.gz share/man/man1/TLYX-SET.1.gz share/man/man1/tallyx-nightly.1.gz" \
+  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET bin/tallyx-nightly lib/systemd/system/tallyx-nightly@.path lib/systemd/system/tallyx-nightly@.service lib/systemd/system/tallyx-nightly@.timer share/doc/tallyx/changelog.gz share/doc/tallyx/copyright share/doc/tallyx/examples/tallyx-board.conf share/man/man1/TALLYX.1.gz share/man/man1/TLYX-RPT.1.gz share/man/man1/TLYX-SET.1.gz share/man/man1/tallyx-nightly.1.gz share/tallyx/dosbox/TLYX-EVT.BAT share/tallyx/dosbox/TLYXWAIT.ASM share/tallyx/dosbox/TLYXWAIT.COM" \
   "$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 
 # The manual pages: found by man under the prefix, formatted without a warning.
