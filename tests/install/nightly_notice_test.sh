@@ -9,7 +9,8 @@ need logger unshare mount python3
 
 namespace=(unshare -m)
 [ "$(id -u)" -eq 0 ] || namespace=(unshare -r -m)
-"${namespace[@]}" true 2> /dev/null || skip "no mount namespace can be made here (${namespace[*]})"
+"${namespace[@]}" mount -t tmpfs tmpfs "$scratch" 2> /dev/null ||
+  skip "no mount namespace with a /dev of its own can be made here (${namespace[*]})"
 
 bin=$(dirname "$TALLYX")
 notice="TALLYX: 1 line named a speed that no row of the speed table counts (57600 BPS): counted nowhere, not even in Total Calls"
