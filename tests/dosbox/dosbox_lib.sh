@@ -13,12 +13,18 @@ dosbox_conf() {  # dosbox_conf DIR command...
   shift
   printf '%s\n' "$@" exit
 }
-# Runs DOSBox on DIR with the commands, at most LIMIT seconds; fails on a timeout.
+# Runs DOSBox on DIR with the commands, at most LIMIT seconds; fails on a timeout. With
+# dosbox_user set, DOSBox runs as that user (as a board's user runs it), in a home of theirs.
 run_dosbox() {  # run_dosbox LIMIT DIR command...
   local limit=$1; shift
   dosbox_conf "$@" > "$scratch/dosbox.conf"
+  local as=()
+  if [ -n "${dosbox_user:-}" ]; then
+    chown -R "$dosbox_user:" "$dosbox_home"
+    as=(setpriv --reuid="$dosbox_user" --regid="$(id -g "$dosbox_user")" --clear-groups --)
+  fi
   HOME="$dosbox_home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout "$limit" dosbox -conf "$scratch/dosbox.conf" > "$scratch/dosbox.out" 2>&1
+    timeout "$limit" "${as[@]}" dosbox -conf "$scratch/dosbox.conf" > "$scratch/dosbox.out" 2>&1
 }
 # A program of the test's own, assembled into DIR: assemble SOURCE DIR/NAME.COM [-Dname=value...]
 assemble() {

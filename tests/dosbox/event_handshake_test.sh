@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# The board's event in the real DOSBox asking the host for the nightly count, end to end:
-# TLYX-EVT.BAT writes TALLYX.REQ into the board's directory and waits; the host runs the
-# installed service's commands as systemd runs them when the path unit sees the file
-# (tallyx-nightly as the board's user, then the request removed); the batch sees the file
-# gone and goes back to the board, and inside DOSBox the bulletin shows tonight's figures,
-# read whole, with its new size. With nothing on the host the batch gives up within its
-# time, says so and goes on. A service set to run as root refuses.
+# The board's event in the real DOSBox asking the host for the nightly count, end to end,
+# with the board's side as installed and DOSBox run by the board's user: TLYX-EVT.BAT
+# writes TALLYX.REQ into the board's directory and waits; the host runs the installed
+# service's commands as systemd runs them when the path unit sees the file (tallyx-nightly
+# as the board's user, showing its progress in the request, then the request removed).
+# The batch waits through a count longer than its stall time, sees the file gone and goes
+# back to the board, and inside DOSBox the bulletin shows tonight's figures, read whole,
+# with its new size. With nothing on the host the batch gives up after its stall time;
+# with the host still counting at its ceiling it goes back to the board while the count
+# finishes, and no request comes back. A service set to run as root refuses.
 source "$E2E_LIB"
 source "$E2E_DIR/../dosbox/dosbox_lib.sh"
 need systemd-escape setpriv
 [ "$(id -u)" -eq 0 ] || skip "the service switches to the board's user, which only root can (run as root)"
 board_user=nobody
 id -u "$board_user" > /dev/null 2>&1 || skip "no user $board_user to run the board as"
+dosbox_user=$board_user
 
 prefix="$scratch/prefix"
 cmake --install "$BUILD_DIR" --prefix "$prefix" > install.out 2>&1 || { cat install.out >&2; fail "cmake --install failed"; finish; }
 units="$prefix/lib/systemd/system"
+dosbox_side="$prefix/share/tallyx/dosbox"
 # Until the package puts the nightly event into bin, the service finds it there as the
 # example script.
 [ -x "$prefix/bin/tallyx-nightly" ] || install -m 755 "$SOURCE_DIR/contrib/tallyx-nightly" "$prefix/bin/"
@@ -24,12 +29,13 @@ units="$prefix/lib/systemd/system"
 # log, its statistics and last night's bulletin, all the board user's.
 chmod 755 "$scratch"
 board="$scratch/c/WILDCAT"
-lay_out_board() {
+lay_out_board() {  # lay_out_board CEILING STALL
   rm -rf c && mkdir -p c/TALLYX "$board/STATS" "$board/BULLETIN"
-  cp "$SOURCE_DIR/contrib/TLYXWAIT.COM" c/TALLYX/
-  # The batch as the sysop sets it up, its wait made $1 seconds.
-  sed "s/TLYXWAIT.COM TALLYX.REQ 900/TLYXWAIT.COM TALLYX.REQ $1/" "$SOURCE_DIR/contrib/TLYX-EVT.BAT" > c/TALLYX/TLYX-EVT.BAT
-  grep -q "TALLYX.REQ $1" c/TALLYX/TLYX-EVT.BAT || fail "the batch's wait is not where the test sets it"
+  cp "$dosbox_side/TLYXWAIT.COM" c/TALLYX/
+  # The batch as the sysop sets it up, its wait made at most $1 seconds and $2 without a
+  # change.
+  sed "s/TLYXWAIT.COM TALLYX.REQ 7200 600/TLYXWAIT.COM TALLYX.REQ $1 $2/" "$dosbox_side/TLYX-EVT.BAT" > c/TALLYX/TLYX-EVT.BAT
+  grep -q "TALLYX.REQ $1 $2"$'\r' c/TALLYX/TLYX-EVT.BAT || fail "the batch's wait is not where the test sets it"
   assemble "$E2E_DIR/../dosbox/SCREEN.ASM" c/TALLYX/SCREEN.COM
   cp "$SAMPLE_DIR/ACTIVITY.LOG" "$board/"
   cp "$SAMPLE_DIR/Tallyx.dat" "$board/STATS/"
@@ -39,7 +45,8 @@ lay_out_board() {
   # directory), calls the event, and then shows it again.
   dos_lines '@ECHO OFF' 'CD \WILDCAT' 'TYPE BULLETIN\BULL3.TXT > C:\TYPE1.TXT' \
     'CALL C:\TALLYX\TLYX-EVT.BAT' \
-    'IF ERRORLEVEL 1 GOTO LEVEL1' 'ECHO errorlevel 0> C:\LEVEL.TXT' 'GOTO SHOWN' \
+    'IF ERRORLEVEL 3 GOTO LEVEL3' 'IF ERRORLEVEL 1 GOTO LEVEL1' 'ECHO errorlevel 0> C:\LEVEL.TXT' \
+    'GOTO SHOWN' ':LEVEL3' 'ECHO errorlevel 3> C:\LEVEL.TXT' 'GOTO SHOWN' \
     ':LEVEL1' 'ECHO errorlevel 1> C:\LEVEL.TXT' ':SHOWN' \
     'CD > C:\CWD.TXT' 'C:\TALLYX\SCREEN.COM' \
     'TYPE BULLETIN\BULL3.TXT > C:\TYPE2.TXT' 'DIR BULLETIN > C:\DIR2.TXT' > c/EVENT.BAT
@@ -78,7 +85,7 @@ run_service() {
   (
     set -a
     . "$config"
-    export "$(service_setting Environment)"
+    while IFS= read -r setting; do export "$setting"; done <<< "$(service_setting Environment)"
     cd /
     status=0
     eval "$(service_setting ExecStart)" || status=$?
@@ -87,18 +94,26 @@ run_service() {
   ) > service.out 2> service.err
 }
 
-# Tonight: the board asks, the host counts.
-lay_out_board 120
+# Waits until the batch has written its request; fails when it does not within 30 seconds.
+request_written() {
+  for _ in $(seq 300); do [ -e "$board/TALLYX.REQ" ] && return 0; sleep 0.1; done
+  fail "the batch wrote no TALLYX.REQ into the board's directory within 30 seconds"
+  return 1
+}
+
+# Tonight: the board asks, the host counts the sample's 157 lines paced, some 17 seconds,
+# more than three times the 5 seconds the batch waits without a change.
+lay_out_board 120 5
 write_config "$board_user"
 run_dosbox 150 "$scratch/c" 'CALL EVENT.BAT' &
 dosbox=$!
-for _ in $(seq 300); do [ -e "$board/TALLYX.REQ" ] && break; sleep 0.1; done
-if [ -e "$board/TALLYX.REQ" ]; then
+if request_written; then
+  started=$(date +%s)
   run_service
+  took=$(( $(date +%s) - started ))
   check_eq "the service's status" 0 "$(cat service.status)"
   check_eq "the service is silent when all went well" "" "$(cat service.out service.err)"
-else
-  fail "the batch wrote no TALLYX.REQ into the board's directory within 30 seconds"
+  (( took >= 15 )) || fail "the count took $took seconds, not more than three times the stall time"
 fi
 [ -e "$board/TALLYX.REQ" ] && fail "the service left the request"
 wait "$dosbox" || fail "DOSBox did not end within 150 seconds"
@@ -119,9 +134,9 @@ check_eq "the bulletins are the board user's" "$board_user $board_user" \
   "$(stat -c %U "$board/BULLETIN/BULL3.TXT" "$board/BULLETIN/BULL3.SCR" | tr '\n' ' ' | sed 's/ $//')"
 grep -q '^+++++ Tallyx Finish Event' "$board/ACTIVITY.LOG" || fail "no finish marker in the board's log"
 
-# Nothing on the host: the batch gives up after its time, says so, takes its request back
-# and goes on.
-lay_out_board 3
+# Nothing on the host: the batch gives up when its request has not changed for its stall
+# time, says so, takes its request back and goes on.
+lay_out_board 60 3
 started=$(date +%s)
 run_dosbox 60 "$scratch/c" 'CALL EVENT.BAT' || fail "DOSBox did not end within 60 seconds"
 took=$(( $(date +%s) - started ))
@@ -134,8 +149,31 @@ Tallyx: the host did not answer in time; the next night counts both days." "$(sc
 [ -e "$board/TALLYX.REQ" ] && fail "the batch that gave up left its request"
 check_eq "no answer: last night's bulletin is still shown" "Last night's bulletin." "$(tr -d '\r' < c/TYPE2.TXT)"
 
+# The host still counting at the batch's ceiling: the batch takes its request back, says
+# so and goes back to the board; the count goes on and writes the bulletins, and brings no
+# request back (which would start a second count).
+lay_out_board 6 60
+run_dosbox 60 "$scratch/c" 'CALL EVENT.BAT' &
+dosbox=$!
+if request_written; then
+  run_service
+  check_eq "at the ceiling: the service's status" 0 "$(cat service.status)"
+fi
+wait "$dosbox" || fail "DOSBox did not end within 60 seconds"
+sleep 1.5
+[ -e "$board/TALLYX.REQ" ] && fail "at the ceiling: a request is there again: $(cat "$board/TALLYX.REQ")"
+check_eq "at the ceiling: errorlevel 3" "errorlevel 3" "$(tr -d '\r' < c/LEVEL.TXT)"
+check_eq "at the ceiling: what the sysop sees" \
+  "Tallyx: waiting for the host to count the activity log and write the bulletins.
+Tallyx: the host is still counting; the board goes on, the bulletins follow." "$(screen_text)"
+check_eq "at the ceiling: the board goes on before the bulletin is new" "Last night's bulletin." \
+  "$(tr -d '\r' < c/TYPE2.TXT)"
+check_eq "at the ceiling: the count finished all the same" "TotalLogons 27" \
+  "$(cd "$board/STATS" && "$RECORD_DUMP" | grep '^TotalLogons ')"
+grep -q 'Total Calls' "$board/BULLETIN/BULL3.TXT" || fail "at the ceiling: the bulletin was not written"
+
 # A service set to run as root refuses, counts nothing, and still takes the request away.
-lay_out_board 3
+lay_out_board 60 3
 write_config root
 dos_lines 'Tallyx: the board asks for its nightly count.' > "$board/TALLYX.REQ"
 cp "$board/ACTIVITY.LOG" log.before

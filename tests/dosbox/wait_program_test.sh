@@ -1,42 +1,80 @@
 #!/usr/bin/env bash
 # TLYXWAIT.COM, what the board's event batch waits with, in the real DOSBox: the shipped
-# program is its source assembled; it ends at once when the file is gone, after its time
-# when the file stays (a file removed on the host while it waits is seen gone), and with
-# ERRORLEVEL 2 and its usage on a command line that is not a name and 1 to 3600 seconds.
+# program is its source assembled; it ends at once when the file is gone; it waits on while
+# the host keeps changing the file, however long past the stall time; it ends after the
+# stall time once the file stops changing (or never changes), and at the ceiling while it
+# still changes, each with its own errorlevel; a file removed on the host while it waits
+# is seen gone; a command line that is not a name and one or two numbers of 1 to 65535
+# seconds gets ERRORLEVEL 2 and the usage.
 source "$E2E_LIB"
 source "$E2E_DIR/../dosbox/dosbox_lib.sh"
 
 assemble "$SOURCE_DIR/contrib/TLYXWAIT.ASM" assembled.com
 cmp -s assembled.com "$SOURCE_DIR/contrib/TLYXWAIT.COM" || fail "contrib/TLYXWAIT.COM is not contrib/TLYXWAIT.ASM assembled"
 
-mkdir c && cp "$SOURCE_DIR/contrib/TLYXWAIT.COM" c/ && dos_lines 'here' > c/STAYS.TXT
-# Each case: the command tail, the errorlevel and how long it may take, in seconds.
+mkdir c && cp "$SOURCE_DIR/contrib/TLYXWAIT.COM" c/
+usage="Usage: TLYXWAIT FILE SECONDS [STALL]: waits until FILE is gone, at most
+SECONDS, and at most STALL seconds (600) while FILE does not change;
+each 1 to 65535."
+
+# The host's side of a case, in the background while DOSBox waits on c/WORK.TXT:
+#   stays       the file is left as it is
+#   works N     it is rewritten in place every half second for N seconds (the last time
+#               half a second before the end), then left
+#   done N      it is rewritten every half second for N seconds, then removed
+host_side() {  # host_side KIND [SECONDS]
+  local kind=$1 seconds=${2:-0} step
+  for step in $(seq $(( seconds * 2 ))); do
+    printf 'The host is at work: %d\r\n' "$step" | dd of=c/WORK.TXT conv=notrunc status=none
+    sleep 0.5
+  done
+  [ "$kind" = done ] && rm -f c/WORK.TXT
+  return 0
+}
+
+# Each case: the command tail, the host's side, the errorlevel, and how long the wait may
+# take in seconds (DOSBox itself adds up to a second to start and end).
 cases=(
-  "GONE.TXT 5|0|0 2"
-  "STAYS.TXT 2|1|2 6"
-  "STAYS.TXT|2|0 2"
-  "STAYS.TXT 0|2|0 2"
-  "STAYS.TXT 3601|2|0 2"
-  "STAYS.TXT 2X|2|0 2"
-  "STAYS.TXT 99999999|2|0 2"
-  "|2|0 2"
+  "GONE.TXT 5|stays|0|0 2"
+  "WORK.TXT 2|stays|1|2 4"
+  "WORK.TXT 60 2|stays|1|2 4"
+  "WORK.TXT 60 2|done 6|0|6 7"
+  "WORK.TXT 60 2|works 4|1|5 7"
+  "WORK.TXT 4 2|works 8|3|4 6"
+  "WORK.TXT 4 60|works 8|3|4 6"
+  "WORK.TXT|stays|2|0 2"
+  "WORK.TXT 0|stays|2|0 2"
+  "WORK.TXT 65536|stays|2|0 2"
+  "WORK.TXT 2X|stays|2|0 2"
+  "WORK.TXT 99999999|stays|2|0 2"
+  "WORK.TXT 5 0|stays|2|0 2"
+  "WORK.TXT 5 2X|stays|2|0 2"
+  "WORK.TXT 5 65536|stays|2|0 2"
+  "WORK.TXT 5 2 9|stays|2|0 2"
+  "|stays|2|0 2"
 )
 for case in "${cases[@]}"; do
-  IFS='|' read -r tail level took <<< "$case"
+  IFS='|' read -r tail host level took <<< "$case"
   read -r least most <<< "$took"
+  what="[$tail, $host]"
+  rm -f c/SAID.TXT c/LEVEL.TXT
+  dos_lines 'The board asks.' > c/WORK.TXT
   started=$(date +%s%N)
-  run_dosbox 30 "$scratch/c" "TLYXWAIT $tail > SAID.TXT" 'IF ERRORLEVEL 3 GOTO ABOVE' \
-    'IF ERRORLEVEL 2 GOTO TWO' 'IF ERRORLEVEL 1 GOTO ONE' 'ECHO 0> LEVEL.TXT' 'GOTO END' \
-    ':ABOVE' 'ECHO above 2> LEVEL.TXT' 'GOTO END' ':TWO' 'ECHO 2> LEVEL.TXT' 'GOTO END' \
-    ':ONE' 'ECHO 1> LEVEL.TXT' ':END' || fail "[$tail]: DOSBox did not end within 30 seconds"
+  host_side $host &
+  host_pid=$!
+  run_dosbox 30 "$scratch/c" "TLYXWAIT $tail > SAID.TXT" 'IF ERRORLEVEL 4 GOTO ABOVE' \
+    'IF ERRORLEVEL 3 GOTO THREE' 'IF ERRORLEVEL 2 GOTO TWO' 'IF ERRORLEVEL 1 GOTO ONE' \
+    'ECHO 0> LEVEL.TXT' 'GOTO END' ':ABOVE' 'ECHO above 3> LEVEL.TXT' 'GOTO END' \
+    ':THREE' 'ECHO 3> LEVEL.TXT' 'GOTO END' ':TWO' 'ECHO 2> LEVEL.TXT' 'GOTO END' \
+    ':ONE' 'ECHO 1> LEVEL.TXT' ':END' || fail "$what: DOSBox did not end within 30 seconds"
   tenths=$(( ($(date +%s%N) - started) / 100000000 ))
-  check_eq "[$tail]: errorlevel" "$level" "$(tr -d '\r' < c/LEVEL.TXT)"
-  # DOSBox itself takes up to a second to start and end.
-  (( tenths >= least * 10 && tenths <= (most + 1) * 10 )) || fail "[$tail]: took $tenths tenths of a second, not $least to $most seconds"
+  wait "$host_pid"
+  check_eq "$what: errorlevel" "$level" "$(tr -d '\r' < c/LEVEL.TXT)"
+  (( tenths >= least * 10 && tenths <= (most + 1) * 10 )) || fail "$what: took $tenths tenths of a second, not $least to $most seconds"
   if [ "$level" = 2 ]; then
-    check_eq "[$tail]: the usage" "Usage: TLYXWAIT FILE SECONDS (1 to 3600): waits until FILE is gone" "$(tr -d '\r' < c/SAID.TXT)"
+    check_eq "$what: the usage" "$usage" "$(tr -d '\r' < c/SAID.TXT)"
   else
-    check_eq "[$tail]: silent" "" "$(cat c/SAID.TXT)"
+    check_eq "$what: silent" "" "$(cat c/SAID.TXT)"
   fi
 done
 

@@ -14,7 +14,7 @@ for program in "${programs[@]}"; do
 done
 [ -x "$prefix/bin/tallyx-nightly" ] || fail "the nightly event is not installed in bin"
 check_eq "nothing else is installed" \
-  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET bin/tallyx-nightly lib/systemd/system/tallyx-nightly@.path lib/systemd/system/tallyx-nightly@.service lib/systemd/system/tallyx-nightly@.timer share/doc/tallyx/changelog.gz share/doc/tallyx/copyright share/doc/tallyx/examples/tallyx-board.conf share/man/man1/TALLYX.1.gz share/man/man1/TLYX-RPT.1.gz share/man/man1/TLYX-SET.1.gz share/man/man1/tallyx-nightly.1.gz" \
+  "bin/TALLYX bin/TLYX-RPT bin/TLYX-SET bin/tallyx-nightly lib/systemd/system/tallyx-nightly@.path lib/systemd/system/tallyx-nightly@.service lib/systemd/system/tallyx-nightly@.timer share/doc/tallyx/changelog.gz share/doc/tallyx/copyright share/doc/tallyx/examples/tallyx-board.conf share/man/man1/TALLYX.1.gz share/man/man1/TLYX-RPT.1.gz share/man/man1/TLYX-SET.1.gz share/man/man1/tallyx-nightly.1.gz share/tallyx/dosbox/TLYX-EVT.BAT share/tallyx/dosbox/TLYXWAIT.ASM share/tallyx/dosbox/TLYXWAIT.COM" \
   "$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 
 # The manual pages: found by man under the prefix, formatted without a warning.
@@ -45,7 +45,8 @@ grep -qF "“BULLETIN #40 READ”" TALLYX.txt || fail "the LOG TEXTS of TALLYX d
 # beside itself. What a run has to say goes to the system log: a logger that notes it here.
 mkdir -p board/bulletin stats tools
 cp "$SAMPLE_DIR/ACTIVITY.LOG" board/
-printf '#!/bin/sh\n[ "$1 $2" = "-t tallyx-nightly" ] || exit 9\ncat >> "%s/logged.txt"\n' "$scratch" > tools/logger
+# (--socket-errors=on: a logger that finds no system log fails instead of dropping the text.)
+printf '#!/bin/sh\n[ "$*" = "--socket-errors=on -t tallyx-nightly" ] || exit 9\ncat >> "%s/logged.txt"\n' "$scratch" > tools/logger
 chmod +x tools/logger
 cron_path="$scratch/tools:/usr/bin:/bin"
 TALLYX_DIR="$scratch/stats" TALLYX_LOG="$scratch/board/ACTIVITY.LOG" \

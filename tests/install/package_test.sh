@@ -20,7 +20,7 @@ done
 dpkg-deb -f "$deb" Description | grep "Wildcat! BBS activity log" > /dev/null || fail "no description"
 
 check_eq "the files of the package" \
-  "./usr/bin/TALLYX ./usr/bin/TLYX-RPT ./usr/bin/TLYX-SET ./usr/bin/tallyx-nightly ./usr/lib/systemd/system/tallyx-nightly@.path ./usr/lib/systemd/system/tallyx-nightly@.service ./usr/lib/systemd/system/tallyx-nightly@.timer ./usr/share/doc/tallyx/changelog.gz ./usr/share/doc/tallyx/copyright ./usr/share/doc/tallyx/examples/tallyx-board.conf ./usr/share/man/man1/TALLYX.1.gz ./usr/share/man/man1/TLYX-RPT.1.gz ./usr/share/man/man1/TLYX-SET.1.gz ./usr/share/man/man1/tallyx-nightly.1.gz" \
+  "./usr/bin/TALLYX ./usr/bin/TLYX-RPT ./usr/bin/TLYX-SET ./usr/bin/tallyx-nightly ./usr/lib/systemd/system/tallyx-nightly@.path ./usr/lib/systemd/system/tallyx-nightly@.service ./usr/lib/systemd/system/tallyx-nightly@.timer ./usr/share/doc/tallyx/changelog.gz ./usr/share/doc/tallyx/copyright ./usr/share/doc/tallyx/examples/tallyx-board.conf ./usr/share/man/man1/TALLYX.1.gz ./usr/share/man/man1/TLYX-RPT.1.gz ./usr/share/man/man1/TLYX-SET.1.gz ./usr/share/man/man1/tallyx-nightly.1.gz ./usr/share/tallyx/dosbox/TLYX-EVT.BAT ./usr/share/tallyx/dosbox/TLYXWAIT.ASM ./usr/share/tallyx/dosbox/TLYXWAIT.COM" \
   "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $6 ~ /\/bin\// && $1 != "-rwxr-xr-x" { print }' > modes.txt
 check_eq "programs and the script are executable" "" "$(cat modes.txt)"
@@ -32,6 +32,11 @@ check_eq "the packed service runs the packed tallyx-nightly" 1 \
   "$(grep -c -- '--init-groups -- /usr/bin/tallyx-nightly.$' root/usr/lib/systemd/system/tallyx-nightly@.service)"
 for program in TALLYX TLYX-RPT TLYX-SET; do
   file -b "root/usr/bin/$program" | grep ", stripped" > /dev/null || fail "$program is not stripped: $(file -b "root/usr/bin/$program")"
+done
+# The board's side of the handshake, for the drive DOSBox mounts: the shipped bytes (the
+# batch's CR LF, the program unstripped).
+for file in TLYX-EVT.BAT TLYXWAIT.COM TLYXWAIT.ASM; do
+  cmp -s "root/usr/share/tallyx/dosbox/$file" "$SOURCE_DIR/contrib/$file" || fail "the packed $file is not contrib/$file"
 done
 check_eq "the packed page is the built one" "$(cat "$BUILD_DIR/man/TALLYX.1")" "$(zcat root/usr/share/man/man1/TALLYX.1.gz)"
 # The long description: apt shows a line that begins with more than the one blank of the

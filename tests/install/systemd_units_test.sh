@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The systemd units of a board in DOSBox as `cmake --install` puts them: systemd-analyze
 # verify finds nothing to say of the path unit, the service and the timer of a board, and
-# the service runs the tallyx-nightly of the prefix installed to.
+# the service runs the tallyx-nightly of the prefix installed to, with each directory once
+# on its PATH.
 source "$E2E_LIB"
 need systemd-analyze
 
@@ -34,4 +35,20 @@ check_eq "the service runs the installed tallyx-nightly" \
   "  exec setpriv --reuid=\"\$\$TALLYX_USER\" --regid=\"\$\$(id -g -- \"\$\$TALLYX_USER\")\" --init-groups -- $prefix/bin/tallyx-nightly'" \
   "$(grep 'tallyx-nightly.$' "$units/tallyx-nightly@.service")"
 check_eq "the path unit starts the service of its board" "" "$(grep '^Unit=' "$units/tallyx-nightly@.path")"
+
+# The service's PATH: the prefix's bin first, then the usual directories, none twice, also
+# where the prefix's bin is one of them (/usr, as the package installs).
+mkdir staged
+DESTDIR="$scratch/staged" cmake --install "$BUILD_DIR" --prefix /usr > staged.out 2>&1 || { cat staged.out >&2; fail "cmake --install --prefix /usr failed"; finish; }
+staged="$scratch/staged/usr/lib/systemd/system"
+cases=(
+  "$units|$prefix/bin:/usr/local/bin:/usr/bin:/bin"
+  "$staged|/usr/bin:/usr/local/bin:/bin"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r directory path <<< "$case"
+  check_eq "the PATH of the service in $directory" "Environment=PATH=$path" \
+    "$(grep '^Environment=PATH=' "$directory/tallyx-nightly@.service")"
+done
+check_eq "systemd-analyze verify on the units installed into /usr" "status 0" "$(verify "$staged")"
 finish
