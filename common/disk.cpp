@@ -202,6 +202,15 @@ bool PosixDisk::processEnded(long process) {
   return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
 }
 
+std::string PosixDisk::currentDirectory() {
+  std::vector<char> path(PATH_MAX);
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    path.resize(path.size() * 2);
+  }
+  return path.data();
+}
+
 Disk& systemDisk() {
   static PosixDisk disk;
   return disk;

@@ -105,6 +105,9 @@ class Disk {
   virtual std::string groupName(gid_t group) = 0;
   virtual std::string hostName() = 0;
   virtual bool processEnded(long process) = 0;
+  // The current directory's absolute path, for a report that tells where a run worked;
+  // "." where the system cannot say.
+  virtual std::string currentDirectory() = 0;
 };
 
 // Whether lstat() found a symbolic link; on Windows, which has no such type, a reparse point
@@ -154,6 +157,7 @@ class PosixDisk : public Disk {
   std::string groupName(gid_t group) override;
   std::string hostName() override;
   bool processEnded(long process) override;
+  std::string currentDirectory() override;
 };
 
 // The disk the programs use unless a test has put another in its place.

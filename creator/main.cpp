@@ -1,6 +1,7 @@
 // TLYX-RPT: writes the ANSI or ASCII statistics bulletin from Tallyx.dat.
 
 #include <cstdio>
+#include <string>
 
 #include "common/console.h"
 #include "common/disk.h"
@@ -19,7 +20,8 @@ constexpr std::string_view kUsage =
     "with ANSI colour sequences after A/, as plain ASCII text after B/ (either case).\n"
     "The path follows the switch directly and is taken in upper case; an existing\n"
     "file of that name is replaced. Tallyx.dat is only read (created empty when\n"
-    "missing). Any other command line shows the help screen.\n"
+    "missing, which is said on standard error). Any other command line shows the\n"
+    "help screen.\n"
     "\n"
     "  --help      print this usage and exit\n"
     "  --version   print the name and version and exit\n"
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
     notices.push_back(tallyx::unknownOptionNotice("TLYX-RPT", options.unknown));
   return static_cast<int>(tallyx::runProgram(
       "TLYX-RPT", console,
-      [&] { return tallyx::creator::runCreator(options.tail, console, tallyx::systemDisk()); },
+      [&] {
+        return tallyx::creator::runCreator(
+            options.tail, console, tallyx::systemDisk(),
+            [&](const std::string& line) { notices.push_back(line); });
+      },
       tallyx::ScreenUse::Optional, notices));
 }

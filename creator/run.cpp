@@ -12,7 +12,8 @@
 
 namespace tallyx::creator {
 
-ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk) {
+ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk,
+                      const std::function<void(const std::string&)>& notice) {
   const std::optional<CreatorCommand> command = parseCommand(commandTail);
   if (!command) {
     drawHelpScreen(console.screen);
@@ -24,6 +25,8 @@ ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk
   requireTrustedRun(disk, {".", directoryOf(findAsDos(disk, command->path))},
                     "TLYX-RPT " + std::string(commandTail));
   StatsFile stats(disk, StatsFile::Access::Read);
+  // The bulletin is then one of zeros: a run from another directory than the statistics'.
+  if (stats.made()) notice(madeRecordNotice(disk) + " empty, read as a record of zeros");
   const StatsRecord record = stats.read();
   const DayCounts days = dayCounts(record, console.clock.dateText());
   // A bulletin written over the statistics, or over another file of the programs' own,

@@ -1,5 +1,6 @@
 #include "record/stats_file.h"
 
+#include "common/dos_names.h"
 #include "common/replacement.h"
 #include "record/own_files.h"
 
@@ -13,8 +14,15 @@ File::Mode openMode(StatsFile::Access access) {
 }  // namespace
 
 StatsFile::StatsFile(Disk& disk, Access access)
-    : disk_(disk), file_(std::make_unique<File>(disk, kStatsFileName, openMode(access))) {
+    : disk_(disk),
+      made_(!disk.exists(findAsDos(disk, kStatsFileName))),
+      file_(std::make_unique<File>(disk, kStatsFileName, openMode(access))) {
   requireRegularFile(*file_);
+  made_ = made_ && size() == 0;
+}
+
+std::string madeRecordNotice(Disk& disk) {
+  return std::string(kStatsFileName) + " did not exist in " + disk.currentDirectory() + ": made it";
 }
 
 StatsRecord StatsFile::read() {

@@ -42,8 +42,9 @@ constexpr std::string_view kUsage =
     "file operation, 4 after any other failure (each reported on standard error),\n"
     "5 when another run or TLYX-SET holds Tallyx.dat or LOG, LOG is not a regular\n"
     "file or ends its lines with line feeds alone, or Tallyx.jnl is damaged (reported\n"
-    "on standard error; nothing written). What a run has to say besides (a LOG it\n"
-    "made, speeds no counter takes) goes to standard error; the status stays 0.\n";
+    "on standard error; nothing written). What a run has to say besides (a LOG or a\n"
+    "Tallyx.dat it made, speeds no counter takes) goes to standard error; the status\n"
+    "stays 0.\n";
 
 constexpr std::size_t kMostThreads = 256;
 

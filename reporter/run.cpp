@@ -646,6 +646,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     journal = takeJournal(disk, log);
     points = readResumePoints(disk);
     stats.emplace(disk);
+    if (stats->made()) notice(madeRecordNotice(disk));
   } catch (...) {
     log.removeIfMadeEmpty();
     throw;

@@ -2,6 +2,7 @@
 // others are ignored.
 
 #include <cstdio>
+#include <string>
 
 #include "common/clock.h"
 #include "common/console.h"
@@ -18,11 +19,11 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: TLYX-SET\n"
     "  or:  TLYX-SET --help | --version\n"
-    "Edit Tallyx.dat in the current directory (created empty when missing) on full\n"
-    "screens: the board's and the sysop's names, the names of bulletins, doors and\n"
-    "menu hooks, the counting periods, and the clearing of counters. F10 in the\n"
-    "reset menu saves everything and ends; every other way out leaves Tallyx.dat as\n"
-    "it was. Needs a terminal of at least 80 x 25.\n"
+    "Edit Tallyx.dat in the current directory (created empty when missing, which is\n"
+    "said on standard error at the end) on full screens: the board's and the sysop's\n"
+    "names, the names of bulletins, doors and menu hooks, the counting periods, and\n"
+    "the clearing of counters. F10 in the reset menu saves everything and ends; every\n"
+    "other way out leaves Tallyx.dat as it was. Needs a terminal of at least 80 x 25.\n"
     "\n"
     "  --help      print this usage and exit\n"
     "  --version   print the name and version and exit\n"
@@ -49,11 +50,13 @@ int main(int argc, char** argv) {
   tallyx::NativeKeyboard keyboard;
   tallyx::NativeSpeaker speaker;
   tallyx::setup::Devices devices{console, keyboard, speaker};
+  tallyx::Notices notices;
   return static_cast<int>(tallyx::runProgram(
       "TLYX-SET", console,
       [&] {
         tallyx::enterRawMode();
-        return tallyx::setup::runSetup(devices, tallyx::systemDisk());
+        return tallyx::setup::runSetup(devices, tallyx::systemDisk(),
+                                       [&](const std::string& line) { notices.push_back(line); });
       },
-      tallyx::ScreenUse::Required));
+      tallyx::ScreenUse::Required, notices));
 }

@@ -66,7 +66,8 @@ void drawTitleScreen(Screen& screen) {
   drawLines(screen, kTitleLines);
 }
 
-ExitStatus runSetup(Devices& devices, Disk& disk) {
+ExitStatus runSetup(Devices& devices, Disk& disk,
+                    const std::function<void(const std::string&)>& notice) {
   Screen& screen = devices.screen();
   requireTrustedRun(disk, {"."}, "TLYX-SET");
   // Held to the end: TALLYX counting meanwhile would have its counts saved over.
@@ -74,6 +75,7 @@ ExitStatus runSetup(Devices& devices, Disk& disk) {
   refuseWhileACountIsPending(disk);
   drawTitleScreen(screen);
   StatsFile file(disk);
+  if (file.made()) notice(madeRecordNotice(disk));
   WorkingCopy copy = workingCopyOf(file.read());
   devices.console.pause(kTitleSeconds);
   Destination screenShown = Destination::MainScreen;

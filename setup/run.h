@@ -2,6 +2,9 @@
 // The setup utility from start to end: the title screen, the record read once, the
 // screens, and the one write when the sysop saves in the reset menu.
 
+#include <functional>
+#include <string>
+
 #include "setup/devices.h"
 #include "common/disk.h"
 #include "common/program.h"
@@ -11,7 +14,10 @@ namespace tallyx::setup {
 void drawTitleScreen(Screen& screen);
 
 // Returns ExitStatus::Done after the save. When the keys end first, InputEnded is thrown and
-// nothing is written; a failing file operation throws FileError.
-ExitStatus runSetup(Devices& devices, Disk& disk);
+// nothing is written; a failing file operation throws FileError. A Tallyx.dat it had to
+// make is told to `notice`, for the program's end, however it ends.
+ExitStatus runSetup(
+    Devices& devices, Disk& disk,
+    const std::function<void(const std::string&)>& notice = [](const std::string&) {});
 
 }  // namespace tallyx::setup

@@ -457,6 +457,16 @@ bool Win32Disk::processEnded(long process) {
   return ended;
 }
 
+std::string Win32Disk::currentDirectory() {
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return ".";
+  std::wstring path(size, L'\0');
+  const DWORD length = GetCurrentDirectoryW(size, path.data());
+  if (length == 0 || length >= size) return ".";
+  path.resize(length);
+  return win32::cp437FromWide(path);
+}
+
 Disk& systemDisk() {
   static Win32Disk disk;
   return disk;

@@ -71,6 +71,8 @@ class Win32Disk : public Disk {
   std::string groupName(gid_t group) override;
   std::string hostName() override;
   bool processEnded(long process) override;
+  // GetCurrentDirectoryW, as code page 437 text.
+  std::string currentDirectory() override;
 
  private:
   struct OpenFile {

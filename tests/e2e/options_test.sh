@@ -51,6 +51,7 @@ for case in "--nopause|--nopause ACTIVITY.LOG" "--odd.log|--no-pause --odd.log" 
   cd .. && rm -rf empty
 done
 mkdir empty && cd empty
+: > Tallyx.dat  # a new installation's record, which is there: nothing to say of it
 fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause ACTIVTY.LOG > /dev/null 2> err.txt
 check_eq "exit status of TALLYX on a log that did not exist" 0 $?
 check_eq "what TALLYX says of a log it made" "TALLYX: ACTIVTY.LOG did not exist: made it; nothing counted" "$(cat err.txt)"

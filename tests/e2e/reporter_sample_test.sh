@@ -7,7 +7,8 @@ cp "$SAMPLE_DIR/ACTIVITY.LOG" .
 before_lines=$(tr -cd '\r' < ACTIVITY.LOG | wc -c)
 fixed_clock "2026-12-22 21:05:00" "$TALLYX" ACTIVITY.LOG > screen.out 2> errors.out
 check_eq "exit status of a complete run" 0 $?
-check_eq "nothing on standard error" "" "$(cat errors.out)"
+check_eq "on standard error, only the record it made" \
+  "TALLYX: Tallyx.dat did not exist in $(pwd -P): made it" "$(cat errors.out)"
 
 after_lines=$(tr -cd '\r' < ACTIVITY.LOG | wc -c)
 check_eq "the log grew by three lines" $((before_lines + 3)) "$after_lines"

@@ -45,6 +45,7 @@ grep -qF "“BULLETIN #40 READ”" TALLYX.txt || fail "the LOG TEXTS of TALLYX d
 # beside itself. What a run has to say goes to the system log: a logger that notes it here.
 mkdir -p board/bulletin stats tools
 cp "$SAMPLE_DIR/ACTIVITY.LOG" board/
+: > stats/Tallyx.dat  # a new installation's record, which is there: nothing to say of it
 printf '#!/bin/sh\n[ "$1 $2" = "-t tallyx-nightly" ] || exit 9\ncat >> "%s/logged.txt"\n' "$scratch" > tools/logger
 chmod +x tools/logger
 cron_path="$scratch/tools:/usr/bin:/bin"

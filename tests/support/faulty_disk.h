@@ -247,6 +247,7 @@ class FaultyDisk : public Disk {
   std::string groupName(gid_t group) override { return real_.groupName(group); }
   std::string hostName() override { return real_.hostName(); }
   bool processEnded(long process) override { return real_.processEnded(process); }
+  std::string currentDirectory() override { return real_.currentDirectory(); }
   bool runsAsRoot = false;
 
  private:
