@@ -5,9 +5,11 @@
 
 #include "common/console.h"
 #include "common/disk.h"
+#include "common/dos_path.h"
 #include "common/options.h"
 #include "common/program.h"
 #include "common/native_devices.h"
+#include "creator/command.h"
 #include "creator/run.h"
 
 namespace {
@@ -21,7 +23,8 @@ constexpr std::string_view kUsage =
     "The path follows the switch directly and is taken in upper case; an existing\n"
     "file of that name is replaced. Tallyx.dat is only read (created empty when\n"
     "missing, which is said on standard error). Any other command line shows the\n"
-    "help screen.\n"
+    "help screen, and so does a DOS path (A/C:\\WILDCAT\\BULL3.SCR, or any with a\n"
+    "backslash) on Linux: give the path on this machine instead.\n"
     "\n"
     "  --help      print this usage and exit\n"
     "  --version   print the name and version and exit\n"
@@ -33,7 +36,7 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const tallyx::Options options = tallyx::parseOptions(argc, argv);
+  tallyx::Options options = tallyx::parseOptions(argc, argv);
   if (const auto information = tallyx::informationAsked(options, "TLYX-RPT", kUsage)) {
     std::fputs(information->c_str(), stdout);
     return static_cast<int>(tallyx::ExitStatus::Done);
@@ -47,6 +50,12 @@ int main(int argc, char** argv) {
   tallyx::Notices notices;
   if (!options.unknown.empty())
     notices.push_back(tallyx::unknownOptionNotice("TLYX-RPT", options.unknown));
+  // The board's name for its bulletin names no file here: the help screen, and what to give.
+  if (const auto command = tallyx::creator::parseCommand(options.tail);
+      command && tallyx::isDosPathHere(command->path)) {
+    notices.push_back(tallyx::dosPathNotice(command->path));
+    options.tail.clear();
+  }
   return static_cast<int>(tallyx::runProgram(
       "TLYX-RPT", console,
       [&] {

@@ -9,6 +9,7 @@
 
 #include "common/console.h"
 #include "common/disk.h"
+#include "common/dos_path.h"
 #include "common/options.h"
 #include "common/program.h"
 #include "common/native_devices.h"
@@ -27,7 +28,8 @@ constexpr std::string_view kUsage =
     "that the next run goes on from there.\n"
     "\n"
     "LOG is the rest of the command line as typed, leading blanks removed. Without\n"
-    "LOG the help screen is shown.\n"
+    "LOG the help screen is shown; so it is for a DOS path (C:\\WILDCAT\\ACTIVITY.LOG,\n"
+    "or any with a backslash) on Linux: give the path on this machine instead.\n"
     "\n"
     "  --no-pause  count at full speed: no tenth of a second a line and no one-second\n"
     "              pause; the screen shows the counting at most once a clock tick\n"
@@ -85,6 +87,11 @@ int main(int argc, char** argv) {
                         "'");
       options.tail.clear();
     }
+  }
+  // The board's name for its log names no file here: the help screen, and what to give.
+  if (tallyx::isDosPathHere(options.tail)) {
+    notices.push_back(tallyx::dosPathNotice(options.tail));
+    options.tail.clear();
   }
   const auto pacing = options.has("--no-pause") ? tallyx::reporter::Pacing::unpaced(threads)
                                                 : tallyx::reporter::Pacing::paced();
