@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/disk.h"
 #include "common/dos_path.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
       [&] {
         return tallyx::creator::runCreator(
             options.tail, console, tallyx::systemDisk(),
-            [&](const std::string& line) { notices.push_back(line); });
+            [&](const std::string& line) { notices.push_back(line); },
+            tallyx::typedCommand("TLYX-RPT", argc, argv));
       },
       tallyx::ScreenUse::Optional, notices));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/disk.h"
 #include "common/dos_path.h"
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
       [&] {
         return tallyx::reporter::runReporter(
             options.tail, console, tallyx::systemDisk(), pacing,
-            [&](const std::string& line) { notices.push_back(line); });
+            [&](const std::string& line) { notices.push_back(line); },
+            tallyx::typedCommand("TALLYX", argc, argv));
       },
       tallyx::ScreenUse::Optional, notices));
 }

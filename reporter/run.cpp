@@ -624,7 +624,7 @@ void finishingStep(std::string_view consequence, Step step) {
 }  // namespace
 
 ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing,
-                       const Notice& notice) {
+                       const Notice& notice, const std::string& command) {
   Screen& screen = console.screen;
   screen.clear();
   if (logPath.empty()) {
@@ -632,7 +632,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     return ExitStatus::Help;
   }
   drawTitleScreen(screen);
-  requireTrustedRun(disk, {".", directoryOf(logPath)}, "TALLYX " + logPath);
+  requireTrustedRun(disk, {".", directoryOf(logPath)},
+                    command.empty() ? "TALLYX " + logPath : command);
   ActivityLog log(disk, logPath);
   log.open();
   std::optional<RecordLock> lock;

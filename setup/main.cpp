@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/clock.h"
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/disk.h"
 #include "common/options.h"
@@ -55,8 +56,10 @@ int main(int argc, char** argv) {
       "TLYX-SET", console,
       [&] {
         tallyx::enterRawMode();
-        return tallyx::setup::runSetup(devices, tallyx::systemDisk(),
-                                       [&](const std::string& line) { notices.push_back(line); });
+        return tallyx::setup::runSetup(
+            devices, tallyx::systemDisk(),
+            [&](const std::string& line) { notices.push_back(line); },
+            tallyx::typedCommand("TLYX-SET", argc, argv));
       },
       tallyx::ScreenUse::Required, notices));
 }

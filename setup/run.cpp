@@ -67,9 +67,10 @@ void drawTitleScreen(Screen& screen) {
 }
 
 ExitStatus runSetup(Devices& devices, Disk& disk,
-                    const std::function<void(const std::string&)>& notice) {
+                    const std::function<void(const std::string&)>& notice,
+                    const std::string& command) {
   Screen& screen = devices.screen();
-  requireTrustedRun(disk, {"."}, "TLYX-SET");
+  requireTrustedRun(disk, {"."}, command);
   // Held to the end: TALLYX counting meanwhile would have its counts saved over.
   const RecordLock lock(disk, "TLYX-SET");
   refuseWhileACountIsPending(disk);

@@ -15,9 +15,12 @@ void drawTitleScreen(Screen& screen);
 
 // Returns ExitStatus::Done after the save. When the keys end first, InputEnded is thrown and
 // nothing is written; a failing file operation throws FileError. A Tallyx.dat it had to
-// make is told to `notice`, for the program's end, however it ends.
+// make is told to `notice`, for the program's end, however it ends. `command` is the
+// command line as typed (common/command_line.h), for a refusal that says how to run it
+// otherwise; "TLYX-SET" when it is not given.
 ExitStatus runSetup(
     Devices& devices, Disk& disk,
-    const std::function<void(const std::string&)>& notice = [](const std::string&) {});
+    const std::function<void(const std::string&)>& notice = [](const std::string&) {},
+    const std::string& command = "TLYX-SET");
 
 }  // namespace tallyx::setup
