@@ -32,7 +32,12 @@ constexpr std::string_view kUsage =
     "  --          end the options\n"
     "\n"
     "Exit status: 0 after a complete run, 1 after the help screen, 2 after a failed\n"
-    "file operation, 4 after any other failure (each reported on standard error).\n";
+    "file operation or a BULLETIN that is Tallyx.dat or another of the programs' own\n"
+    "files (refused before it is written), 4 after any other failure (each reported\n"
+    "on standard error), 5 when the run is refused before anything is written\n"
+    "(reported on standard error): Tallyx.dat is not a regular file, or a run as\n"
+    "root meets a directory or a link that another user may change (it says how to\n"
+    "run as them).\n";
 
 }  // namespace
 

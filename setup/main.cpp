@@ -31,9 +31,12 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 after F10 saved, 2 after a failed file operation (reported on\n"
     "standard error), 3 in a terminal smaller than 80 x 25 (nothing read or written),\n"
-    "4 after any other failure (reported on standard error), 5 when TALLYX holds\n"
-    "Tallyx.dat or has a stopped run to finish (nothing written), 129 when the keys\n"
-    "ran out (a closed terminal, the end of keys piped in), 130 after Ctrl-C.\n";
+    "4 after any other failure (reported on standard error), 5 when the run is\n"
+    "refused (reported on standard error; nothing written): TALLYX holds Tallyx.dat\n"
+    "or has a stopped run to finish, Tallyx.jnl is damaged, one of the programs'\n"
+    "files is not a regular file, or a run as root meets a directory or a link that\n"
+    "another user may change (it says how to run as them), 129 when the keys ran\n"
+    "out (a closed terminal, the end of keys piped in), 130 after Ctrl-C.\n";
 
 }  // namespace
 
