@@ -65,7 +65,6 @@ void ActivityLog::open() {
   // What the name gives now, should it have been swapped since it was looked at.
   refuseIfNotCountable(info);
   identity_ = identityOf(info);
-  lock();
 }
 
 void ActivityLog::lock() {

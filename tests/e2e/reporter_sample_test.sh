@@ -61,6 +61,20 @@ check_eq "the log as it was" "$(printf 'Ann at 2400 BAUD\r\n' | od -c)" "$(od -c
 if [ -e Tallyx.jnl ]; then fail "a journal beside the record"; fi
 cd ..
 
+# A log of line feeds alone (a Unix tool's) is refused with nothing written: the log as it
+# was, and no file made beside it, neither the record nor a lock file.
+mkdir unix && cd unix
+printf 'Ann at 2400 BAUD Tue, 21:15\nAnn off NORMALLY\n' > UNIX.LOG
+fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause UNIX.LOG > /dev/null 2> errors.out; status=$?
+check_eq "exit status for a log of line feeds alone" 5 "$status"
+check_eq "the refusal of a log of line feeds alone" \
+  "TALLYX: UNIX.LOG ends its lines with line feeds alone, not with CR LF as a board writes them; nothing was written" \
+  "$(cat errors.out)"
+check_eq "a log of line feeds alone: the log as it was" \
+  "$(printf 'Ann at 2400 BAUD Tue, 21:15\nAnn off NORMALLY\n' | od -c)" "$(od -c UNIX.LOG)"
+check_eq "a log of line feeds alone: no file made" "UNIX.LOG errors.out" "$(ls -A | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+cd ..
+
 # Started with hang-ups ignored (nohup), a hang-up does not end the run.
 mkdir nohup && cd nohup
 printf 'Ann at 2400 BAUD\r\n' > ACTIVITY.LOG

@@ -193,6 +193,7 @@ TEST_F(ReporterRun, ALogOfLineFeedsAloneIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(readFile("UNIX.LOG"), log);
     EXPECT_FALSE(std::filesystem::exists("Tallyx.dat"));
     EXPECT_FALSE(std::filesystem::exists("Tallyx.lck"));
+    EXPECT_FALSE(std::filesystem::exists("Tallylog.lck")) << "a lock file made by the refused run";
   }
   // A line feed alone in a log with carriage returns ends no line, as ever.
   // The log-off behind it is part of the log-on line, which is tested for no event.
