@@ -124,6 +124,9 @@ class Disk {
   // -1 with ENOSYS where the system has none.
   virtual int openReference(const std::string& path) = 0;
   virtual int chmodReferenced(int fd, mode_t mode) = 0;
+  // The current directory's absolute path, for a report that tells where a run worked;
+  // "." where the system cannot say.
+  virtual std::string currentDirectory() = 0;
 };
 
 // Whether lstat() found a symbolic link; on Windows, which has no such type, a reparse point
@@ -178,6 +181,7 @@ class PosixDisk : public Disk {
   bool processOf(long process, Process& found) override;
   int openReference(const std::string& path) override;
   int chmodReferenced(int fd, mode_t mode) override;
+  std::string currentDirectory() override;
 };
 
 // The disk the programs use unless a test has put another in its place.

@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <string>
 
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/display.h"
 #include "common/disk.h"
+#include "common/dos_path.h"
 #include "common/options.h"
 #include "common/program.h"
 #include "common/standard_output.h"
 #include "common/native_devices.h"
 #include "creator/history_csv.h"
+#include "creator/command.h"
 #include "creator/run.h"
 
 namespace {
@@ -24,7 +27,9 @@ constexpr std::string_view kUsage =
     "with ANSI colour sequences after A/, as plain ASCII text after B/ (either case).\n"
     "The path follows the switch directly and is taken in upper case; an existing\n"
     "file of that name is replaced. Tallyx.dat is only read (created empty when\n"
-    "missing). Any other command line shows the help screen.\n"
+    "missing, which is said on standard error). Any other command line shows the\n"
+    "help screen, and so does a DOS path (A/C:\\WILDCAT\\BULL3.SCR, or any with a\n"
+    "backslash) on Linux: give the path on this machine instead.\n"
     "\n"
     "  --history FILE  write the board's history (Tallyx.hst beside Tallyx.dat) as\n"
     "              CSV to FILE, replaced whole (- for standard output), and exit\n"
@@ -33,7 +38,12 @@ constexpr std::string_view kUsage =
     "  --          end the options\n"
     "\n"
     "Exit status: 0 after a complete run, 1 after the help screen, 2 after a failed\n"
-    "file operation, 4 after any other failure (each reported on standard error).\n";
+    "file operation or a BULLETIN that is Tallyx.dat or another of the programs' own\n"
+    "files (refused before it is written), 4 after any other failure (each reported\n"
+    "on standard error), 5 when the run is refused before anything is written\n"
+    "(reported on standard error): Tallyx.dat is not a regular file, or a run as\n"
+    "root meets a directory or a link that another user may change (it says how to\n"
+    "run as them).\n";
 
 }  // namespace
 
@@ -62,7 +72,7 @@ int writeHistory(const tallyx::Options& options, const tallyx::Notices& notices)
 }
 
 int main(int argc, char** argv) {
-  const tallyx::Options options = tallyx::parseOptions(argc, argv, {}, {"--history"});
+  tallyx::Options options = tallyx::parseOptions(argc, argv, {}, {"--history"});
   if (const auto information = tallyx::informationAsked(options, "TLYX-RPT", kUsage)) {
     std::fputs(information->c_str(), stdout);
     return static_cast<int>(tallyx::ExitStatus::Done);
@@ -77,8 +87,19 @@ int main(int argc, char** argv) {
   // and path; the word is named.
   if (!options.unknown.empty())
     notices.push_back(tallyx::unknownOptionNotice("TLYX-RPT", options.unknown));
+  // The board's name for its bulletin names no file here: the help screen, and what to give.
+  if (const auto command = tallyx::creator::parseCommand(options.tail);
+      command && tallyx::isDosPathHere(command->path)) {
+    notices.push_back(tallyx::dosPathNotice(command->path));
+    options.tail.clear();
+  }
   return static_cast<int>(tallyx::runProgram(
       "TLYX-RPT", console,
-      [&] { return tallyx::creator::runCreator(options.tail, console, tallyx::systemDisk()); },
+      [&] {
+        return tallyx::creator::runCreator(
+            options.tail, console, tallyx::systemDisk(),
+            [&](const std::string& line) { notices.push_back(line); },
+            tallyx::typedCommand("TLYX-RPT", argc, argv));
+      },
       tallyx::ScreenUse::Optional, notices));
 }

@@ -12,7 +12,9 @@
 
 namespace tallyx::creator {
 
-ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk) {
+ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk,
+                      const std::function<void(const std::string&)>& notice,
+                      const std::string& typed) {
   const std::optional<CreatorCommand> command = parseCommand(commandTail);
   if (!command) {
     drawHelpScreen(console.screen);
@@ -22,8 +24,10 @@ ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk
   console.display.present(console.screen);
 
   requireTrustedRun(disk, {".", directoryOf(findAsDos(disk, command->path))},
-                    "TLYX-RPT " + std::string(commandTail));
+                    typed.empty() ? "TLYX-RPT " + std::string(commandTail) : typed);
   StatsFile stats(disk, StatsFile::Access::Read);
+  // The bulletin is then one of zeros: a run from another directory than the statistics'.
+  if (stats.made()) notice(madeRecordNotice(disk) + " empty, read as a record of zeros");
   const StatsRecord record = stats.read();
   const DayCounts days = dayCounts(record, console.clock.dateText());
   // A bulletin written over the statistics, or over another file of the programs' own,

@@ -1,6 +1,8 @@
 #pragma once
 // One run of the bulletin creator, from the command tail to the closing lines.
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "common/console.h"
@@ -10,7 +12,13 @@
 namespace tallyx::creator {
 
 // The exit status: done, or help when the command line was not accepted. A failing file
-// operation ends the run with a FileError; Tallyx.dat is read and never written.
-ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk);
+// operation ends the run with a FileError; Tallyx.dat is read and never written. What the
+// sysop should know of the run besides (a Tallyx.dat it had to make) goes to `notice`.
+// `typed` is the command line as typed (common/command_line.h), for a refusal that says
+// how to run it otherwise; "TLYX-RPT" and the tail when it is not given.
+ExitStatus runCreator(
+    std::string_view commandTail, Console& console, Disk& disk,
+    const std::function<void(const std::string&)>& notice = [](const std::string&) {},
+    const std::string& typed = {});
 
 }  // namespace tallyx::creator

@@ -50,8 +50,16 @@ std::unique_ptr<File> openStatsFile(Disk& disk, const std::string& name, File::M
   return file;
 }
 
+std::string madeRecordNotice(Disk& disk) {
+  return std::string(kStatsFileName) + " did not exist in " + disk.currentDirectory() + ": made it";
+}
+
 StatsFile::StatsFile(Disk& disk, Access access)
-    : disk_(disk), file_(openStatsFile(disk, kStatsFileName, openMode(access))) {}
+    : disk_(disk),
+      made_(!disk.exists(findAsDos(disk, kStatsFileName))),
+      file_(openStatsFile(disk, kStatsFileName, openMode(access))) {
+  made_ = made_ && size() == 0;
+}
 
 StatsRecord StatsFile::read() {
   RecordBytes bytes{};

@@ -29,6 +29,9 @@ class StatsFile {
   // Opens Tallyx.dat (found in any case, created empty when missing).
   explicit StatsFile(Disk& disk, Access access = Access::ReadWrite);
 
+  // Whether this opening made the file: it did not exist, and was empty when opened.
+  bool made() const { return made_; }
+
   // Record 1; a file shorter than a record reads as its bytes followed by zero bytes.
   StatsRecord read();
   // Bytes in the file: fewer than a record in a new installation.
@@ -44,7 +47,13 @@ class StatsFile {
   void writeInPlace(const RecordBytes& bytes);
 
   Disk& disk_;
+  bool made_ = false;
   std::unique_ptr<File> file_;
 };
+
+// What a program says of a Tallyx.dat it had to make, with the current directory's absolute
+// path: run from another directory than the board's statistics, it would otherwise count
+// into (or report from) a new record unnoticed. "Tallyx.dat did not exist in DIR: made it".
+std::string madeRecordNotice(Disk& disk);
 
 }  // namespace tallyx

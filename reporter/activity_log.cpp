@@ -91,7 +91,6 @@ void ActivityLog::open() {
                   "nothing was written");
   refuseForeignTarget(disk_, file_->path(), info, link);
   identity_ = identityOf(info);
-  lock();
 }
 
 void ActivityLog::lock() {

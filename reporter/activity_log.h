@@ -36,9 +36,12 @@ class ActivityLog {
   // (record/own_files.h), by its name beside the record or under another name or link.
   ActivityLog(Disk& disk, std::string path);
 
-  // Opens the log to read and append, creating it when missing, and takes the logs' lock: a
-  // Refusal when another run holds it, naming its process where the system says.
+  // Opens the log to read and append, creating it when missing.
   void open();
+  // Takes the logs' lock, for the log open(): a Refusal when another run holds it, naming
+  // its process where the system says. Apart from open(), so that a log refused for what
+  // it holds is refused before the lock file is made.
+  void lock();
   // A log that open() made is removed again while it is still empty: for a run refused or
   // failed before it wrote anything.
   void removeIfMadeEmpty();
@@ -65,7 +68,6 @@ class ActivityLog {
  private:
   void refuseIfNotCountable(const struct stat& info) const;
   void refuseIfOwnFile() const;
-  void lock();
   [[noreturn]] void refuseAsCounted(const std::string& holder) const;
 
   Disk& disk_;

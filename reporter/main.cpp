@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/disk.h"
+#include "common/dos_path.h"
 #include "common/options.h"
 #include "common/program.h"
 #include "common/native_devices.h"
@@ -27,7 +29,8 @@ constexpr std::string_view kUsage =
     "that the next run goes on from there.\n"
     "\n"
     "LOG is the rest of the command line as typed, leading blanks removed. Without\n"
-    "LOG the help screen is shown.\n"
+    "LOG the help screen is shown; so it is for a DOS path (C:\\WILDCAT\\ACTIVITY.LOG,\n"
+    "or any with a backslash) on Linux: give the path on this machine instead.\n"
     "\n"
     "  --no-pause  count at full speed: no tenth of a second a line and no one-second\n"
     "              pause; the screen shows the counting at most once a clock tick\n"
@@ -38,12 +41,18 @@ constexpr std::string_view kUsage =
     "  --          end the options: what follows is LOG, even when it begins with --\n"
     "\n"
     "Exit status: 0 after a complete run, 1 after the help screen (also for a\n"
-    "--threads without a number from 1 to 256), 2 after a failed\n"
-    "file operation, 4 after any other failure (each reported on standard error),\n"
-    "5 when another run or TLYX-SET holds Tallyx.dat or LOG, LOG is not a regular\n"
-    "file or ends its lines with line feeds alone, or Tallyx.jnl is damaged (reported\n"
-    "on standard error; nothing written). What a run has to say besides (a LOG it\n"
-    "made, speeds no counter takes) goes to standard error; the status stays 0.\n";
+    "--threads without a number from 1 to 256, or a LOG given as a DOS path on\n"
+    "Linux), 2 after a failed file operation, 4 after any other failure (each\n"
+    "reported on standard error), 5 when the run is refused (reported on standard\n"
+    "error; nothing written): another run or TLYX-SET holds Tallyx.dat or LOG, a\n"
+    "stopped run on another log waits to be finished, Tallyx.jnl is damaged, LOG is\n"
+    "not a regular file, ends its lines with line feeds alone or is one of the\n"
+    "programs' own files (Tallyx.dat, Tallyx.jnl, Tallyx.lck, Tallylog.lck,\n"
+    "Tallyx.pos, a temporary .new file), one of those files is no regular file, or\n"
+    "a run as root meets a directory or a link that another user may change (it\n"
+    "says how to run as them). What a run has to say besides (a LOG or a\n"
+    "Tallyx.dat it made, speeds no counter takes) goes to standard error; the status\n"
+    "stays 0.\n";
 
 constexpr std::size_t kMostThreads = 256;
 
@@ -85,6 +94,11 @@ int main(int argc, char** argv) {
       options.tail.clear();
     }
   }
+  // The board's name for its log names no file here: the help screen, and what to give.
+  if (tallyx::isDosPathHere(options.tail)) {
+    notices.push_back(tallyx::dosPathNotice(options.tail));
+    options.tail.clear();
+  }
   const auto pacing = options.has("--no-pause") ? tallyx::reporter::Pacing::unpaced(threads)
                                                 : tallyx::reporter::Pacing::paced();
   tallyx::Screen screen;
@@ -96,7 +110,8 @@ int main(int argc, char** argv) {
       [&] {
         return tallyx::reporter::runReporter(
             options.tail, console, tallyx::systemDisk(), pacing,
-            [&](const std::string& line) { notices.push_back(line); });
+            [&](const std::string& line) { notices.push_back(line); },
+            tallyx::typedCommand("TALLYX", argc, argv));
       },
       tallyx::ScreenUse::Optional, notices));
 }

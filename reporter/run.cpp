@@ -10,12 +10,13 @@
 //
 // The states of a run, what is on the disk in each, what a stop there leaves and how the
 // next run finishes it:
-//   Checked     the directories trusted (a run as root), the log opened and locked; the
-//               bytes behind its resume point's marker (or its last marker) looked at from
-//               the end, and a log whose lines end in line feeds alone refused before the
-//               record's lock makes Tallyx.lck; the record's lock taken, a journal and the
-//               resume points read, Tallyx.dat opened for writing. Nothing written; a
-//               refusal here removes a log the run made. A stop leaves nothing to finish.
+//   Checked     the directories trusted (a run as root), the log opened; the bytes behind
+//               its resume point's marker (or its last marker) looked at from the end, and
+//               a log whose lines end in line feeds alone refused before the logs' lock
+//               makes Tallylog.lck and the record's lock Tallyx.lck; the log locked, the
+//               record's lock taken, a journal and the resume points read, Tallyx.dat
+//               opened for writing. Nothing written; a refusal here removes a log the run
+//               made. A stop leaves nothing to finish.
 //   Separated   the first separator appended; the first pass and the count of the stretch
 //               are in memory. A stop: the next run finds the same start (its resume point
 //               or the marker search) and counts the stretch; the separator stays.
@@ -634,7 +635,7 @@ void finishingStep(std::string_view consequence, Step step) {
 }  // namespace
 
 ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing,
-                       const Notice& notice) {
+                       const Notice& notice, const std::string& command) {
   Screen& screen = console.screen;
   screen.clear();
   if (logPath.empty()) {
@@ -642,7 +643,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     return ExitStatus::Help;
   }
   drawTitleScreen(screen);
-  requireTrustedRun(disk, {".", directoryOf(logPath)}, "TALLYX " + logPath);
+  requireTrustedRun(disk, {".", directoryOf(logPath)},
+                    command.empty() ? "TALLYX " + logPath : command);
   ActivityLog log(disk, logPath);
   log.open();
   std::optional<RecordLock> lock;
@@ -652,11 +654,13 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   try {
     if (holdsOnlyLineFeeds(log.file(), stretchFloor(log, disk)))
       throw Refusal(lineFeedRefusal(logPath));
+    log.lock();
     lock.emplace(disk, "TALLYX");
     journal = takeJournal(disk, log);
     if (const auto passedOver = foreignOwnFile(disk, kResumePointName)) notice(*passedOver);
     points = readResumePoints(disk);
     stats.emplace(disk);
+    if (stats->made()) notice(madeRecordNotice(disk));
   } catch (...) {
     log.removeIfMadeEmpty();
     throw;

@@ -51,9 +51,11 @@ std::string counterName(CounterField counter) {
   return "a counter";
 }
 
-// A text as the line must hold it, between quotes, its blanks shown as they are.
+// A text as the line must hold it, between quotes, its blanks shown as they are. The line
+// never breaks inside it: its blanks are unbreakable, and the \% stands before the opening
+// quote, where it keeps the word whole (behind the quote it would mark a place to break).
 std::string quoted(std::string_view text) {
-  std::string roff = "\\(lq\\%";
+  std::string roff = "\\%\\(lq";
   for (const char c : text) {
     if (c == '-') {
       roff += "\\-";
@@ -119,7 +121,7 @@ std::string logTextsSection() {
       "The order of the list decides, not the place in the line: a log-on at 10:00 whose\n"
       "line also holds the time 10:00:01 counts at hour 00, and a time with seconds such as\n"
       "14:05:33 counts at 05.\n"
-      "A speed written otherwise (\\(lq28800 BAUD\\(rq, \\(lq57600 BPS\\(rq) matches no row and is\n"
+      "A speed written otherwise (\\(lq28800\\ BAUD\\(rq, \\%\\(lq57600\\ BPS\\(rq) matches no row and is\n"
       "counted nowhere, not even in \\fBTotalLogons\\fR; the run says so on standard error.\n";
   s += ".SS Events\n"
        "A line that is no log-on is tested for every one of these, in this order, and counts\n"

@@ -2,8 +2,10 @@
 // others are ignored.
 
 #include <cstdio>
+#include <string>
 
 #include "common/clock.h"
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/disk.h"
 #include "common/options.h"
@@ -18,20 +20,23 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: TLYX-SET\n"
     "  or:  TLYX-SET --help | --version\n"
-    "Edit Tallyx.dat in the current directory (created empty when missing) on full\n"
-    "screens: the board's and the sysop's names, the names of bulletins, doors and\n"
-    "menu hooks, the counting periods, and the clearing of counters. F10 in the\n"
-    "reset menu saves everything and ends; every other way out leaves Tallyx.dat as\n"
-    "it was. Needs a terminal of at least 80 x 25.\n"
+    "Edit Tallyx.dat in the current directory (created empty when missing, which is\n"
+    "said on standard error at the end) on full screens: the board's and the sysop's\n"
+    "names, the names of bulletins, doors and menu hooks, the counting periods, and\n"
+    "the clearing of counters. F10 in the reset menu saves everything and ends; every\n"
+    "other way out leaves Tallyx.dat as it was. Needs a terminal of at least 80 x 25.\n"
     "\n"
     "  --help      print this usage and exit\n"
     "  --version   print the name and version and exit\n"
     "\n"
     "Exit status: 0 after F10 saved, 2 after a failed file operation (reported on\n"
     "standard error), 3 in a terminal smaller than 80 x 25 (nothing read or written),\n"
-    "4 after any other failure (reported on standard error), 5 when TALLYX holds\n"
-    "Tallyx.dat or has a stopped run to finish (nothing written), 129 when the keys\n"
-    "ran out (a closed terminal, the end of keys piped in), 130 after Ctrl-C.\n";
+    "4 after any other failure (reported on standard error), 5 when the run is\n"
+    "refused (reported on standard error; nothing written): TALLYX holds Tallyx.dat\n"
+    "or has a stopped run to finish, Tallyx.jnl is damaged, one of the programs'\n"
+    "files is not a regular file, or a run as root meets a directory or a link that\n"
+    "another user may change (it says how to run as them), 129 when the keys ran\n"
+    "out (a closed terminal, the end of keys piped in), 130 after Ctrl-C.\n";
 
 }  // namespace
 
@@ -54,8 +59,10 @@ int main(int argc, char** argv) {
       "TLYX-SET", console,
       [&] {
         tallyx::enterRawMode();
-        return tallyx::setup::runSetup(devices, tallyx::systemDisk(),
-                                       [&](const std::string& line) { notices.push_back(line); });
+        return tallyx::setup::runSetup(
+            devices, tallyx::systemDisk(),
+            [&](const std::string& line) { notices.push_back(line); },
+            tallyx::typedCommand("TLYX-SET", argc, argv));
       },
       tallyx::ScreenUse::Required, notices));
 }

@@ -86,14 +86,16 @@ void drawTitleScreen(Screen& screen) {
   drawLines(screen, kTitleLines);
 }
 
-ExitStatus runSetup(Devices& devices, Disk& disk, const Notice& notice) {
+ExitStatus runSetup(Devices& devices, Disk& disk, const Notice& notice,
+                    const std::string& command) {
   Screen& screen = devices.screen();
-  requireTrustedRun(disk, {"."}, "TLYX-SET");
+  requireTrustedRun(disk, {"."}, command);
   // Held to the end: TALLYX counting meanwhile would have its counts saved over.
   const RecordLock lock(disk, "TLYX-SET");
   refuseWhileACountIsPending(disk);
   drawTitleScreen(screen);
   StatsFile file(disk);
+  if (file.made()) notice(madeRecordNotice(disk));
   const StatsRecord read = file.read();
   WorkingCopy copy = workingCopyOf(read);
   devices.console.pause(kTitleSeconds);

@@ -468,6 +468,15 @@ bool Win32Disk::processOf(long, Process&) { return false; }
 int Win32Disk::openReference(const std::string&) { return failWith(ENOSYS); }
 
 int Win32Disk::chmodReferenced(int, mode_t) { return failWith(ENOSYS); }
+std::string Win32Disk::currentDirectory() {
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return ".";
+  std::wstring path(size, L'\0');
+  const DWORD length = GetCurrentDirectoryW(size, path.data());
+  if (length == 0 || length >= size) return ".";
+  path.resize(length);
+  return win32::cp437FromWide(path);
+}
 
 Disk& systemDisk() {
   static Win32Disk disk;

@@ -76,6 +76,8 @@ class Win32Disk : public Disk {
   bool processOf(long process, Process& found) override;
   int openReference(const std::string& path) override;
   int chmodReferenced(int fd, mode_t mode) override;
+  // GetCurrentDirectoryW, as code page 437 text.
+  std::string currentDirectory() override;
 
  private:
   struct OpenFile {

@@ -1,4 +1,5 @@
 #include "common/options.h"
+#include "common/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,37 @@ TEST(Options, SlashQuestionAsksForTheUsageWhereTheProgramSaysSo) {
   EXPECT_EQ(informationAsked(parse({"--", "/?"}), "TALLYX", usage, DosHelp::Usage), std::nullopt);
   EXPECT_EQ(informationAsked(parse({"/?x"}), "TALLYX", usage, DosHelp::Usage), std::nullopt);
   EXPECT_EQ(informationAsked(parse({"A/?"}), "TALLYX", usage, DosHelp::Usage), std::nullopt);
+}
+
+// The line a refusal suggests is copied into a shell: each word must come back as typed,
+// a path's blanks (trailing ones too) and the shell's own characters included.
+TEST(CommandLine, TheTypedCommandKeepsEveryWordQuotedForTheShellWhereNeeded) {
+  const struct {
+    std::vector<std::string> words;
+    std::string command;
+  } cases[] = {
+      {{}, "TALLYX"},
+      {{"ACTIVITY.LOG"}, "TALLYX ACTIVITY.LOG"},
+      {{"--no-pause", "--threads", "4", "/bbs/wildcat/ACTIVITY.LOG"},
+       "TALLYX --no-pause --threads 4 /bbs/wildcat/ACTIVITY.LOG"},
+      {{"my log "}, "TALLYX 'my log '"},
+      {{"my", "log"}, "TALLYX my log"},
+      {{" "}, "TALLYX ' '"},
+      {{""}, "TALLYX ''"},
+      {{"it's.log"}, "TALLYX 'it'\\''s.log'"},
+      {{"$HOME/x", "a*b", "~/log", "a;b", "x\"y", "tab\there"},
+       "TALLYX '$HOME/x' 'a*b' '~/log' 'a;b' 'x\"y' 'tab\there'"},
+      {{"--", "-a,b+c=d@e%f:g_h"}, "TALLYX -- -a,b+c=d@e%f:g_h"},
+      {{"\x84"}, "TALLYX '\x84'"},  // a byte outside ASCII: quoted, never dropped
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "/usr/bin/TALLYX");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    EXPECT_EQ(typedCommand("TALLYX", static_cast<int>(argv.size()), argv.data()), c.command)
+        << c.command;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ need faketime
 lines=150
 mkdir -p c/WILDCAT
 : > c/WILDCAT/ACTIVITY.LOG
+: > c/WILDCAT/Tallyx.dat  # a new installation's record, which is there: nothing to say of it
 # The board's batch: the log-ons, a second's pause every ten (TLYXWAIT on a file that stays
 # there waits its whole time), so that the host's runs fall among the board's lines.
 {

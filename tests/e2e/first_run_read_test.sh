@@ -21,6 +21,7 @@ for shape in plain marked; do
   for threads in 1 3; do
     mkdir "run-$shape-$threads" && cd "run-$shape-$threads"
     cp ../log.in ACTIVITY.LOG
+    : > Tallyx.dat  # a new installation's record, which is there: nothing to say of it
     faketime "2026-12-22 21:05:00" strace -f -e trace=read,pread64 -o reads.out \
       "$TALLYX" --no-pause --threads "$threads" ACTIVITY.LOG > screen.out 2> errors.out ||
       fail "the $shape first run on $threads threads ended with status $?"

@@ -51,6 +51,7 @@ wait_for_separator() {
 # Twenty runs one after another while the board writes, then one once it is quiet.
 mkdir board && cd board
 : > ACTIVITY.LOG
+: > Tallyx.dat  # a new installation's record, which is there: nothing to say of it
 board ACTIVITY.LOG 240 &
 board_pid=$!
 for run in $(seq 20); do

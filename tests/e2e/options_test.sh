@@ -24,6 +24,34 @@ for program in TALLYX TLYX-RPT TLYX-SET; do
     cd .. && rm -rf empty
   done
 done
+# --help's paragraph of exit statuses names every status the program ends with, each as
+# "N after", "N when" or "N in", and for 5 the refusals of its own files and of a run as root.
+# program|the statuses|what the paragraph says of 5
+statuses=("TALLYX|0 1 2 4 5|programs' own files|run as root"
+          "TLYX-RPT|0 1 2 4 5|Tallyx.dat is not a regular file|run as root"
+          "TLYX-SET|0 2 3 4 5 129 130|programs' files is not a regular file|run as root")
+for case in "${statuses[@]}"; do
+  IFS='|' read -r program expected own root <<< "$case"
+  binary=${program//-/_}
+  paragraph=$("${!binary}" --help | sed -n '/^Exit status:/,/^$/p' | tr -s '\n ' '  ')
+  check_eq "the statuses $program --help names" "$expected" \
+    "$(grep -oE '(^|[ ,(])[0-9]{1,3} (after|when|in) ' <<< "$paragraph" | grep -oE '[0-9]+' | tr '\n' ' ' | sed 's/ $//')"
+  status5=${paragraph#*5 when}
+  for cause in "$own" "$root"; do
+    grep -qF -- "$cause" <<< "$status5" || fail "$program --help: status 5 does not say [$cause]: $status5"
+  done
+done
+# TLYX-RPT's own refusals end with the statuses its --help gives them: a BULLETIN that is
+# the record with 2, a record that is no regular file with 5.
+mkdir empty && cd empty
+: > Tallyx.dat
+"$TLYX_RPT" A/TALLYX.DAT > /dev/null 2> err.txt < /dev/null
+check_eq "TLYX-RPT A/TALLYX.DAT: exit status" 2 $?
+rm Tallyx.dat && mkfifo Tallyx.dat
+"$TLYX_RPT" A/BULL3.SCR > /dev/null 2> err.txt < /dev/null
+check_eq "TLYX-RPT beside a FIFO named Tallyx.dat: exit status" 5 $?
+cd .. && rm -rf empty
+
 grep -q -- "--no-pause" <("$TALLYX" --help) || fail "TALLYX --help does not show --no-pause"
 grep -q "A/" <("$TLYX_RPT" --help) || fail "TLYX-RPT --help does not show its switches"
 
@@ -51,6 +79,7 @@ for case in "--nopause|--nopause ACTIVITY.LOG" "--odd.log|--no-pause --odd.log" 
   cd .. && rm -rf empty
 done
 mkdir empty && cd empty
+: > Tallyx.dat  # a new installation's record, which is there: nothing to say of it
 fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause ACTIVTY.LOG > /dev/null 2> err.txt
 check_eq "exit status of TALLYX on a log that did not exist" 0 $?
 check_eq "what TALLYX says of a log it made" "TALLYX: ACTIVTY.LOG did not exist: made it; nothing counted" "$(cat err.txt)"

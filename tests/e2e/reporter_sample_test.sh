@@ -7,7 +7,8 @@ cp "$SAMPLE_DIR/ACTIVITY.LOG" .
 before_lines=$(tr -cd '\r' < ACTIVITY.LOG | wc -c)
 fixed_clock "2026-12-22 21:05:00" "$TALLYX" ACTIVITY.LOG > screen.out 2> errors.out
 check_eq "exit status of a complete run" 0 $?
-check_eq "nothing on standard error" "" "$(cat errors.out)"
+check_eq "on standard error, only the record it made" \
+  "TALLYX: Tallyx.dat did not exist in $(pwd -P): made it" "$(cat errors.out)"
 
 after_lines=$(tr -cd '\r' < ACTIVITY.LOG | wc -c)
 check_eq "the log grew by three lines" $((before_lines + 3)) "$after_lines"
@@ -58,6 +59,20 @@ check_eq "exit status when the record is a device" 5 "$status"
 check_eq "the refusal names the record" "TALLYX: Tallyx.dat is not a regular file (a pipe, a device or a directory)" "$(cat errors.out)"
 check_eq "the log as it was" "$(printf 'Ann at 2400 BAUD\r\n' | od -c)" "$(od -c ACTIVITY.LOG)"
 if [ -e Tallyx.jnl ]; then fail "a journal beside the record"; fi
+cd ..
+
+# A log of line feeds alone (a Unix tool's) is refused with nothing written: the log as it
+# was, and no file made beside it, neither the record nor a lock file.
+mkdir unix && cd unix
+printf 'Ann at 2400 BAUD Tue, 21:15\nAnn off NORMALLY\n' > UNIX.LOG
+fixed_clock "2026-12-22 21:05:00" "$TALLYX" --no-pause UNIX.LOG > /dev/null 2> errors.out; status=$?
+check_eq "exit status for a log of line feeds alone" 5 "$status"
+check_eq "the refusal of a log of line feeds alone" \
+  "TALLYX: UNIX.LOG ends its lines with line feeds alone, not with CR LF as a board writes them; nothing was written" \
+  "$(cat errors.out)"
+check_eq "a log of line feeds alone: the log as it was" \
+  "$(printf 'Ann at 2400 BAUD Tue, 21:15\nAnn off NORMALLY\n' | od -c)" "$(od -c UNIX.LOG)"
+check_eq "a log of line feeds alone: no file made" "UNIX.LOG errors.out" "$(ls -A | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 cd ..
 
 # Started with hang-ups ignored (nohup), a hang-up does not end the run.

@@ -3,6 +3,7 @@ source "$E2E_LIB"
 need tmux faketime
 
 printf 'Ann Lee at 14400 BPS Fri, 11:59\r\nAnn Lee off normally\r\n\033]0;pwned\007\033[2J\r\n' > ACTIVITY.LOG
+: > Tallyx.dat  # a new installation's record, which is there: nothing said below the screen
 tmux_run "faketime -f '@2026-12-22 21:05:00 x20' '$TALLYX' ACTIVITY.LOG"
 check_eq "exit status" 0 "$(tmux_wait_status 60)"
 

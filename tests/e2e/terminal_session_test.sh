@@ -9,7 +9,8 @@ for n in $(seq 25); do
   printf '12:%02d CALLER %d (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' "$n" "$n"
 done > original.log
 separator=$(printf '=%.0s' $(seq 73))
-fresh() { rm -rf run && mkdir run && cd run && cp ../original.log ACTIVITY.LOG; }
+# A new installation's record is there (empty): nothing is said of it below the screens.
+fresh() { rm -rf run && mkdir run && cd run && cp ../original.log ACTIVITY.LOG && : > Tallyx.dat; }
 marked() {  # marked WHAT: the run finished and marked the log
   check_eq "$1: the log marked" "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05" \
     "$(tail -n 2 ACTIVITY.LOG | head -n 1 | tr -d '\r')"
@@ -93,6 +94,7 @@ cd ..
 # --- TLYX-SET stopped and continued ----------------------------------------------------------
 # From an interactive shell with job control, as the sysop runs it; `fg` brings it back.
 mkdir setup && cd setup
+: > Tallyx.dat
 printf 'PS1="$ "\n' > shellrc
 shell_prompt_at() {  # the place of the shell's prompt "$ " the program left; WHAT ROW
   sleep 0.5

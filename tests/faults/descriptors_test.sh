@@ -18,10 +18,10 @@ counted() {  # counted WHAT: the log marked and the counts of its two lines in T
   check_eq "$1: the log-on counted" "Logons2400 1" "$(grep '^Logons2400 ' record.txt)"
   check_eq "$1: the log-off counted" "LogoffNormal 1" "$(grep '^LogoffNormal ' record.txt)"
 }
-# A fresh start: the log as the board began it, no record and no resume point (one beside
-# the log as it stood before the last run would take the lines the board wrote since for
-# lines written over its marker).
-fresh() { rm -f Tallyx.dat Tallyx.pos errors.out; cp original.log ACTIVITY.LOG; }
+# A fresh start: the log as the board began it, a new installation's empty record and no
+# resume point (one beside the log as it stood before the last run would take the lines the
+# board wrote since for lines written over its marker).
+fresh() { rm -f Tallyx.pos errors.out; : > Tallyx.dat; cp original.log ACTIVITY.LOG; }
 
 # Closed standard descriptors: the first file opened must not take their numbers.
 for closed in "<&- >&-" "<&- >&- 2>&-" ">&-" "<&-"; do
@@ -34,7 +34,9 @@ done
 rm -f Tallyx.dat
 printf 'abc\r' | "$TLYX_SET" >&- 2> errors.out
 check_eq "TLYX-SET >&-: exit status" 129 $?
-check_eq "TLYX-SET >&-: the report" "TLYX-SET: input ended, nothing saved" "$(cat errors.out)"
+check_eq "TLYX-SET >&-: the record it made, and the report" \
+  "TLYX-SET: Tallyx.dat did not exist in $(pwd -P): made it
+TLYX-SET: input ended, nothing saved" "$(cat errors.out)"
 check_eq "TLYX-SET >&-: Tallyx.dat created empty, nothing in it" 0 "$(stat -c %s Tallyx.dat 2>/dev/null)"
 
 rm -f Tallyx.dat BULL3.TXT

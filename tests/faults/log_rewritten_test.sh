@@ -8,6 +8,7 @@ count_of() { "$RECORD_DUMP" | awk -v f="$1" '$1 == f { print $2 }'; }
 for n in $(seq 40); do
   printf '21:%02d CALLER %d LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n' $((n % 60)) "$n"
 done > ACTIVITY.LOG
+: > Tallyx.dat  # a new installation's record, which is there: nothing to say of it
 # A paced run on the real clock takes a tenth of a second a line: the cut comes mid-run.
 ( sleep 2
   cp ACTIVITY.LOG ACTIVITY.1 && : > ACTIVITY.LOG

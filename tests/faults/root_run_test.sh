@@ -28,6 +28,8 @@ run() {
   status=$?
 }
 argument_of() { case $1 in TALLYX) echo ACTIVITY.LOG ;; TLYX-RPT) echo A/BULL3.SCR ;; *) echo ;; esac; }
+# The command line run() types, as a refusal's suggestion gives it back.
+typed_of() { case $1 in TALLYX) echo "TALLYX --no-pause $2" ;; *) echo "$1${2:+ $2}" ;; esac; }
 lay_out() {  # the board's files in the current directory, owned by OWNER
   install -m 644 -o "$1" -g "$1" ../original.dat Tallyx.dat
   install -m 644 -o "$1" -g "$1" ../original.log ACTIVITY.LOG
@@ -56,11 +58,44 @@ for directory in "${directories[@]}"; do
     run "$program" "$argument"
     check_eq "$what: exit status" 5 "$status"
     check_eq "$what: the report" \
-      "$program: the current directory may be written by $who (owner $(id -un "$uid"), group $(getent group "$gid" | cut -d: -f1), mode $mode), which a run as root does not work in; run $how $program${argument:+ $argument}; nothing was written" \
+      "$program: the current directory may be written by $who (owner $(id -un "$uid"), group $(getent group "$gid" | cut -d: -f1), mode $mode), which a run as root does not work in; run $how $(typed_of "$program" "$argument"); nothing was written" \
       "$(cat errors.out)"
     unchanged "$what"
     cd .. && rm -rf work
   done
+done
+
+# The line keeps every word typed, the options too, each quoted for the shell where needed
+# (a path's blanks, trailing ones too): copied into a shell, it is the same command line.
+# program|the words typed, one a line|the command the line suggests
+typed_cases=("TALLYX|--no-pause
+--threads
+4
+my log |TALLYX --no-pause --threads 4 'my log '"
+             "TALLYX|--
+--odd name.log|TALLYX -- '--odd name.log'"
+             "TLYX-RPT|--
+a/it's here.scr|TLYX-RPT -- 'a/it'\\''s here.scr'"
+             "TLYX-SET|ignored
+two words|TLYX-SET ignored 'two words'")
+for case in "${typed_cases[@]}"; do
+  IFS='|' read -r -d '' program typed suggested <<< "$case"
+  suggested=${suggested%$'\n'}
+  mapfile -t words <<< "$typed"
+  what="root's [$suggested] in the other user's directory"
+  mkdir work && chown "$user:$group" work && cd work
+  lay_out 0
+  "$scratch/bin-$program" "${words[@]}" > /dev/null 2> errors.out < /dev/null
+  check_eq "$what: exit status" 5 "$?"
+  check_eq "$what: the report" \
+    "$program: the current directory may be written by its owner $user_name (owner $user_name, group $group_name, mode 0755), which a run as root does not work in; run as its owner: runuser -u $user_name -- $suggested; nothing was written" \
+    "$(cat errors.out)"
+  line=$(sed -e "s/.*runuser -u $user_name -- //" -e 's/; nothing was written$//' errors.out)
+  eval "set -- $line"
+  check_eq "$what: the shell reads the words back as typed" \
+    "$(printf '[%s]' "$program" "${words[@]}")" "$(printf '[%s]' "$@")"
+  unchanged "$what"
+  cd .. && rm -rf work
 done
 
 # The log or the bulletin in the other user's directory, the record in root's.
@@ -71,7 +106,7 @@ install -m 644 -o "$user" -g "$group" ../original.scr ../board/BULL3.SCR
 run TALLYX ../board/ACTIVITY.LOG
 check_eq "a log in another user's directory: exit status" 5 "$status"
 check_eq "a log in another user's directory: the report" \
-  "TALLYX: ../board may be written by its owner $user_name (owner $user_name, group $group_name, mode 0755), which a run as root does not work in; run as its owner: runuser -u $user_name -- TALLYX ../board/ACTIVITY.LOG; nothing was written" \
+  "TALLYX: ../board may be written by its owner $user_name (owner $user_name, group $group_name, mode 0755), which a run as root does not work in; run as its owner: runuser -u $user_name -- TALLYX --no-pause ../board/ACTIVITY.LOG; nothing was written" \
   "$(cat errors.out)"
 run TLYX-RPT B/../BOARD/BULL3.SCR
 check_eq "a bulletin in another user's directory: exit status" 5 "$status"

@@ -25,6 +25,7 @@ slow_disk=(strace -f -o /dev/null -e trace=fsync,rename
            -e inject=fsync:delay_enter=300000 -e inject=rename:delay_enter=300000)
 
 : > ACTIVITY.LOG
+: > Tallyx.dat  # a new installation's record, which is there: nothing to say of it
 board ACTIVITY.LOG 3000 &  # a minute of lines: it is stopped once the runs are done
 board_pid=$!
 sleep 1

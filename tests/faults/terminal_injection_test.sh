@@ -12,6 +12,7 @@ need faketime script perl
   printf 'c1 \233""31m \235""0;t\234 \220""x\234 8bit\r\n'
   printf 'UPLOADED X.ZIP \033[5mZMODEM\033[0m\r\n'
 } > ACTIVITY.LOG
+: > Tallyx.dat  # a new installation's record, which is there: nothing to say of it
 # On a terminal of its own: only a terminal gets the screen's sequences.
 PTY_CLOCK="@2026-12-22 21:05:00 x20" on_pty sent.bin "$TALLYX" ACTIVITY.LOG
 check_eq "exit status" 0 "$(cat pty.status)"

@@ -45,6 +45,7 @@ grep -qF "“BULLETIN #40 READ”" TALLYX.txt || fail "the LOG TEXTS of TALLYX d
 # beside itself. What a run has to say goes to the system log: a logger that notes it here.
 mkdir -p board/bulletin stats tools
 cp "$SAMPLE_DIR/ACTIVITY.LOG" board/
+: > stats/Tallyx.dat  # a new installation's record, which is there: nothing to say of it
 # (--socket-errors=on: a logger that finds no system log fails instead of dropping the text.)
 printf '#!/bin/sh\n[ "$*" = "--socket-errors=on -t tallyx-nightly" ] || exit 9\ncat >> "%s/logged.txt"\n' "$scratch" > tools/logger
 chmod +x tools/logger

@@ -136,6 +136,7 @@ TEST_F(ReporterRun, SpeedsTheTableHasNoRowForAreCountedNowhereAndSaidAtTheEnd) {
   writeFile("ACTIVITY.LOG",
             "Ann at 28800 BAUD Tue, 21:15\r\nBob at 57600 BPS Tue, 21:20\r\n"
             "Cy at 2400 BAUD Tue, 21:25\r\nDee at 115200 baud\r\nAnn off NORMALLY\r\n");
+  writeFile("Tallyx.dat", "");  // the record of a new installation, nothing to say of it
   Notices notices;
   EXPECT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::paced(), into(notices)),
             ExitStatus::Done);
@@ -152,11 +153,15 @@ TEST_F(ReporterRun, SpeedsTheTableHasNoRowForAreCountedNowhereAndSaidAtTheEnd) {
   EXPECT_EQ(notices, Notices{}) << "the lines of the first run are not looked at again";
 }
 
-TEST_F(ReporterRun, AMadeLogIsSaidOnceAndAnExistingOneIsNot) {
+// The log and the record alike: a run in the wrong directory, or on a mistyped log, would
+// otherwise count into a new file unnoticed.
+TEST_F(ReporterRun, AMadeLogAndAMadeRecordAreSaidOnceAndExistingOnesAreNot) {
   Notices notices;
   EXPECT_EQ(runReporter("ACTIVTY.LOG", console, systemDisk(), Pacing::paced(), into(notices)),
             ExitStatus::Done);
-  EXPECT_EQ(notices, Notices{"ACTIVTY.LOG did not exist: made it; nothing counted"});
+  EXPECT_EQ(notices, (Notices{"Tallyx.dat did not exist in " +
+                                  std::filesystem::current_path().string() + ": made it",
+                              "ACTIVTY.LOG did not exist: made it; nothing counted"}));
   notices.clear();
   runReporter("ACTIVTY.LOG", console, systemDisk(), Pacing::paced(), into(notices));
   EXPECT_EQ(notices, Notices{});
@@ -188,6 +193,7 @@ TEST_F(ReporterRun, ALogOfLineFeedsAloneIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(readFile("UNIX.LOG"), log);
     EXPECT_FALSE(std::filesystem::exists("Tallyx.dat"));
     EXPECT_FALSE(std::filesystem::exists("Tallyx.lck"));
+    EXPECT_FALSE(std::filesystem::exists("Tallylog.lck")) << "a lock file made by the refused run";
   }
   // A line feed alone in a log with carriage returns ends no line, as ever.
   // The log-off behind it is part of the log-on line, which is tested for no event.

@@ -12,9 +12,11 @@
 namespace tallyx::reporter {
 namespace {
 
-// A text as the section writes it: between quotes, blanks unbreakable, "-" as roff's minus.
+// A text as the section writes it: between quotes, blanks unbreakable, "-" as roff's minus,
+// and roff's \% (no break inside) in front of the opening quote, not behind it, where it
+// would mark a place to break the line.
 std::string asWritten(const std::string& text) {
-  std::string roff = "\\(lq\\%";
+  std::string roff = "\\%\\(lq";
   for (const char c : text)
     roff += c == ' ' ? std::string("\\ ") : c == '-' ? "\\-" : std::string(1, c);
   return roff + "\\(rq";

@@ -259,6 +259,7 @@ class FaultyDisk : public Disk {
   int chmodReferenced(int fd, mode_t mode) override {
     return fails("chmod " + paths_[fd]) ? -1 : real_.chmodReferenced(fd, mode);
   }
+  std::string currentDirectory() override { return real_.currentDirectory(); }
   bool runsAsRoot = false;
 
  private:

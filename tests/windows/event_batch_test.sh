@@ -15,6 +15,7 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }  # wine's drive Z: is the root
 make_board() {
   rm -rf "$1" && mkdir -p "$1/WILDCAT/STATS" "$1/WILDCAT/BULLETIN"
   cp "$SAMPLE_DIR/ACTIVITY.LOG" "$1/WILDCAT/"
+  : > "$1/WILDCAT/STATS/Tallyx.dat"  # a new installation's record: nothing to say of it
 }
 # The batch with its drive, directories and paths set for the board in $1 and the programs
 # in $2, its CR LF line ends kept.

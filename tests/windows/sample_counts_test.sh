@@ -21,10 +21,12 @@ for arch in "${windows_architectures[@]}"; do
   done
   [ -n "$counted" ] || { fail "$arch TALLYX.EXE never ran within one minute"; continue; }
   check_eq "$arch TALLYX.EXE status" 0 "$(cat status)"
-  check_eq "$arch TALLYX.EXE errors" "" "$(cat errors)"
+  # The record it had to make, with the directory as Windows names it (wine's Z: is the root).
+  check_eq "$arch TALLYX.EXE errors" "TALLYX: Tallyx.dat did not exist in Z:${scratch//\//\\}\\windows: made it" \
+    "$(tr -d '\r' < errors)"
   check_eq "$arch TALLYX.EXE output that is no console" 0 "$(stat -c %s screen)"
   cp "$SAMPLE_DIR/ACTIVITY.LOG" linux/
-  (cd linux && at_run_minute "$TALLYX" ACTIVITY.LOG > /dev/null)
+  (cd linux && at_run_minute "$TALLYX" ACTIVITY.LOG > /dev/null 2>&1)
   compare_files "$arch Tallyx.dat after TALLYX" linux/Tallyx.dat windows/Tallyx.dat
   compare_files "$arch marked ACTIVITY.LOG" linux/ACTIVITY.LOG windows/ACTIVITY.LOG
   compare_files "$arch Tallyx.hst after TALLYX" linux/Tallyx.hst windows/Tallyx.hst

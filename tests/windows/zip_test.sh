@@ -33,6 +33,14 @@ for zip_name in Tallyx-1.0-win32.zip Tallyx-1.0-win64.zip; do
     for linux in cron /dev/null SIGTSTP /usr/share/doc tallyx-nightly UTF-8 iconv; do
       grep -qF -- "$linux" page.txt && fail "$zip_name: $page.TXT speaks of $linux: $(grep -F -- "$linux" page.txt | head -1)"
     done
+    # Owners, groups and modes, the rotation tool, the devices, the runs as root and the
+    # process a lock names are Linux's; the words of a phrase may lie on two lines.
+    tr -s ' \n' '  ' < page.txt > flat.txt
+    for linux in owner "group and" "and group" 0600 umask logrotate /dev/ FIFO "RUN AS ROOT" \
+                 "as root" "held by process" /home/; do
+      grep -qiF -- "$linux" flat.txt &&
+        fail "$zip_name: $page.TXT speaks of $linux: $(grep -oiE -- ".{0,40}$linux.{0,40}" flat.txt | head -1)"
+    done
   done
   grep -q "^LOG TEXTS" <(tr -d '\r' < unpacked/TALLYX/TALLYX.TXT) || fail "$zip_name: TALLYX.TXT has no LOG TEXTS"
   check_eq "$zip_name: LICENSE.TXT is LICENSE" "$(cat "$E2E_DIR/../../LICENSE")" "$(tr -d '\r' < unpacked/TALLYX/LICENSE.TXT)"
