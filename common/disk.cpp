@@ -271,6 +271,8 @@ int PosixDisk::openReference(const std::string& path) {
 int PosixDisk::chmodReferenced(int fd, mode_t mode) {
   const std::string opened = "/proc/self/fd/" + std::to_string(fd);
   return retryOnSignal([&] { return ::chmod(opened.c_str(), mode); });
+}
+
 std::string PosixDisk::currentDirectory() {
   std::vector<char> path(PATH_MAX);
   while (::getcwd(path.data(), path.size()) == nullptr) {

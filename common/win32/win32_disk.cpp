@@ -468,6 +468,7 @@ bool Win32Disk::processOf(long, Process&) { return false; }
 int Win32Disk::openReference(const std::string&) { return failWith(ENOSYS); }
 
 int Win32Disk::chmodReferenced(int, mode_t) { return failWith(ENOSYS); }
+
 std::string Win32Disk::currentDirectory() {
   const DWORD size = GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return ".";
