@@ -11,7 +11,9 @@ need iconv
 fixed_clock "2026-12-22 21:05:00" env DEMO_PAUSE=0 bash "$SOURCE_DIR/scripts/demo" "$scratch/evening" \
   > demo.out 2> demo.err
 check_eq "exit status of the demo" 0 $?
-check_eq "the demo's standard error" "" "$(cat demo.err)"
+# The one line of a first evening: TLYX-SET made the record it was to edit.
+check_eq "the demo's standard error" "TLYX-SET: Tallyx.dat did not exist in $scratch/evening: made it" \
+  "$(cat demo.err)"
 check_eq "what the demo says it does" \
   "demo: a sysop's first evening with the sample board, in $scratch/evening:
 demo: the board's activity log of five days is there, no Tallyx.dat yet.

@@ -91,6 +91,7 @@ TEST(HistoryOfRuns, ADamagedHistoryIsSaidKeptAsideAndBegunAnewWithoutStoppingThe
   writeFile("ACTIVITY.LOG",
             "18:12 TOM BAKER (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n");
   writeFile(kHistoryName, "TLYXHST1 and then no entry at all, but more than a torn end");
+  writeFile(kStatsFileName, "");  // a record there, so that the history's line is the one said
   std::vector<std::string> said;
   ASSERT_EQ(countAt("12-16-1994", "23:00:00", Pacing::paced(), &said), ExitStatus::Done);
   ASSERT_EQ(said.size(), 1u);
