@@ -4,6 +4,7 @@
 // number is read from the line.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,28 @@ namespace tallyx::reporter {
 // Which counter group a line can have changed, and so which one the screen shows again.
 enum class LineKind { Logon, Event };
 
+// What counting a line that is no log-on does to a record, as its steps in order: each
+// raises or lowers one counter, named by its place among the record's counters, or sets
+// OtherUp or OtherDown from the totals as they stand then. Lines repeat heavily, so a
+// counter works out the plan of a set of texts once and applies it to each line with them.
+struct EventPlan {
+  static constexpr std::size_t kMaxSteps = 7;
+  static constexpr std::uint16_t kPlace = 0x0fff;  // the counter's place, in Counters
+  static constexpr std::uint16_t kRaise = 0x0000, kLower = 0x1000, kSetOtherUp = 0x2000,
+                                 kSetOtherDown = 0x3000;
+  // Above kMaxSteps: the line takes more steps than a plan holds (it names many doors, say),
+  // and is counted by LineClassifier::countEvents instead.
+  std::uint8_t size = 0;
+  std::array<std::uint16_t, kMaxSteps> steps{};
+
+  bool complete() const { return size <= kMaxSteps; }
+  void applyTo(StatsRecord& record) const;  // a complete plan
+};
+
+// What an upload (download) line sets OtherUp (OtherDown) to: the total less the five protocols.
+void setOtherUpOf(StatsRecord& record);
+void setOtherDownOf(StatsRecord& record);
+
 class LineClassifier {
  public:
   LineClassifier();
@@ -26,6 +49,13 @@ class LineClassifier {
 
   // Counts the line whose texts the scan found.
   LineKind count(const TextMatcher::Found& found, StatsRecord& record) const;
+  // The two halves of count(): the line counted as a log-on if its texts make it one (of the
+  // found set only its first word matters here); or else its events, which depend only on
+  // the found set's eventTexts(), and which planEvents() gives as steps.
+  bool countLogon(std::uint64_t firstWord, StatsRecord& record) const;
+  void countEvents(const TextMatcher::Found& found, StatsRecord& record) const;
+  EventPlan planEvents(const TextMatcher::Found& found) const;
+  const TextMatcher::Found& eventTexts() const { return ids_.eventDeciding; }
 
   // Whether a line that counted as no log-on may name a speed the table has no row for: it
   // holds a unit of the speed texts. Only such lines need to be looked at for the digits.
@@ -41,11 +71,20 @@ class LineClassifier {
   const TextMatcher& matcher() const { return matcher_; }
 
  private:
-  void countUploadProtocols(const TextMatcher::Found& found, StatsRecord& record) const;
-  void countDownloadProtocols(const TextMatcher::Found& found, StatsRecord& record) const;
-  void countBulletins(const TextMatcher::Found& found, StatsRecord& record) const;
-  void countDoors(const TextMatcher::Found& found, StatsRecord& record) const;
-  void countHooks(const TextMatcher::Found& found, StatsRecord& record) const;
+  // The event tests and those they lead to, each step handed to `steps` (the record's
+  // counters moved at once, or noted as a plan).
+  template <class Steps>
+  void walkEvents(const TextMatcher::Found& found, Steps& steps) const;
+  template <class Steps>
+  void walkProtocols(const TextMatcher::Found& found,
+                     const std::array<int, kProtocolTests.size()>& ids, bool up,
+                     Steps& steps) const;
+  template <class Steps>
+  void walkBulletins(const TextMatcher::Found& found, Steps& steps) const;
+  template <class Steps>
+  void walkDoors(const TextMatcher::Found& found, Steps& steps) const;
+  template <class Steps>
+  void walkHooks(const TextMatcher::Found& found, Steps& steps) const;
 
   // Every table's texts by their id in the matcher; -1 for a text that cannot match.
   struct TextIds {
@@ -63,6 +102,9 @@ class LineClassifier {
     // instead of a walk through the table; and for the numbered texts, whose number each is
     // (-1 for a text of no bulletin, door or hook), so that only the texts found are visited.
     TextMatcher::Found speedTexts, speedUnits, bulletinTexts, doorTexts, hookTexts;
+    // Every text the event tests and those they lead to look at: the events of a line are
+    // those of its found set within these.
+    TextMatcher::Found eventDeciding;
     std::array<std::int8_t, TextMatcher::kMaxTexts> bulletinOf{}, doorOf{}, hookOf{};
     // The texts every line is tested for (events, speeds, days, hours) have the ids below
     // 64, so that one word of the found set holds them all. Of each text, the rows of those

@@ -190,7 +190,6 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
       chunk.delta = RecordDelta{};
       uploadsBefore = downloadsBefore = 0;
       chunk.logonSeen = chunk.eventSeen = false;
-      chunk.lastLineStart.clear();
       chunk.unmatched = UnmatchedSpeeds{};
       chunk.lastMarker = chunk.lines;
       chunk.behindMarker = reader.behindLine(lineStart.data());
@@ -199,7 +198,6 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
     }
     ++chunk.linesBehind;
     (kind == LineKind::Logon ? chunk.logonSeen : chunk.eventSeen) = true;
-    chunk.lastLineStart.assign(lineStart);
     if (const Counter now = uploads(); now != uploadsBefore) {
       chunk.delta.setsOtherUp = true;
       uploadsBefore = now;
@@ -214,6 +212,9 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
     }
   });
   work.task.linesCounted.fetch_add(unshown, std::memory_order_relaxed);
+  // The last line is the chunk's when any line lies behind its last marker: the counter
+  // keeps it once a batch rather than the chunk each line.
+  if (chunk.linesBehind > 0) chunk.lastLineStart.assign(counter.lastLineStart());
   chunk.end = reader.offset();
   chunk.endsAfterCarriageReturn = reader.afterCarriageReturn();
 }
