@@ -27,7 +27,7 @@ class ClassificationCache {
       entry.plan = classifier.planEvents(events);
       entry.filled = true;
     }
-    if (entry.plan.complete()) {
+    if (entry.plan.complete) {
       entry.plan.applyTo(record);
     } else {
       classifier.countEvents(events, record);

@@ -208,23 +208,24 @@ struct RecordSteps {
   void setOtherDown() { setOtherDownOf(record); }
 };
 
-static_assert(sizeof(StatsRecord) / sizeof(Counter) <= EventPlan::kPlace,
-              "a plan's steps no longer name every counter of the record");
-
 // The same steps noted down as a plan, each counter by its place in the record; a plan that
-// runs out of room is left incomplete.
+// runs out of slots is left incomplete.
 struct PlanSteps {
+  explicit PlanSteps(EventPlan& made) : plan(made) {
+    plan.places.fill(place(&StatsRecord::TotalLogons));  // moved by 0 where unused
+  }
   EventPlan& plan;
+  bool upSet = false, downSet = false;
   template <class Pick>
   void raise(Pick pick) {
-    note(EventPlan::kRaise, placeOf(pick));
+    note(placeOf(pick), 1);
   }
   template <class Pick>
   void lower(Pick pick) {
-    note(EventPlan::kLower, placeOf(pick));
+    note(placeOf(pick), -1);
   }
-  void setOtherUp() { note(EventPlan::kSetOtherUp, 0); }
-  void setOtherDown() { note(EventPlan::kSetOtherDown, 0); }
+  void setOtherUp() { plan.setsOtherUp = upSet = true; }
+  void setOtherDown() { plan.setsOtherDown = downSet = true; }
 
   template <class Pick>
   static std::uint16_t placeOf(Pick pick) {
@@ -233,10 +234,29 @@ struct PlanSteps {
                        reinterpret_cast<const unsigned char*>(&probe);
     return static_cast<std::uint16_t>(static_cast<std::size_t>(bytes) / sizeof(Counter));
   }
-  void note(std::uint16_t step, std::uint16_t place) {
-    if (plan.size < EventPlan::kMaxSteps)
-      plan.steps[plan.size] = static_cast<std::uint16_t>(step | place);
-    if (plan.size <= EventPlan::kMaxSteps) ++plan.size;
+  static void correct(Counter& correction, std::uint16_t at, Counter delta, CounterField total,
+                      CounterField ProtocolRow::*protocol) {
+    if (at == place(total)) correction = wrappingSubtract(correction, delta);
+    for (const ProtocolRow& row : kProtocolTests)
+      if (at == place(row.*protocol)) correction = wrappingAdd(correction, delta);
+  }
+  static std::uint16_t place(Counter StatsRecord::*field) {
+    return placeOf([field](StatsRecord& r) -> Counter& { return r.*field; });
+  }
+  void note(std::uint16_t at, Counter delta) {
+    // A counter moved after OtherUp (OtherDown) was set moves the totals it was set from.
+    if (upSet)
+      correct(plan.otherUpCorrection, at, delta, &StatsRecord::UploadsTotal, &ProtocolRow::upload);
+    if (downSet)
+      correct(plan.otherDownCorrection, at, delta, &StatsRecord::DownloadsTotal,
+              &ProtocolRow::download);
+    if (plan.used == EventPlan::kSlots) {
+      plan.complete = false;
+      return;
+    }
+    plan.places[plan.used] = at;
+    plan.deltas[plan.used] = delta;
+    ++plan.used;
   }
 };
 
@@ -259,27 +279,14 @@ void setOtherDownOf(StatsRecord& r) {
                           {r.XmodemDown, r.ZmodemDown, r.YmodemDown, r.KermitDown, r.AsciiDown});
 }
 
-void EventPlan::applyTo(StatsRecord& record) const {
-  auto* const bytes = reinterpret_cast<unsigned char*>(&record);
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint16_t step = steps[i];
-    Counter& counter =
-        *std::launder(reinterpret_cast<Counter*>(bytes + (step & kPlace) * sizeof(Counter)));
-    switch (step & ~kPlace) {
-      case kRaise:
-        increment(counter);
-        break;
-      case kLower:
-        decrement(counter);
-        break;
-      case kSetOtherUp:
-        setOtherUpOf(record);
-        break;
-      default:
-        setOtherDownOf(record);
-        break;
-    }
-  }
+void EventPlan::applyOtherUp(StatsRecord& record) const {
+  setOtherUpOf(record);
+  record.OtherUp = wrappingAdd(record.OtherUp, otherUpCorrection);
+}
+
+void EventPlan::applyOtherDown(StatsRecord& record) const {
+  setOtherDownOf(record);
+  record.OtherDown = wrappingAdd(record.OtherDown, otherDownCorrection);
 }
 
 bool LineClassifier::countLogon(std::uint64_t firstWord, StatsRecord& record) const {
@@ -310,7 +317,7 @@ void LineClassifier::countEvents(const TextMatcher::Found& found, StatsRecord& r
 
 EventPlan LineClassifier::planEvents(const TextMatcher::Found& found) const {
   EventPlan plan;
-  PlanSteps steps{plan};
+  PlanSteps steps(plan);
   walkEvents(found, steps);
   return plan;
 }

@@ -4,6 +4,7 @@
 // number is read from the line.
 
 #include <array>
+#include <new>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,22 +19,38 @@ namespace tallyx::reporter {
 // Which counter group a line can have changed, and so which one the screen shows again.
 enum class LineKind { Logon, Event };
 
-// What counting a line that is no log-on does to a record, as its steps in order: each
-// raises or lowers one counter, named by its place among the record's counters, or sets
-// OtherUp or OtherDown from the totals as they stand then. Lines repeat heavily, so a
-// counter works out the plan of a set of texts once and applies it to each line with them.
+// What counting a line that is no log-on does to a record: up to kSlots counters each moved
+// by one up or down, named by their place among the record's counters, then OtherUp and
+// OtherDown set from the totals where the line is an upload or download. A line sets them
+// in the middle of its steps (a failure on the same line lowers the total behind the set),
+// so a plan takes them from the totals as its steps leave them, less what moved them after
+// the set. Lines repeat heavily: a counter works out the plan of a set of texts once and
+// applies it to each line with them, the same steps every time and no branch on the data
+// but the two sets.
 struct EventPlan {
-  static constexpr std::size_t kMaxSteps = 7;
-  static constexpr std::uint16_t kPlace = 0x0fff;  // the counter's place, in Counters
-  static constexpr std::uint16_t kRaise = 0x0000, kLower = 0x1000, kSetOtherUp = 0x2000,
-                                 kSetOtherDown = 0x3000;
-  // Above kMaxSteps: the line takes more steps than a plan holds (it names many doors, say),
-  // and is counted by LineClassifier::countEvents instead.
-  std::uint8_t size = 0;
-  std::array<std::uint16_t, kMaxSteps> steps{};
+  static constexpr std::size_t kSlots = 4;
+  std::array<std::uint16_t, kSlots> places{};  // in Counters; a slot unused moves one by 0
+  std::array<Counter, kSlots> deltas{};
+  std::uint8_t used = 0;
+  // False: the line takes more steps than a plan holds (it names many doors, say), and is
+  // counted by LineClassifier::countEvents instead.
+  bool complete = true;
+  bool setsOtherUp = false, setsOtherDown = false;
+  Counter otherUpCorrection = 0, otherDownCorrection = 0;  // what moved them after the set
 
-  bool complete() const { return size <= kMaxSteps; }
-  void applyTo(StatsRecord& record) const;  // a complete plan
+  // A complete plan.
+  void applyTo(StatsRecord& record) const {
+    auto* const bytes = reinterpret_cast<unsigned char*>(&record);
+    for (std::size_t i = 0; i < kSlots; ++i) {
+      Counter& counter =
+          *std::launder(reinterpret_cast<Counter*>(bytes + places[i] * sizeof(Counter)));
+      counter = wrappingAdd(counter, deltas[i]);
+    }
+    if (setsOtherUp) applyOtherUp(record);
+    if (setsOtherDown) applyOtherDown(record);
+  }
+  void applyOtherUp(StatsRecord& record) const;
+  void applyOtherDown(StatsRecord& record) const;
 };
 
 // What an upload (download) line sets OtherUp (OtherDown) to: the total less the five protocols.
