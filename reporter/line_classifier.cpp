@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,14 @@ LineClassifier::TextIds LineClassifier::compileTables() {
   }
   for (std::size_t k = 0; k < ids.hook.size(); ++k)
     number(ids.hookTexts, ids.hookOf, ids.hook[k], k);
+  for (const int event : ids.event) mark(ids.eventDeciding, event);
+  for (std::size_t i = 0; i < kProtocolTests.size(); ++i) {
+    mark(ids.eventDeciding, ids.upload[i]);
+    mark(ids.eventDeciding, ids.download[i]);
+  }
+  ids.eventDeciding |= ids.bulletinTexts;
+  ids.eventDeciding |= ids.doorTexts;
+  ids.eventDeciding |= ids.hookTexts;
   return ids;
 }
 
@@ -182,43 +191,76 @@ static std::uint32_t rowsFound(std::uint64_t found, const std::array<std::uint32
   return rows;
 }
 
-LineKind LineClassifier::count(const TextMatcher::Found& found, StatsRecord& record) const {
-  const TextIds::FirstWord& first = ids_.first;
-  const std::uint64_t word = found.word(0);
-  if (const std::uint32_t speeds = rowsFound(word & first.speedTexts, first.speedRows);
-      speeds != 0) {
-    increment(record.*kSpeedTable[static_cast<std::size_t>(std::countr_zero(speeds))].counter);
-    increment(record.TotalLogons);
-    if (const std::uint32_t days = rowsFound(word & first.dayTexts, first.dayRows); days != 0)
-      increment(record.CallsByDay[kDayTable[static_cast<std::size_t>(std::countr_zero(days))].day]);
-    if (const std::uint32_t hours = rowsFound(word & first.hourTexts, first.hourRows); hours != 0)
-      increment(record.CallsByHour[static_cast<std::size_t>(std::countr_zero(hours))]);
-    return LineKind::Logon;
-  }
+namespace {
 
-  // The rows whose text was found, in table order.
-  for (std::uint32_t rows = rowsFound(word & first.eventTexts, first.eventRows); rows != 0;
-       rows &= rows - 1) {
-    const EventRow& test = kEventTests[static_cast<std::size_t>(std::countr_zero(rows))];
-    if (test.raised) increment(record.*test.raised);
-    if (test.lowered) decrement(record.*test.lowered);
-    switch (test.then) {
-      case FollowUp::None: break;
-      case FollowUp::UploadProtocols: countUploadProtocols(found, record); break;
-      case FollowUp::DownloadProtocols: countDownloadProtocols(found, record); break;
-      case FollowUp::BulletinTests: countBulletins(found, record); break;
-      case FollowUp::DoorTests: countDoors(found, record); break;
-      case FollowUp::HookTests: countHooks(found, record); break;
+// The steps of counting a line, taken on a record at once.
+struct RecordSteps {
+  StatsRecord& record;
+  template <class Pick>
+  void raise(Pick pick) {
+    increment(pick(record));
+  }
+  template <class Pick>
+  void lower(Pick pick) {
+    decrement(pick(record));
+  }
+  void setOtherUp() { setOtherUpOf(record); }
+  void setOtherDown() { setOtherDownOf(record); }
+};
+
+// The same steps noted down as a plan, each counter by its place in the record; a plan that
+// runs out of slots is left incomplete.
+struct PlanSteps {
+  explicit PlanSteps(EventPlan& made) : plan(made) {
+    plan.places.fill(place(&StatsRecord::TotalLogons));  // moved by 0 where unused
+  }
+  EventPlan& plan;
+  bool upSet = false, downSet = false;
+  template <class Pick>
+  void raise(Pick pick) {
+    note(placeOf(pick), 1);
+  }
+  template <class Pick>
+  void lower(Pick pick) {
+    note(placeOf(pick), -1);
+  }
+  void setOtherUp() { plan.setsOtherUp = upSet = true; }
+  void setOtherDown() { plan.setsOtherDown = downSet = true; }
+
+  template <class Pick>
+  static std::uint16_t placeOf(Pick pick) {
+    static StatsRecord probe;
+    const auto bytes = reinterpret_cast<const unsigned char*>(&pick(probe)) -
+                       reinterpret_cast<const unsigned char*>(&probe);
+    return static_cast<std::uint16_t>(static_cast<std::size_t>(bytes) / sizeof(Counter));
+  }
+  static void correct(Counter& correction, std::uint16_t at, Counter delta, CounterField total,
+                      CounterField ProtocolRow::*protocol) {
+    if (at == place(total)) correction = wrappingSubtract(correction, delta);
+    for (const ProtocolRow& row : kProtocolTests)
+      if (at == place(row.*protocol)) correction = wrappingAdd(correction, delta);
+  }
+  static std::uint16_t place(Counter StatsRecord::*field) {
+    return placeOf([field](StatsRecord& r) -> Counter& { return r.*field; });
+  }
+  void note(std::uint16_t at, Counter delta) {
+    // A counter moved after OtherUp (OtherDown) was set moves the totals it was set from.
+    if (upSet)
+      correct(plan.otherUpCorrection, at, delta, &StatsRecord::UploadsTotal, &ProtocolRow::upload);
+    if (downSet)
+      correct(plan.otherDownCorrection, at, delta, &StatsRecord::DownloadsTotal,
+              &ProtocolRow::download);
+    if (plan.used == EventPlan::kSlots) {
+      plan.complete = false;
+      return;
     }
+    plan.places[plan.used] = at;
+    plan.deltas[plan.used] = delta;
+    ++plan.used;
   }
-  return LineKind::Event;
-}
+};
 
-LineKind LineClassifier::countLine(std::string_view line, StatsRecord& record) const {
-  TextMatcher::Scan scan = newScan();
-  scan.feed(line);
-  return count(scan.found(), record);
-}
+}  // namespace
 
 // Transfers by any other protocol: what the total leaves over after the five known ones.
 static Counter otherThan(Counter total, std::initializer_list<Counter> known) {
@@ -227,42 +269,139 @@ static Counter otherThan(Counter total, std::initializer_list<Counter> known) {
   return rest;
 }
 
-void LineClassifier::countUploadProtocols(const TextMatcher::Found& found, StatsRecord& r) const {
-  for (std::size_t i = 0; i < kProtocolTests.size(); ++i) {
-    if (has(found, ids_.upload[i])) increment(r.*kProtocolTests[i].upload);
-  }
-  r.OtherUp = otherThan(r.UploadsTotal, {r.XmodemUp, r.ZmodemUp, r.YmodemUp, r.KermitUp, r.AsciiUp});
+void setOtherUpOf(StatsRecord& r) {
+  r.OtherUp =
+      otherThan(r.UploadsTotal, {r.XmodemUp, r.ZmodemUp, r.YmodemUp, r.KermitUp, r.AsciiUp});
 }
 
-void LineClassifier::countDownloadProtocols(const TextMatcher::Found& found, StatsRecord& r) const {
-  for (std::size_t i = 0; i < kProtocolTests.size(); ++i) {
-    if (has(found, ids_.download[i])) increment(r.*kProtocolTests[i].download);
+void setOtherDownOf(StatsRecord& r) {
+  r.OtherDown = otherThan(r.DownloadsTotal,
+                          {r.XmodemDown, r.ZmodemDown, r.YmodemDown, r.KermitDown, r.AsciiDown});
+}
+
+void EventPlan::applyOtherUp(StatsRecord& record) const {
+  setOtherUpOf(record);
+  record.OtherUp = wrappingAdd(record.OtherUp, otherUpCorrection);
+}
+
+void EventPlan::applyOtherDown(StatsRecord& record) const {
+  setOtherDownOf(record);
+  record.OtherDown = wrappingAdd(record.OtherDown, otherDownCorrection);
+}
+
+bool LineClassifier::countLogon(std::uint64_t firstWord, StatsRecord& record) const {
+  const TextIds::FirstWord& first = ids_.first;
+  const std::uint32_t speeds = rowsFound(firstWord & first.speedTexts, first.speedRows);
+  if (speeds == 0) return false;
+  increment(record.*kSpeedTable[static_cast<std::size_t>(std::countr_zero(speeds))].counter);
+  increment(record.TotalLogons);
+  if (const std::uint32_t days = rowsFound(firstWord & first.dayTexts, first.dayRows); days != 0)
+    increment(record.CallsByDay[kDayTable[static_cast<std::size_t>(std::countr_zero(days))].day]);
+  if (const std::uint32_t hours = rowsFound(firstWord & first.hourTexts, first.hourRows);
+      hours != 0)
+    increment(record.CallsByHour[static_cast<std::size_t>(std::countr_zero(hours))]);
+  return true;
+}
+
+LineKind LineClassifier::count(const TextMatcher::Found& found, StatsRecord& record) const {
+  if (countLogon(found.word(0), record)) return LineKind::Logon;
+  RecordSteps steps{record};
+  walkEvents(found, steps);
+  return LineKind::Event;
+}
+
+void LineClassifier::countEvents(const TextMatcher::Found& found, StatsRecord& record) const {
+  RecordSteps steps{record};
+  walkEvents(found, steps);
+}
+
+EventPlan LineClassifier::planEvents(const TextMatcher::Found& found) const {
+  EventPlan plan;
+  PlanSteps steps(plan);
+  walkEvents(found, steps);
+  return plan;
+}
+
+// The rows whose text was found, in table order, each with its counters and the tests it leads to.
+template <class Steps>
+void LineClassifier::walkEvents(const TextMatcher::Found& found, Steps& steps) const {
+  const TextIds::FirstWord& first = ids_.first;
+  for (std::uint32_t rows = rowsFound(found.word(0) & first.eventTexts, first.eventRows); rows != 0;
+       rows &= rows - 1) {
+    const EventRow& test = kEventTests[static_cast<std::size_t>(std::countr_zero(rows))];
+    if (test.raised) steps.raise([&test](StatsRecord& r) -> Counter& { return r.*test.raised; });
+    if (test.lowered) steps.lower([&test](StatsRecord& r) -> Counter& { return r.*test.lowered; });
+    switch (test.then) {
+      case FollowUp::None: break;
+      case FollowUp::UploadProtocols:
+        walkProtocols(found, ids_.upload, true, steps);
+        break;
+      case FollowUp::DownloadProtocols:
+        walkProtocols(found, ids_.download, false, steps);
+        break;
+      case FollowUp::BulletinTests:
+        walkBulletins(found, steps);
+        break;
+      case FollowUp::DoorTests:
+        walkDoors(found, steps);
+        break;
+      case FollowUp::HookTests:
+        walkHooks(found, steps);
+        break;
+    }
   }
-  r.OtherDown = otherThan(
-      r.DownloadsTotal, {r.XmodemDown, r.ZmodemDown, r.YmodemDown, r.KermitDown, r.AsciiDown});
+}
+
+LineKind LineClassifier::countLine(std::string_view line, StatsRecord& record) const {
+  TextMatcher::Scan scan = newScan();
+  scan.feed(line);
+  return count(scan.found(), record);
+}
+
+// The protocols found of one direction, then OtherUp (OtherDown) from the totals.
+template <class Steps>
+void LineClassifier::walkProtocols(const TextMatcher::Found& found,
+                                   const std::array<int, kProtocolTests.size()>& ids, bool up,
+                                   Steps& steps) const {
+  for (std::size_t i = 0; i < kProtocolTests.size(); ++i) {
+    if (!has(found, ids[i])) continue;
+    const ProtocolRow& row = kProtocolTests[i];
+    steps.raise(
+        [&row, up](StatsRecord& r) -> Counter& { return r.*(up ? row.upload : row.download); });
+  }
+  if (up) {
+    steps.setOtherUp();
+  } else {
+    steps.setOtherDown();
+  }
 }
 
 // Each bulletin, door and hook has its own texts; only those found are visited.
-void LineClassifier::countBulletins(const TextMatcher::Found& found, StatsRecord& record) const {
+template <class Steps>
+void LineClassifier::walkBulletins(const TextMatcher::Found& found, Steps& steps) const {
   (found & ids_.bulletinTexts).forEach([&](std::size_t id) {
-    increment(record.BulletinReads[static_cast<std::size_t>(ids_.bulletinOf[id])]);
+    const auto n = static_cast<std::size_t>(ids_.bulletinOf[id]);
+    steps.raise([n](StatsRecord& r) -> Counter& { return r.BulletinReads[n]; });
   });
 }
 
-void LineClassifier::countDoors(const TextMatcher::Found& found, StatsRecord& record) const {
+template <class Steps>
+void LineClassifier::walkDoors(const TextMatcher::Found& found, Steps& steps) const {
   static_assert(kDoorCount <= 64);
   std::uint64_t counted = 0;  // a door named by both of its texts counts once
   (found & ids_.doorTexts).forEach([&](std::size_t id) {
     const auto door = static_cast<unsigned>(ids_.doorOf[id]);
     if ((counted >> door) & 1) return;
     counted |= std::uint64_t{1} << door;
-    increment(record.DoorUses[door]);
+    steps.raise([door](StatsRecord& r) -> Counter& { return r.DoorUses[door]; });
   });
 }
 
-void LineClassifier::countHooks(const TextMatcher::Found& found, StatsRecord& record) const {
+template <class Steps>
+void LineClassifier::walkHooks(const TextMatcher::Found& found, Steps& steps) const {
   (found & ids_.hookTexts).forEach([&](std::size_t id) {
-    increment(record.HookUses[static_cast<std::size_t>(ids_.hookOf[id])]);
+    const auto n = static_cast<std::size_t>(ids_.hookOf[id]);
+    steps.raise([n](StatsRecord& r) -> Counter& { return r.HookUses[n]; });
   });
 }
 

@@ -7,6 +7,7 @@ namespace tallyx::reporter {
 LineCounter::LineCounter(const LineClassifier& classifier, std::size_t keptLength)
     : classifier_(classifier), scan_(classifier.newScan()), keptLength_(keptLength) {
   streamedStart_.reserve(keptLength);
+  lastStart_.reserve(keptLength);
 }
 
 // The lines follow one another in the reader's buffer, each ended there by its carriage
@@ -23,7 +24,7 @@ void LineCounter::matchBatch(std::span<const std::string_view> lines) {
 LineKind LineCounter::countWhole(std::string_view line, const TextMatcher::Found& found,
                                  StatsRecord& record) {
   if (isFinishMarkerLine(line)) return LineKind::Event;
-  const LineKind kind = classifier_.count(found, record);
+  const LineKind kind = plans_.count(classifier_, found, record);
   if (unmatched_ && classifier_.mayNameUnmatchedSpeed(found)) unmatched_->noteLine(line);
   return kind;
 }
@@ -38,7 +39,7 @@ void LineCounter::feed(std::string_view piece) {
 
 LineKind LineCounter::countStreamed(StatsRecord& record) {
   if (isFinishMarkerLine(streamedStart_)) return LineKind::Event;
-  const LineKind kind = classifier_.count(scan_.found(), record);
+  const LineKind kind = plans_.count(classifier_, scan_.found(), record);
   if (unmatched_ && classifier_.mayNameUnmatchedSpeed(scan_.found()))
     unmatched_->note(streamedSpeeds_);
   return kind;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "record/stats_record.h"
+#include "reporter/classification_cache.h"
 #include "reporter/line_classifier.h"
 #include "reporter/log_reader.h"
 #include "reporter/notices.h"
@@ -31,6 +32,10 @@ class LineCounter {
   // The lines that matched no row of the speed table are looked at for the speeds they name,
   // which go to `unmatched`.
   void noteUnmatchedSpeeds(UnmatchedSpeeds& unmatched) { unmatched_ = &unmatched; }
+
+  // The start of the last line counted, as `counted` was given it: kept once a batch, for a
+  // count that needs only the last line's and not each line's.
+  std::string_view lastLineStart() const { return lastStart_; }
 
   // Reads every line the reader has left and counts it into the record; after each line,
   // `counted(LineKind, std::string_view lineStart)` with the start of the line, valid for
@@ -56,11 +61,13 @@ class LineCounter {
         counted(counter.countWhole(lines[n], counter.found_[n], record),
                 lines[n].substr(0, counter.keptLength_));
       }
+      counter.lastStart_.assign(lines.back().substr(0, counter.keptLength_));
     }
     void linePiece(std::string_view piece) { counter.feed(piece); }
     void lineEnded() {
       const LineKind kind = counter.countStreamed(record);
       counted(kind, std::string_view(counter.streamedStart_));
+      counter.lastStart_.assign(counter.streamedStart_);
       counter.forgetStreamedLine();
     }
   };
@@ -72,9 +79,11 @@ class LineCounter {
   void forgetStreamedLine();
 
   const LineClassifier& classifier_;
+  ClassificationCache plans_;
   TextMatcher::Scan scan_;
   std::size_t keptLength_;
   std::string streamedStart_;  // of the line being streamed
+  std::string lastStart_;      // of the last line counted
   UnmatchedSpeeds* unmatched_ = nullptr;
   SpeedScan streamedSpeeds_;  // of the line being streamed, when unmatched speeds are noted
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -189,7 +190,6 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
       chunk.delta = RecordDelta{};
       uploadsBefore = downloadsBefore = 0;
       chunk.logonSeen = chunk.eventSeen = false;
-      chunk.lastLineStart.clear();
       chunk.unmatched = UnmatchedSpeeds{};
       chunk.lastMarker = chunk.lines;
       chunk.behindMarker = reader.behindLine(lineStart.data());
@@ -198,7 +198,6 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
     }
     ++chunk.linesBehind;
     (kind == LineKind::Logon ? chunk.logonSeen : chunk.eventSeen) = true;
-    chunk.lastLineStart.assign(lineStart);
     if (const Counter now = uploads(); now != uploadsBefore) {
       chunk.delta.setsOtherUp = true;
       uploadsBefore = now;
@@ -213,6 +212,9 @@ void countChunk(Work& work, LogReader& reader, LineCounter& counter, std::size_t
     }
   });
   work.task.linesCounted.fetch_add(unshown, std::memory_order_relaxed);
+  // The last line is the chunk's when any line lies behind its last marker: the counter
+  // keeps it once a batch rather than the chunk each line.
+  if (chunk.linesBehind > 0) chunk.lastLineStart.assign(counter.lastLineStart());
   chunk.end = reader.offset();
   chunk.endsAfterCarriageReturn = reader.afterCarriageReturn();
 }
@@ -256,17 +258,25 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
   }
   work.counts.resize(chunks);
 
-  // With something to do meanwhile, this thread leaves all the counting to the others.
+  // With something to do meanwhile, this thread leaves all the counting to the others and
+  // waits on their end, woken by the last of them; a stretch of one chunk it counts alone,
+  // sooner than a thread could be started for it.
   const std::size_t counting = std::min(std::max<std::size_t>(threads, 1), chunks);
-  const std::size_t helpers = meanwhile ? counting : counting - 1;
-  std::atomic<std::size_t> finished{0};
+  const std::size_t helpers = meanwhile && chunks > 1 ? counting : counting - 1;
+  std::mutex finishing;
+  std::condition_variable finished;
+  std::size_t done = 0;  // threads, held by `finishing`
   std::vector<std::thread> running;
   running.reserve(helpers);
   try {
     for (std::size_t t = 0; t < helpers; ++t) {
-      running.emplace_back([&work, &finished] {
+      running.emplace_back([&] {
         countChunks(work);
-        ++finished;
+        {
+          const std::lock_guard<std::mutex> held(finishing);
+          ++done;
+        }
+        finished.notify_one();
       });
     }
   } catch (...) {
@@ -274,9 +284,13 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
   }
   if (meanwhile && !running.empty()) {
     // At least once, however soon the others are done: what it shows is then shown.
+    std::unique_lock<std::mutex> held(finishing);
+    const auto allDone = [&] { return done == running.size(); };
     do {
+      held.unlock();
       meanwhile();
-    } while (finished.load() < running.size());
+      held.lock();
+    } while (!finished.wait_for(held, kWatchEvery, allDone));
   } else {
     countChunks(work);
   }

@@ -9,12 +9,14 @@
 // sets them sets them to its own last value plus what the chunks before it left over.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "common/clock.h"
 #include "common/file.h"
 #include "record/stats_record.h"
 #include "reporter/line_classifier.h"
@@ -70,14 +72,22 @@ struct StretchCount {
 inline constexpr std::size_t kChunksPerThread = 4;
 inline constexpr std::uint64_t kMinChunkBytes = 1 << 20;
 
+// How long the thread that watches a count waits between two looks at it: half a tick of
+// the PC's clock, so that a screen that shows the count once a tick misses none.
+inline constexpr std::chrono::microseconds kWatchEvery{
+    static_cast<std::int64_t>(500'000 / kTicksPerSecond)};
+
 // Counts the stretch of `log` on `threads` threads (at least 1; fewer when the stretch is
 // short), keeping `keptLength` characters of the last line. `linesCounted` grows as the
 // lines are counted, a thousand or so at a time, for a screen to show. Reads of `log` go one
 // at a time unless its disk takes them in parallel. A failure of a read on any thread is
-// thrown here, once all have stopped. Given `meanwhile`, this thread counts nothing and
-// calls it once and then again and again until the count is done (to wait a tick and show
-// linesCounted); without, it counts as one of the threads. (`minChunkBytes` is there for the
-// tests, to cut a small log as finely as a large one.)
+// thrown here, once all have stopped. Given `meanwhile`, this thread counts nothing: it calls
+// it once, then again each time kWatchEvery has passed, and returns as soon as the count is
+// done, however soon that is (it waits on the count, never on a fixed time, and on no clock
+// the run is given, which may stand still); without, it counts as one of the threads. A
+// stretch of one chunk (under 2 x minChunkBytes) is counted on this thread alone, without
+// `meanwhile`: a thread would take longer to start than such a count to be done.
+// (`minChunkBytes` is there for the tests, to cut a small log as finely as a large one.)
 StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t threads,
                           const LineClassifier& classifier, std::size_t keptLength,
                           std::atomic<std::int64_t>& linesCounted,

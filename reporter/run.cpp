@@ -57,10 +57,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -95,8 +93,6 @@ constexpr int kPausesForALineEnd = 10;
 // How often a run tries to put its marker on a line of its own beside a board that keeps
 // writing pieces of lines into the moment of the append.
 constexpr int kMarkerTries = 3;
-// How often the screen of a count on other threads looks whether the clock has ticked.
-constexpr std::chrono::milliseconds kLookAtTheCount{5};
 // How often a run without a journal looks at what the board wrote before it marks the log.
 constexpr int kLooksWithoutJournal = 3;
 // What a failure leaves once the journal is in place.
@@ -200,15 +196,14 @@ struct ByteRange {
 };
 
 // While other threads count: once the clock has ticked, `show(lines counted so far)` and the
-// display brought up to date. It looks every few milliseconds rather than waiting for the
-// clock, since a clock that stands still must not hold the run.
+// display brought up to date. The count calls it every half tick of real time and not at all
+// once it is done (countStretch); it never waits for the clock, which may stand still.
 class CountWatch {
  public:
   CountWatch(Console& console, const std::atomic<std::int64_t>& counted)
       : console_(console), counted_(counted), seen_(console.clock.ticks()) {}
   template <class Show>
   void operator()(Show&& show) {
-    std::this_thread::sleep_for(kLookAtTheCount);
     const std::int64_t now = console_.clock.ticks();
     const std::int64_t lines = counted_.load();
     if (now == seen_ || lines == 0) return;

@@ -247,6 +247,46 @@ TEST(ParallelCount, TheCallingThreadMayWatchTheProgress) {
   }
 }
 
+// The watching thread waits on the count itself: it looks at the progress once at the start,
+// then at most once every kWatchEvery, and is let go as soon as the last counting thread is
+// done rather than after a wait of its own. A count of a few lines therefore ends within one
+// interval (the best of a few tries, on a busy machine), whatever the number of threads; a
+// stretch of one chunk starts no thread and is never watched.
+TEST(ParallelCount, TheWatchingThreadIsLetGoWhenTheCountEnds) {
+  TempDir dir;
+  const LineClassifier classifier;
+  const std::string body =
+      "09:01 TOM BAKER LOGGED ON AT 2400 BAUD  SUN,\r\n09:02 BULLETIN #7 READ\r\n"
+      "09:03 TOM BAKER LOGGED OFF NORMALLY\r\n";
+  writeFile("LOG", body);
+  File log(systemDisk(), "LOG", File::Mode::Read);
+  LogStretch stretch;
+  stretch.end = body.size();
+  using Clock = std::chrono::steady_clock;
+  for (const std::size_t threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    Clock::duration fastest = Clock::duration::max();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      std::atomic<std::int64_t> progress{0};
+      std::int64_t looks = 0;
+      const Clock::time_point start = Clock::now();
+      const StretchCount counted = countStretch(
+          log, stretch, threads, classifier, 79, progress, [&] { ++looks; }, 1);
+      const Clock::duration took = Clock::now() - start;
+      EXPECT_EQ(counted.lines, 3);
+      EXPECT_GE(looks, 1);
+      EXPECT_LE(looks, 1 + took / kWatchEvery);
+      fastest = std::min(fastest, took);
+    }
+    EXPECT_LT(fastest, kWatchEvery);
+  }
+  // Cut in chunks of the real size, the stretch is one chunk: this thread counts it alone.
+  std::atomic<std::int64_t> progress{0};
+  std::int64_t looks = 0;
+  EXPECT_EQ(countStretch(log, stretch, 4, classifier, 79, progress, [&] { ++looks; }).lines, 3);
+  EXPECT_EQ(looks, 0);
+}
+
 // The delta of two stretches one after the other is that of the whole: an upload line in the
 // second sets OtherUp from the first's totals, a failure line alone leaves it.
 TEST(ParallelCount, DeltasAddUpInTheOrderOfTheLog) {
