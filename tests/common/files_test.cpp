@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/disk.h"
 #include "common/dos_names.h"
@@ -48,6 +49,43 @@ TEST(DosNames, AnExactMatchComesFirst) {
   writeFile("tallyx.DAT", "other");
   EXPECT_EQ(findAsDos(systemDisk(), "Tallyx.dat"), "Tallyx.dat");
   EXPECT_EQ(findAsDos(systemDisk(), "tallyx.dat"), "TALLYX.DAT");  // first by byte order
+}
+
+// A directory read that fails part-way (readdir's EOVERFLOW on a 32-bit build, an I/O error)
+// may have hidden the very name looked for: the name as typed would then make a second file
+// beside the real one. It is a failure to read that directory. A directory we may pass
+// through but not read offers no names, and the name is kept as given.
+TEST(DosNames, ADirectoryThatCannotBeReadIsAFileErrorNotANewName) {
+  TempDir dir;
+  if (!testkit::namesDifferByCase()) GTEST_SKIP() << "this disk finds names in any case itself";
+  std::filesystem::create_directories("bbs");
+  writeFile("bbs/ACTIVITY.LOG", "x");
+  struct Case {
+    std::string failing;  // the directory whose listing fails
+    int code;
+    std::string path;
+    std::string reported;  // the FileError's path; empty: no error, the path kept as given
+  };
+  for (const Case& c :
+       {Case{".", EOVERFLOW, "Bbs/ACTIVITY.LOG", "."},
+        Case{"bbs/", EIO, "Bbs/activity.log", "bbs/"}, Case{".", EACCES, "Bbs/ACTIVITY.LOG", ""}}) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.code));
+    FaultyDisk disk;
+    disk.failListing(c.failing, c.code);
+    try {
+      EXPECT_EQ(findAsDos(disk, c.path), c.path);
+      EXPECT_EQ(c.reported, "") << "no failure";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.path(), c.reported);
+      EXPECT_EQ(error.operation(), FileOperation::Read);
+      EXPECT_EQ(error.code(), c.code);
+    }
+  }
+  std::vector<std::string> names;
+  EXPECT_EQ(systemDisk().list("gone", names), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(systemDisk().list("bbs", names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"ACTIVITY.LOG"});
 }
 
 TEST(File, OpensAnExistingFileInAnyCaseAndCreatesNewOnesAsNamed) {
