@@ -24,6 +24,11 @@
 #ifndef O_NOCTTY
 #define O_NOCTTY 0x1000000
 #endif
+// A log grows past 2 GiB, and the log's lock bytes lie far behind any end (1 << 62): an
+// offset of 32 bits would fail the one and cut the other to a byte that a 64-bit run does
+// not lock. The build asks for 64 bits everywhere (_FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) == 8, "off_t must have 64 bits: build with _FILE_OFFSET_BITS=64");
+
 #ifdef _WIN32
 using uid_t = int;
 using gid_t = int;

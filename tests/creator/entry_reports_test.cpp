@@ -87,6 +87,12 @@ std::vector<std::string> doorLines(const StatsRecord& record) {
                 [&](BulletinWriter& out) { writeDoorReports(record, DayCounts{1, 1, 1, 1}, out); });
 }
 
+// GCC 12 optimizing for speed (-O3) warns falsely that "B" + a new string overlaps itself (its
+// library's insert at the front, a known false positive of GCC 12): the two are distinct.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 StatsRecord numberedEntries() {
   StatsRecord record;
   for (std::size_t i = 0; i < kBulletinCount; ++i)
@@ -95,6 +101,9 @@ StatsRecord numberedEntries() {
     store(record.DoorNames[i], "D" + std::to_string(i + 1));
   return record;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(EntrySkipRule, NoneAvailableWritesNothingAtAll) {
   for (const std::int16_t highest : {std::int16_t{0}, std::int16_t{-1}, std::int16_t{-32768}}) {
