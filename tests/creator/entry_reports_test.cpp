@@ -75,7 +75,8 @@ TEST_P(EntryReports, DoorReportsDifferOnlyInTheirTextsAndEntries) {
       GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EntryReports, ::testing::Values(RenderMode::Ansi, RenderMode::Ascii));
+INSTANTIATE_TEST_SUITE_P(Modes, EntryReports,
+                         ::testing::Values(RenderMode::Ansi, RenderMode::Ascii), modeName);
 
 std::vector<std::string> bulletinLines(const StatsRecord& record) {
   return render(RenderMode::Ascii,
@@ -149,6 +150,7 @@ TEST_P(EntryCounts, RowsAndPairsFollowTheHighestNumberUpToTheRecordsLast) {
   EXPECT_EQ(last.substr(0, 24), fixedWidth(c.lastPair, 24)) << last;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Limits, EntryCounts,
     ::testing::Values(EntryCase{false, 39, 39, "B39", 20, "B39"},
@@ -158,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{true, 5, 5, "D5", 3, "D5"},
                       EntryCase{true, 48, 48, "D48", 24, "D47"},
                       EntryCase{true, 51, 50, "D50", 25, "D49"},
-                      EntryCase{true, 32767, 50, "D50", 25, "D49"}));
+                      EntryCase{true, 32767, 50, "D50", 25, "D49"}),
+    [](const ::testing::TestParamInfo<EntryCase>& generated) {
+      return (generated.param.doors ? "doors_highest_" : "bulletins_highest_") +
+             std::to_string(generated.param.highest);
+    });
+// clang-format on
 
 TEST(EntryReports, TheLastPairHoldsARightCellOnlyWhenItIsListed) {
   StatsRecord record = numberedEntries();
