@@ -3,6 +3,10 @@
 # (package qemu-user).
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(TALLYX_LINUX_TRIPLET arm-linux-gnueabihf)
+set(TALLYX_LINUX_LOADER ld-linux-armhf.so.3)
 set(TALLYX_QEMU_NAME qemu-arm)
 set(TALLYX_DEBIAN_ARCHITECTURE armhf)
+# GCC notes at each function taking 64-bit values in a std::initializer_list that GCC 7.1
+# changed how they are passed: no code of an older compiler is linked with ours.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
 include(${CMAKE_CURRENT_LIST_DIR}/linux-common.cmake)
