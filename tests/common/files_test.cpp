@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -104,6 +105,33 @@ TEST(File, OpensAnExistingFileInAnyCaseAndCreatesNewOnesAsNamed) {
   File bulletin(systemDisk(), "BULL3.SCR", File::Mode::Replace);
   bulletin.close();
   EXPECT_TRUE(std::filesystem::exists("BULL3.SCR"));
+}
+
+// A board's log grows past 2 and 4 GiB, and the log's lock lies far behind any end
+// (1 << 62): a file's offsets have 64 bits in every build, a 32-bit one too, where a log
+// past 2 GiB would not open (EOVERFLOW) and the lock byte would be cut to another (0) than
+// a 64-bit run locks. The file is sparse: it takes no room.
+TEST(File, OffsetsPastFourGibibytesAndALockFarBehindTheEnd) {
+  TempDir dir;
+  constexpr std::uint64_t kSize = std::uint64_t{5} << 30;
+  constexpr std::uint64_t kLockByte = std::uint64_t{1} << 62;
+  {
+    File log(systemDisk(), "ACTIVITY.LOG", File::Mode::ReadAppend);
+    log.truncate(kSize);
+  }
+  File log(systemDisk(), "ACTIVITY.LOG", File::Mode::ReadAppend);
+  EXPECT_EQ(static_cast<std::uint64_t>(log.identity().st_size), kSize);
+  log.write("2400 BAUD\r\n");
+  EXPECT_EQ(log.position(), kSize + 11);
+  char line[11] = {};
+  ASSERT_EQ(log.readAt(kSize, line, sizeof line), sizeof line);
+  EXPECT_EQ(std::string(line, sizeof line), "2400 BAUD\r\n");
+
+  ASSERT_TRUE(log.tryLock(kLockByte));
+  File other(systemDisk(), "ACTIVITY.LOG", File::Mode::ReadAppend);
+  EXPECT_TRUE(other.lockedElsewhere(kLockByte));
+  EXPECT_FALSE(other.lockedElsewhere(0));
+  EXPECT_FALSE(other.lockedElsewhere(kLockByte + 1));
 }
 
 TEST(File, AFailedOpenReportsFileOperationAndSystemCode) {
