@@ -16,7 +16,8 @@ inline std::string caseName(std::string_view description) {
   std::string name;
   for (const char c : description) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) {
+    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= 'a' && byte <= 'z')) {
       name += c;
     } else if (byte < 0x20 || byte >= 0x7F) {
       char code[4];
