@@ -52,8 +52,8 @@ PATH="$scratch/bin:$scratch/tools" bash root/scripts/test-arm > arm.out 2>&1
 check_eq "test-arm: status" 0 $?
 check_eq "test-arm: the target without its emulator" "SKIP: aarch64: no qemu-aarch64 to run its tests (package qemu-user)" \
   "$(grep '^SKIP: aarch64' arm.out)"
-check_eq "test-arm: the skipped tests of the armhf run" \
-  "$(printf '1 test(s) skipped, each with its reason:\n  e2e.tmux_test: tmux is missing')" "$(skips_of arm.out)"
+check_eq "test-arm: the skipped tests of the armhf run and of the ARM programs beside these" \
+  "$(printf '1 test(s) skipped, each with its reason:\n  e2e.tmux_test: tmux is missing\n%.0s' 1 2)" "$(skips_of arm.out)"
 grep -q '^Left out under the emulator, for the reasons in scripts/test-arm: e2e.catch_up_test' arm.out ||
   fail "test-arm does not say which tests it left out: $(cat arm.out)"
 finish
