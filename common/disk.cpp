@@ -166,16 +166,22 @@ bool PosixDisk::exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::vector<std::string> PosixDisk::list(const std::string& directory) {
-  std::vector<std::string> names;
+// readdir says both the end and a failure with NULL: only errno, cleared before each call,
+// tells them apart.
+int PosixDisk::list(const std::string& directory, std::vector<std::string>& names) {
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
+  if (dir == nullptr) return -1;
+  while (true) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
+  const int failure = errno;
   ::closedir(dir);
-  return names;
+  errno = failure;
+  return failure == 0 ? 0 : -1;
 }
 
 bool PosixDisk::privileged() { return ::geteuid() == 0; }

@@ -24,6 +24,11 @@
 #ifndef O_NOCTTY
 #define O_NOCTTY 0x1000000
 #endif
+// A log grows past 2 GiB, and the log's lock bytes lie far behind any end (1 << 62): an
+// offset of 32 bits would fail the one and cut the other to a byte that a 64-bit run does
+// not lock. The build asks for 64 bits everywhere (_FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) == 8, "off_t must have 64 bits: build with _FILE_OFFSET_BITS=64");
+
 #ifdef _WIN32
 using uid_t = int;
 using gid_t = int;
@@ -90,8 +95,10 @@ class Disk {
   virtual int unlink(const std::string& path) = 0;
   // Whether a name exists (without following a last symbolic link's target).
   virtual bool exists(const std::string& path) = 0;
-  // The names in a directory; empty when it cannot be read.
-  virtual std::vector<std::string> list(const std::string& directory) = 0;
+  // The names in a directory, into `names`: 0, or -1 with errno where the directory could
+  // not be opened or not be read to its end; `names` then holds what was read, and a name
+  // that is there may be missing from it.
+  virtual int list(const std::string& directory, std::vector<std::string>& names) = 0;
   // Whether pread may be called on one descriptor from several threads at once. The
   // machine's pread may; Windows' positioned read moves the file's position and puts it back,
   // and a stand-in that counts its calls has one count: those take one read at a time.
@@ -170,7 +177,7 @@ class PosixDisk : public Disk {
   int unlink(const std::string& path) override;
   bool exists(const std::string& path) override;
   bool takesParallelReads() const override { return true; }
-  std::vector<std::string> list(const std::string& directory) override;
+  int list(const std::string& directory, std::vector<std::string>& names) override;
   bool privileged() override;
   std::string userName(uid_t user) override;
   std::string groupName(gid_t group) override;

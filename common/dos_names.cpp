@@ -1,7 +1,9 @@
 #include "common/dos_names.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "common/file.h"
 #include "common/text.h"
 
 namespace tallyx {
@@ -11,12 +13,22 @@ bool isName(const std::string& component) {
   return !component.empty() && component != "." && component != "..";
 }
 
+// A directory that is gone, or that we may pass through but not read, has no name to offer:
+// the name is kept as given. Any other failure to read it may have hidden the very entry
+// looked for, and the name as given would then make a second file beside it.
+bool offersNoNames(int code) { return code == ENOENT || code == ENOTDIR || code == EACCES; }
+
 // The entry of `directory` that names `component` regardless of case; empty when none.
 // Several such entries can only exist on a case-sensitive disk: take the first by byte
 // order, so the choice never changes from run to run.
 std::string caseInsensitiveMatch(Disk& disk, const std::string& directory,
                                  const std::string& component) {
-  std::vector<std::string> names = disk.list(directory.empty() ? "." : directory);
+  const std::string listed = directory.empty() ? "." : directory;
+  std::vector<std::string> names;
+  if (disk.list(listed, names) != 0) {
+    const int code = errno;
+    if (!offersNoNames(code)) throw FileError(listed, FileOperation::Read, code);
+  }
   std::sort(names.begin(), names.end());
   const std::string wanted = upperCase(component);
   for (const std::string& name : names) {

@@ -84,7 +84,10 @@ long processOf(std::string_view name, std::string_view prefix) {
 void removeTemporariesOfEndedRuns(Disk& disk, const std::string& path, const struct stat* old) {
   const std::string directory = directoryOf(path);
   const std::string prefix = nameOf(path) + "." + disk.hostName() + ".";
-  for (const std::string& name : disk.list(directory)) {
+  // What cannot be listed is left for a later run: this only tidies up.
+  std::vector<std::string> names;
+  disk.list(directory, names);
+  for (const std::string& name : names) {
     const long process = processOf(name, prefix);
     if (process == 0 || !disk.processEnded(process)) continue;
     const std::string left = path.find('/') == std::string::npos ? name : directory + "/" + name;

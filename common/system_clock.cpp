@@ -7,6 +7,9 @@
 
 #include "common/clock.h"
 
+// A time of 32 bits ends in January 2038, well inside a board's years of logs.
+static_assert(sizeof(std::time_t) == 8, "time_t must have 64 bits: build with _TIME_BITS=64");
+
 namespace tallyx {
 namespace {
 

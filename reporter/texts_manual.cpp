@@ -134,12 +134,21 @@ std::string logTextsSection() {
     s += item(quoted(row.text)) + effect + "\n";
   }
   s += ".PP\nUpload protocols (each text the line holds adds 1):";
+  // GCC 12 optimizing for speed (-O3) warns falsely that "\n" + a new string overlaps itself (its
+  // library's insert at the front, a known false positive of GCC 12): the two are distinct.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   for (const ProtocolRow& row : kProtocolTests)
     s += "\n" + quoted(row.uploadText) + " " + counterName(row.upload) + ",";
   s += "\nand every other upload counts in \\fBOtherUp\\fR.\n"
        ".PP\nDownload protocols:";
   for (const ProtocolRow& row : kProtocolTests)
     s += "\n" + quoted(row.downloadText) + " " + counterName(row.download) + ",";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   s += "\nand every other download counts in \\fBOtherDown\\fR.\n";
   s += ".PP\nBulletins: " + quoted(bulletinReadText(1).view()) + " up to " +
        quoted(bulletinReadText(kBulletinCount).view()) + ", each read of bulletin\n" +

@@ -316,20 +316,23 @@ bool Win32Disk::exists(const std::string& path) {
   return last == entry.cFileName;
 }
 
-std::vector<std::string> Win32Disk::list(const std::string& directory) {
-  std::vector<std::string> names;
+// FindNextFileW says both the end and a failure with FALSE: only ERROR_NO_MORE_FILES is the end.
+int Win32Disk::list(const std::string& directory, std::vector<std::string>& names) {
   std::wstring pattern = wideFromCp437(directory.empty() ? "." : directory);
   if (pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW entry{};
   const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  if (search == INVALID_HANDLE_VALUE) return failWithLastError();
   do {
     const std::wstring name = entry.cFileName;
     if (name != L"." && name != L"..") names.push_back(win32::cp437FromWide(name));
   } while (FindNextFileW(search, &entry));
+  const DWORD error = GetLastError();
   FindClose(search);
-  return names;
+  if (error == ERROR_NO_MORE_FILES) return 0;
+  errno = win32::errnoFromWindowsError(error);
+  return -1;
 }
 
 int Win32Disk::fstat(int fd, struct stat& info) {

@@ -47,7 +47,7 @@ class Win32Disk : public Disk {
   int stat(const std::string& path, struct stat& info) override;
   int unlink(const std::string& path) override;
   bool exists(const std::string& path) override;
-  std::vector<std::string> list(const std::string& directory) override;
+  int list(const std::string& directory, std::vector<std::string>& names) override;
 
   // The calls of a live board's locking: an open file's status, a one-byte exclusive lock
   // through LockFileEx (the opening's own, dropped when it is closed or the process ends;

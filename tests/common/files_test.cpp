@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/disk.h"
 #include "common/dos_names.h"
@@ -50,6 +52,43 @@ TEST(DosNames, AnExactMatchComesFirst) {
   EXPECT_EQ(findAsDos(systemDisk(), "tallyx.dat"), "TALLYX.DAT");  // first by byte order
 }
 
+// A directory read that fails part-way (readdir's EOVERFLOW on a 32-bit build, an I/O error)
+// may have hidden the very name looked for: the name as typed would then make a second file
+// beside the real one. It is a failure to read that directory. A directory we may pass
+// through but not read offers no names, and the name is kept as given.
+TEST(DosNames, ADirectoryThatCannotBeReadIsAFileErrorNotANewName) {
+  TempDir dir;
+  if (!testkit::namesDifferByCase()) GTEST_SKIP() << "this disk finds names in any case itself";
+  std::filesystem::create_directories("bbs");
+  writeFile("bbs/ACTIVITY.LOG", "x");
+  struct Case {
+    std::string failing;  // the directory whose listing fails
+    int code;
+    std::string path;
+    std::string reported;  // the FileError's path; empty: no error, the path kept as given
+  };
+  for (const Case& c :
+       {Case{".", EOVERFLOW, "Bbs/ACTIVITY.LOG", "."},
+        Case{"bbs/", EIO, "Bbs/activity.log", "bbs/"}, Case{".", EACCES, "Bbs/ACTIVITY.LOG", ""}}) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.code));
+    FaultyDisk disk;
+    disk.failListing(c.failing, c.code);
+    try {
+      EXPECT_EQ(findAsDos(disk, c.path), c.path);
+      EXPECT_EQ(c.reported, "") << "no failure";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.path(), c.reported);
+      EXPECT_EQ(error.operation(), FileOperation::Read);
+      EXPECT_EQ(error.code(), c.code);
+    }
+  }
+  std::vector<std::string> names;
+  EXPECT_EQ(systemDisk().list("gone", names), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(systemDisk().list("bbs", names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"ACTIVITY.LOG"});
+}
+
 TEST(File, OpensAnExistingFileInAnyCaseAndCreatesNewOnesAsNamed) {
   TempDir dir;
   writeFile("ACTIVITY.LOG", "old\r\n");
@@ -66,6 +105,33 @@ TEST(File, OpensAnExistingFileInAnyCaseAndCreatesNewOnesAsNamed) {
   File bulletin(systemDisk(), "BULL3.SCR", File::Mode::Replace);
   bulletin.close();
   EXPECT_TRUE(std::filesystem::exists("BULL3.SCR"));
+}
+
+// A board's log grows past 2 and 4 GiB, and the log's lock lies far behind any end
+// (1 << 62): a file's offsets have 64 bits in every build, a 32-bit one too, where a log
+// past 2 GiB would not open (EOVERFLOW) and the lock byte would be cut to another (0) than
+// a 64-bit run locks. The file is sparse: it takes no room.
+TEST(File, OffsetsPastFourGibibytesAndALockFarBehindTheEnd) {
+  TempDir dir;
+  constexpr std::uint64_t kSize = std::uint64_t{5} << 30;
+  constexpr std::uint64_t kLockByte = std::uint64_t{1} << 62;
+  {
+    File log(systemDisk(), "ACTIVITY.LOG", File::Mode::ReadAppend);
+    log.truncate(kSize);
+  }
+  File log(systemDisk(), "ACTIVITY.LOG", File::Mode::ReadAppend);
+  EXPECT_EQ(static_cast<std::uint64_t>(log.identity().st_size), kSize);
+  log.write("2400 BAUD\r\n");
+  EXPECT_EQ(log.position(), kSize + 11);
+  char line[11] = {};
+  ASSERT_EQ(log.readAt(kSize, line, sizeof line), sizeof line);
+  EXPECT_EQ(std::string(line, sizeof line), "2400 BAUD\r\n");
+
+  ASSERT_TRUE(log.tryLock(kLockByte));
+  File other(systemDisk(), "ACTIVITY.LOG", File::Mode::ReadAppend);
+  EXPECT_TRUE(other.lockedElsewhere(kLockByte));
+  EXPECT_FALSE(other.lockedElsewhere(0));
+  EXPECT_FALSE(other.lockedElsewhere(kLockByte + 1));
 }
 
 TEST(File, AFailedOpenReportsFileOperationAndSystemCode) {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "tests/support/case_names.h"
+
 namespace tallyx {
 namespace {
 
@@ -13,11 +19,21 @@ struct MaskCase {
 
 class MaskFormatting : public ::testing::TestWithParam<MaskCase> {};
 
+// Each case is named by its mask, each '#' an N, and its value: "NNN_NN_99_996".
+std::string maskName(const ::testing::TestParamInfo<MaskCase>& info) {
+  std::string mask = info.param.mask;
+  std::replace(mask.begin(), mask.end(), '#', 'N');
+  std::ostringstream value;
+  value << info.param.value;
+  return testkit::caseName(mask + " " + value.str());
+}
+
 TEST_P(MaskFormatting, WritesTheNumberAsTheMaskSays) {
   const MaskCase& c = GetParam();
   EXPECT_EQ(formatMask(c.mask, c.value), c.expected) << c.mask << " " << c.value;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Examples, MaskFormatting,
     ::testing::Values(
@@ -46,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Negative numbers: the sign takes a place; a value that rounds to zero has none.
         MaskCase{"#####", -5, "   -5"}, MaskCase{"####", -1234, "%-1234"},
         MaskCase{"#####", -1234, "-1234"}, MaskCase{"###.##", -0.004, "  0.00"},
-        MaskCase{"###.##", -2.5, " -2.50"}, MaskCase{"#######", -2147483648.0, "%-2147483648"}));
+        MaskCase{"###.##", -2.5, " -2.50"}, MaskCase{"#######", -2147483648.0, "%-2147483648"}),
+    maskName);
+// clang-format on
 
 }  // namespace
 }  // namespace tallyx

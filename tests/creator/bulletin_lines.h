@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/fake_clock.h"
 #include "creator/period.h"
 #include "creator/rendering.h"
@@ -16,6 +17,11 @@
 namespace tallyx::creator::testkit {
 
 using namespace tallyx::testkit;
+
+// The name of a case of a test run in both modes.
+inline std::string modeName(const ::testing::TestParamInfo<RenderMode>& info) {
+  return info.param == RenderMode::Ansi ? "Ansi" : "Ascii";
+}
 
 class LineCollector : public LineSink {
  public:

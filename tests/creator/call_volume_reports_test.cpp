@@ -128,7 +128,7 @@ TEST_P(CallVolumeReports, HourlyReportShowsEachShareTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CallVolumeReports,
-                         ::testing::Values(RenderMode::Ansi, RenderMode::Ascii));
+                         ::testing::Values(RenderMode::Ansi, RenderMode::Ascii), modeName);
 
 // No log-ons at all: the stored 0 is shown before the guard, the raised 1 after it.
 TEST(ShareGuard, NoLogonsShowZeroBeforeTheGuardAndOneAfterIt) {

@@ -75,7 +75,8 @@ TEST_P(EntryReports, DoorReportsDifferOnlyInTheirTextsAndEntries) {
       GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EntryReports, ::testing::Values(RenderMode::Ansi, RenderMode::Ascii));
+INSTANTIATE_TEST_SUITE_P(Modes, EntryReports,
+                         ::testing::Values(RenderMode::Ansi, RenderMode::Ascii), modeName);
 
 std::vector<std::string> bulletinLines(const StatsRecord& record) {
   return render(RenderMode::Ascii,
@@ -87,6 +88,12 @@ std::vector<std::string> doorLines(const StatsRecord& record) {
                 [&](BulletinWriter& out) { writeDoorReports(record, DayCounts{1, 1, 1, 1}, out); });
 }
 
+// GCC 12 optimizing for speed (-O3) warns falsely that "B" + a new string overlaps itself (its
+// library's insert at the front, a known false positive of GCC 12): the two are distinct.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 StatsRecord numberedEntries() {
   StatsRecord record;
   for (std::size_t i = 0; i < kBulletinCount; ++i)
@@ -95,6 +102,9 @@ StatsRecord numberedEntries() {
     store(record.DoorNames[i], "D" + std::to_string(i + 1));
   return record;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(EntrySkipRule, NoneAvailableWritesNothingAtAll) {
   for (const std::int16_t highest : {std::int16_t{0}, std::int16_t{-1}, std::int16_t{-32768}}) {
@@ -140,6 +150,7 @@ TEST_P(EntryCounts, RowsAndPairsFollowTheHighestNumberUpToTheRecordsLast) {
   EXPECT_EQ(last.substr(0, 24), fixedWidth(c.lastPair, 24)) << last;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Limits, EntryCounts,
     ::testing::Values(EntryCase{false, 39, 39, "B39", 20, "B39"},
@@ -149,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{true, 5, 5, "D5", 3, "D5"},
                       EntryCase{true, 48, 48, "D48", 24, "D47"},
                       EntryCase{true, 51, 50, "D50", 25, "D49"},
-                      EntryCase{true, 32767, 50, "D50", 25, "D49"}));
+                      EntryCase{true, 32767, 50, "D50", 25, "D49"}),
+    [](const ::testing::TestParamInfo<EntryCase>& generated) {
+      return (generated.param.doors ? "doors_highest_" : "bulletins_highest_") +
+             std::to_string(generated.param.highest);
+    });
+// clang-format on
 
 TEST(EntryReports, TheLastPairHoldsARightCellOnlyWhenItIsListed) {
   StatsRecord record = numberedEntries();

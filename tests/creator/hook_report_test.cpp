@@ -40,7 +40,8 @@ TEST_P(HookReport, EndBlock) {
               {kSeparator, "{c}End Of Report.   Thank You For Using Tallyx", kSeparator}, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, HookReport, ::testing::Values(RenderMode::Ansi, RenderMode::Ascii));
+INSTANTIATE_TEST_SUITE_P(Modes, HookReport, ::testing::Values(RenderMode::Ansi, RenderMode::Ascii),
+                         modeName);
 
 std::vector<std::string> hookLines(const StatsRecord& record) {
   return render(RenderMode::Ascii,

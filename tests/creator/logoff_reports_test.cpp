@@ -50,7 +50,8 @@ TEST_P(LogoffReports, OtherActivitiesAveragePerDayOfTheGeneralPeriod) {
       GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LogoffReports, ::testing::Values(RenderMode::Ansi, RenderMode::Ascii));
+INSTANTIATE_TEST_SUITE_P(Modes, LogoffReports,
+                         ::testing::Values(RenderMode::Ansi, RenderMode::Ascii), modeName);
 
 TEST(LogoffShares, AreSharesOfAllLogonsAndMayPassAHundred) {
   StatsRecord record;

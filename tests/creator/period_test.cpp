@@ -4,6 +4,7 @@
 
 #include "common/mask.h"
 #include "record/stats_record.h"
+#include "tests/support/case_names.h"
 
 namespace tallyx::creator {
 namespace {
@@ -17,6 +18,7 @@ class DayNumbers : public ::testing::TestWithParam<DayCase> {};
 
 TEST_P(DayNumbers, AreOrdinalsPlus336) { EXPECT_EQ(DayNumber(GetParam().date), GetParam().number); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Examples, DayNumbers,
     ::testing::Values(DayCase{"01-01-1994", 728265}, DayCase{"03-01-1994", 728324},
@@ -29,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DayCase{"00-00-0000", 0}, DayCase{"ab-cd-efgh", 0}, DayCase{"-9-00-0000", 0},
                       DayCase{"", 0}, DayCase{"12-2", 2 + 305},  // month 12, day 2, year 0
                       // Each part is read as far as it goes: " 3" is 3, "1x" is 1.
-                      DayCase{" 3-1x-1994", 728324}));
+                      DayCase{" 3-1x-1994", 728324}),
+    [](const ::testing::TestParamInfo<DayCase>& generated) {
+      return testkit::caseName(generated.param.date);
+    });
+// clang-format on
 
 struct PeriodCase {
   const char* today;
@@ -43,6 +49,7 @@ TEST_P(PeriodDays, CountFromTheStartDateAndNeverBelowOne) {
   EXPECT_EQ(periodDays(GetParam().today, GetParam().start), GetParam().days);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, PeriodDays,
     ::testing::Values(PeriodCase{"12-22-2026", "12-22-2026", 1},   // started today
@@ -53,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"12-22-2026", "01-01-2027", 1},   // in the future
                       PeriodCase{"01-01-1994", std::string(10, '\0'), 728265},
                       PeriodCase{"01-01-1994", "          ", 728265},
-                      PeriodCase{"12-22-2026", "12-22-2025", 365}));
+                      PeriodCase{"12-22-2026", "12-22-2025", 365}),
+    [](const ::testing::TestParamInfo<PeriodCase>& generated) {
+      return testkit::caseName(std::string(generated.param.today) + " from " + generated.param.start);
+    });
+// clang-format on
 
 TEST(DayCounts, EachPeriodCountsFromItsOwnStamp) {
   StatsRecord record;

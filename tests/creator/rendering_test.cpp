@@ -67,7 +67,8 @@ TEST_P(Blocks, BarGraphTitleScaleAndRows) {
               GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Blocks, ::testing::Values(RenderMode::Ansi, RenderMode::Ascii));
+INSTANTIATE_TEST_SUITE_P(Modes, Blocks, ::testing::Values(RenderMode::Ansi, RenderMode::Ascii),
+                         modeName);
 
 TEST(ScaleRule, HasOnePlusFiveTimesTheGroupsCharacters) {
   EXPECT_EQ(scaleRule(1), "\xC3\xC4\xC4\xC4\xC4\xB4");
@@ -87,6 +88,7 @@ TEST_P(BarLengths, TheLargestCountGetsTheWidth) {
   EXPECT_EQ(barLengths(GetParam().counts, GetParam().width), GetParam().lengths);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Examples, BarLengths,
     ::testing::Values(
@@ -99,7 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Single precision: 3 × (50 / 6) makes 25 - 2^-20, which is 25 as a float.
         BarCase{{1, 2, 3, 6}, 50, {8, 17, 25, 50}},
         BarCase{{INT32_MAX, INT32_MIN, 1}, 35, {35, 0, 0}},
-        BarCase{{INT32_MAX, INT32_MAX / 2}, 50, {50, 25}}));
+        BarCase{{INT32_MAX, INT32_MAX / 2}, 50, {50, 25}}),
+    [](const ::testing::TestParamInfo<BarCase>& generated) {
+      std::string counts;
+      for (const std::int64_t count : generated.param.counts) counts += std::to_string(count) + " ";
+      return caseName(counts + "in " + std::to_string(generated.param.width));
+    });
+// clang-format on
 
 }  // namespace
 }  // namespace tallyx::creator

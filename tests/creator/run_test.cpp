@@ -49,6 +49,7 @@ TEST_P(Commands, NeedASwitchAndAPath) {
   EXPECT_EQ(command->path, c.path);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Tails, Commands,
     ::testing::Values(CommandCase{"A/C:\\WILDCAT\\BULLETIN\\BULL3.SCR", true, RenderMode::Ansi,
@@ -67,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"A BULL3.SCR", false, RenderMode::Ansi, ""},
                       CommandCase{"A\\BULL3.SCR", false, RenderMode::Ansi, ""},
                       CommandCase{"/A/BULL3.SCR", false, RenderMode::Ansi, ""},
-                      CommandCase{"AB/X", false, RenderMode::Ansi, ""}));
+                      CommandCase{"AB/X", false, RenderMode::Ansi, ""}),
+    // Two tails differ only in a blank and a backslash, which a name holds as one '_': the
+    // case's place in the table tells them apart.
+    [](const ::testing::TestParamInfo<CommandCase>& generated) {
+      return caseName(generated.param.tail) + "_" + std::to_string(generated.index);
+    });
+// clang-format on
 
 using Names = std::vector<std::string>;
 

@@ -65,7 +65,8 @@ TEST_P(TransferReports, UploadReportWithOnlyFailures) {
       GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TransferReports, ::testing::Values(RenderMode::Ansi, RenderMode::Ascii));
+INSTANTIATE_TEST_SUITE_P(Modes, TransferReports,
+                         ::testing::Values(RenderMode::Ansi, RenderMode::Ascii), modeName);
 
 TEST(TransferPercentages, AreWorkedOutInSinglePrecisionOfTheTotal) {
   StatsRecord record;

@@ -1,11 +1,14 @@
 # The Debian package that CPack makes from this build: its control fields, its files, and
-# the programs in it run from the unpacked tree.
+# the programs in it run from the unpacked tree. In a cross build (ARM) it is the target's
+# package (DEB_ARCHITECTURE), its dependencies named as the target's system names them, and
+# its programs run under the emulator (TARGET_EMULATOR).
 source "$E2E_LIB"
 need cpack dpkg-deb file
 
 cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$scratch/package" > cpack.out 2>&1 \
   || { cat cpack.out >&2; fail "cpack failed"; finish; }
-architecture=$(dpkg --print-architecture)
+architecture=${DEB_ARCHITECTURE:-$(dpkg --print-architecture)}
+emulator=(${TARGET_EMULATOR:-})
 deb="$scratch/package/tallyx_1.0_$architecture.deb"
 [ -f "$deb" ] || { fail "no package $deb: $(ls "$scratch/package")"; finish; }
 
@@ -17,6 +20,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6; do
   [[ "$depends" == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
+# Neither an architecture ("libc6:arm64") nor a cross package of the build machine
+# ("libgcc-s1-arm64-cross"): the target's system has only its own packages.
+[[ "$depends" != *:* && "$depends" != *-cross* ]] || fail "Depends names the build machine's packages: $depends"
 dpkg-deb -f "$deb" Description | grep "Wildcat! BBS activity log" > /dev/null || fail "no description"
 
 check_eq "the files of the package" \
@@ -30,8 +36,10 @@ check_eq "every file belongs to root" "" "$(cat owners.txt)"
 dpkg-deb -x "$deb" root
 check_eq "the packed service runs the packed tallyx-nightly" 1 \
   "$(grep -c -- '--init-groups -- /usr/bin/tallyx-nightly.$' root/usr/lib/systemd/system/tallyx-nightly@.service)"
+machine=$(file -b "$BUILD_DIR/bin/TALLYX" | cut -d, -f2)  # the build's own, e.g. " ARM aarch64"
 for program in TALLYX TLYX-RPT TLYX-SET; do
   file -b "root/usr/bin/$program" | grep ", stripped" > /dev/null || fail "$program is not stripped: $(file -b "root/usr/bin/$program")"
+  check_eq "$program is built for" "$machine" "$(file -b "root/usr/bin/$program" | cut -d, -f2)"
 done
 # The board's side of the handshake, for the drive DOSBox mounts: the shipped bytes (the
 # batch's CR LF, the program unstripped).
@@ -57,10 +65,10 @@ check_eq "body lines of the description longer than 80 columns" "" \
 # The packed programs run: TALLYX counts the sample, TLYX-RPT writes a bulletin from it.
 mkdir run && cd run
 cp "$SAMPLE_DIR/ACTIVITY.LOG" .
-fixed_clock "2026-12-22 21:05:00" ../root/usr/bin/TALLYX ACTIVITY.LOG > /dev/null
+fixed_clock "2026-12-22 21:05:00" "${emulator[@]}" ../root/usr/bin/TALLYX ACTIVITY.LOG > /dev/null
 check_eq "exit status of the packed TALLYX" 0 $?
 check_eq "the packed TALLYX counted 27 log-ons" "TotalLogons 27" "$("$RECORD_DUMP" | grep '^TotalLogons ')"
-fixed_clock "2026-12-22 21:06:00" ../root/usr/bin/TLYX-RPT B/BULL3.TXT > /dev/null
+fixed_clock "2026-12-22 21:06:00" "${emulator[@]}" ../root/usr/bin/TLYX-RPT B/BULL3.TXT > /dev/null
 check_eq "exit status of the packed TLYX-RPT" 0 $?
 [ -s BULL3.TXT ] || fail "the packed TLYX-RPT wrote no bulletin"
 cd ..

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+
+#include "tests/support/case_names.h"
 
 namespace tallyx::reporter {
 namespace {
@@ -16,6 +19,11 @@ struct LineCase {
 void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 
 class Classification : public ::testing::TestWithParam<LineCase> {};
+
+// Each case is named by its line.
+std::string lineName(const ::testing::TestParamInfo<LineCase>& info) {
+  return testkit::caseName(info.param.line);
+}
 
 TEST_P(Classification, ChangesExactlyTheCountersOfTheLine) {
   const LineCase& c = GetParam();
@@ -35,6 +43,7 @@ LineCase logonAt(const char* line, Counter StatsRecord::*speed) {
   return {line, kLogon, [speed](StatsRecord& r) { r.*speed = 1; r.TotalLogons = 1; }};
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SpeedTable, Classification,
     ::testing::Values(
@@ -58,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The first row that matches decides.
         logonAt("Sysop LOCALLY at 9600 BAUD", &StatsRecord::LogonsLocal),
         logonAt("at 2400 BAUD, then 300 BAUD", &StatsRecord::Logons300),
-        logonAt("2400 BPS and UPLOADED FOO.ZIP", &StatsRecord::Logons2400)));
+        logonAt("2400 BPS and UPLOADED FOO.ZIP", &StatsRecord::Logons2400)),
+    lineName);
+// clang-format on
 
 // The day as a plain number: "no day" is outside the weekdays' range.
 LineCase logonOn(const char* line, int day, int hour) {
@@ -71,6 +82,7 @@ LineCase logonOn(const char* line, int day, int hour) {
 }
 constexpr int kNoDay = -1;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DayAndHourTables, Classification,
     ::testing::Values(
@@ -83,12 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
         logonOn("2400 BAUD 23:00 and 08:00", kNoDay, 8),       // the lower hour wins
         logonOn("2400 BAUD Tue, 14:05:33", kTuesday, 5),        // "05:" is tested before "14:"
         logonOn("2400 BAUD TUESDAY 21.15", kNoDay, -1),         // neither day nor hour text
-        logonOn("2400 BAUD,tue,21:15", kNoDay, 21)));           // the day text needs its blank
+        logonOn("2400 BAUD,tue,21:15", kNoDay, 21)),           // the day text needs its blank
+    lineName);
+// clang-format on
 
 LineCase event(const char* line, std::function<void(StatsRecord&)> change) {
   return {line, kEvent, std::move(change)};
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EventTests, Classification,
     ::testing::Values(
@@ -106,8 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         event("Ran DROPDOS.BAT", [](StatsRecord& r) { r.DosDrops = 1; }),
         event("Ann Lee read the message base", [](StatsRecord&) {}),
         event("", [](StatsRecord&) {}),
-        logonAt("logged off 2400 BAUD NORMALLY", &StatsRecord::Logons2400)));  // a log-on wins
+        logonAt("logged off 2400 BAUD NORMALLY", &StatsRecord::Logons2400)),  // a log-on wins
+    lineName);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Transfers, Classification,
     ::testing::Values(
@@ -137,8 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
           r.ZmodemUp = 1;
           r.DownloadsTotal = 1;
           r.ZmodemDown = 1;
-        })));
+        })),
+    lineName);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     BulletinsDoorsAndHooks, Classification,
     ::testing::Values(
@@ -166,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         event("* MENU HOOK (FILE2.BAT)", [](StatsRecord& r) { r.HookUses[5] = 1; }),
         event("* MENU HOOK (SYSOP1.BAT)", [](StatsRecord& r) { r.HookUses[6] = 1; }),
         event("* MENU HOOK (SYSOP2.BAT)", [](StatsRecord& r) { r.HookUses[7] = 1; }),
-        event("MENU HOOK (MAIN1.BAT)", [](StatsRecord&) {})));  // the hook tests need "* MENU HOOK"
+        event("MENU HOOK (MAIN1.BAT)", [](StatsRecord&) {})),  // the hook tests need "* MENU HOOK"
+    lineName);
+// clang-format on
 
 TEST(Classification, OtherTransfersAreRecomputedOnlyByTransferLines) {
   const LineClassifier classifier;

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/program.h"
 #include "common/refusal.h"
+#include "tests/support/disk_traits.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/support/golden_screen.h"
 #include "common/file.h"
 #include "common/refusal.h"
@@ -295,6 +300,29 @@ TEST_F(ReporterRun, ARefusedRunLeavesNoNewFile) {
 TEST_F(ReporterRun, ALogInADirectoryThatDoesNotExistStopsBeforeAnythingIsWritten) {
   EXPECT_THROW(run("NO/SUCH/ACTIVITY.LOG"), FileError);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A log directory whose listing fails part-way may hide the log itself: the run stops there,
+// where it would otherwise make and mark a second, empty log under the name as typed.
+TEST_F(ReporterRun, ALogDirectoryThatCannotBeReadStopsBeforeAnythingIsWritten) {
+  if (!testkit::namesDifferByCase()) GTEST_SKIP() << "this disk finds names in any case itself";
+  std::filesystem::create_directory("bbs");
+  writeFile("bbs/ACTIVITY.LOG", "2400 BAUD\r\n");
+  testkit::FaultyDisk disk;
+  disk.failListing("bbs/", EOVERFLOW);
+  try {
+    runReporter("BBS/activity.log", console, disk);
+    FAIL() << "the run went on without reading the log's directory";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), "bbs/");
+    EXPECT_EQ(error.operation(), FileOperation::Read);
+    EXPECT_EQ(error.code(), EOVERFLOW);
+  }
+  EXPECT_EQ(readFile("bbs/ACTIVITY.LOG"), "2400 BAUD\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    names.push_back(std::filesystem::relative(entry.path(), dir.path()).generic_string());
+  EXPECT_EQ(names, (std::vector<std::string>{"bbs", "bbs/ACTIVITY.LOG"}));
 }
 
 // The record is opened before anything is written: a run that cannot have it writes nothing.

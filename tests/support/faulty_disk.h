@@ -5,10 +5,10 @@
 // It can make one chosen operation fail: the Nth open, read, write, fsync, close, rename,
 // lstat, chmod, chown, fchmod, fchown, stat, unlink, fstat, lock, truncate or position from now
 // on returns -1 with the chosen errno, as the machine's own calls do on a full, failing or
-// write-protected disk. Looking names up (exists, list) is not counted: it fails nothing, it only
-// finds less. A torn failure writes half of the chosen write's bytes and reports them as written;
-// the operation after it then fails, which is how a disk that fills up mid-write looks to a
-// program.
+// write-protected disk. Looking names up (exists, list) is not counted; a listing fails only
+// where failListing() asks for it. A torn failure writes half of the chosen write's bytes and
+// reports them as written; the operation after it then fails, which is how a disk that fills up
+// mid-write looks to a program.
 //
 // It can stop a run dead at the Nth operation, as a kill does: stopAt() throws Stopped
 // there, and the run's descriptors are closed by their owners' destructors.
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -64,6 +65,12 @@ class FaultyDisk : public Disk {
   void failWhen(std::string what, int code) {
     failWhen_ = std::move(what);
     code_ = code;
+  }
+  // Listing `directory` (as the program names it) fails with `code` after half its names, as
+  // readdir does when an entry cannot be given (EOVERFLOW, EIO).
+  void failListing(std::string directory, int code) {
+    listingFails_ = std::move(directory);
+    listingCode_ = code;
   }
   // Each read hands over at most `readLimit` bytes and each write takes at most `writeLimit`;
   // all writes together take `capacity` bytes. Once that is used up a write fails with
@@ -240,7 +247,16 @@ class FaultyDisk : public Disk {
   bool exists(const std::string& path) override {
     return memory_.count(path) != 0 || real_.exists(path);
   }
-  std::vector<std::string> list(const std::string& directory) override { return real_.list(directory); }
+  int list(const std::string& directory, std::vector<std::string>& names) override {
+    if (directory != listingFails_) return real_.list(directory, names);
+    history_.push_back("list " + directory + " <- fails");
+    std::vector<std::string> all;
+    real_.list(directory, all);
+    names.insert(names.end(), all.begin(),
+                 all.begin() + static_cast<std::ptrdiff_t>(all.size() / 2));
+    errno = listingCode_;
+    return -1;
+  }
   // Who the run is: the machine's answers, unless a test has the run be root's.
   bool privileged() override { return runsAsRoot || real_.privileged(); }
   std::string userName(uid_t user) override { return real_.userName(user); }
@@ -336,6 +352,8 @@ class FaultyDisk : public Disk {
   std::string failWhen_;
   int beforeAt_ = 0;
   std::function<void()> beforeAction_;
+  std::string listingFails_;
+  int listingCode_ = 0;
   bool failed_ = false;
   std::map<int, std::string> paths_;
   std::vector<std::string> history_;

@@ -304,12 +304,18 @@ TEST_F(Win32DiskTest, ListsADirectorysNamesAsCp437) {
   writeFile("TALLYX.DAT", "");
   CreateDirectoryW(L"BBS", nullptr);
   writeFile(std::filesystem::path(L"BBS\\BULL\u00C4.SCR"), "");
-  std::vector<std::string> names = disk.list("");
+  std::vector<std::string> names;
+  ASSERT_EQ(disk.list("", names), 0);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"BBS", "TALLYX.DAT"}));
-  EXPECT_EQ(disk.list("BBS"), std::vector<std::string>{"BULL\x8E.SCR"});
+  std::vector<std::string> inBbs;
+  EXPECT_EQ(disk.list("BBS", inBbs), 0);
+  EXPECT_EQ(inBbs, std::vector<std::string>{"BULL\x8E.SCR"});
   EXPECT_TRUE(disk.exists("BBS/BULL\x8E.SCR"));
-  EXPECT_TRUE(disk.list("NONE").empty());
+  std::vector<std::string> none;
+  EXPECT_EQ(disk.list("NONE", none), -1);
+  EXPECT_EQ(errno, ENOENT);  // no names to offer, as findAsDos takes it
+  EXPECT_TRUE(none.empty());
 }
 
 }  // namespace
