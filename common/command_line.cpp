@@ -29,7 +29,10 @@ std::string shellQuoted(std::string_view word) {
 
 std::string typedCommand(std::string_view name, int argc, char** argv) {
   std::string command(name);
-  for (int i = 1; i < argc; ++i) command += " " + shellQuoted(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    command += ' ';
+    command += shellQuoted(argv[i]);
+  }
   return command;
 }
 
