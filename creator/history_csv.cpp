@@ -97,7 +97,10 @@ std::string historyRow(const HistoryEntry& entry) {
     return row + "," + csvField(resetGroupNames(entry.groups));
   }
   row += csvField(asUtf8(entry.logPath)) + "," + std::to_string(entry.lines);
-  for (const Counter change : entry.changes) row += "," + std::to_string(change);
+  for (const Counter change : entry.changes) {
+    row += ',';
+    row += std::to_string(change);
+  }
   return row + ",";
 }
 

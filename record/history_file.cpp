@@ -229,8 +229,8 @@ std::string keepAside(Disk& disk, const std::string& why) {
   struct stat info {};
   if (disk.lstat(name, info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return "";
   for (int n = 0; n < kMostKeptAside; ++n) {
-    const std::string aside =
-        std::string(kDamagedHistoryName) + (n == 0 ? "" : "." + std::to_string(n));
+    std::string aside = kDamagedHistoryName;
+    if (n > 0) aside += '.' + std::to_string(n);
     if (disk.exists(findAsDos(disk, aside))) continue;
     if (disk.rename(name, aside) != 0) break;
     return name + " is damaged (" + why + "): kept aside as " + aside + "; a new history begins";
