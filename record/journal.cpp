@@ -75,7 +75,9 @@ std::optional<Journal> readJournal(Disk& disk) {
   // whatever was put under the name since.
   File file(disk, name, File::Mode::Inspect);
   requireRegularFile(file);
-  if (file.identity().st_size == 0) return std::nullopt;
+  // A journal is renamed into place whole, so an empty one was cut or emptied since: its
+  // stopped run's stretch would be lost if it were taken as none.
+  if (file.identity().st_size == 0) refuseDamaged("it is empty");
   std::string bytes;
   char chunk[8192];
   for (std::size_t n; bytes.size() <= kLongestJournal &&

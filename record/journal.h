@@ -19,7 +19,7 @@
 //   path length, path     the log as the run was given it, from the record's directory
 //   3057 bytes            the record as it was before the run
 //   checksum              FNV-1a of all the bytes in front of it
-// An empty Tallyx.jnl (left by an older run on a full disk) is no journal. Tallyx.dat keeps
+// An empty Tallyx.jnl is damaged like any other that is not whole. Tallyx.dat keeps
 // its 3057 bytes and its layout; a program that only knows the record never sees this file.
 
 #include <cstdint>
@@ -50,8 +50,8 @@ std::string encodeJournal(const Journal& journal);
 // None for bytes that are not a whole journal of this version; `why` then says what is wrong.
 std::optional<Journal> decodeJournal(std::string_view bytes, std::string* why = nullptr);
 
-// The journal beside the record: none when there is none (or it is empty); a Refusal with
-// the damaged-journal text when it is there but damaged (changed, cut, not a file).
+// The journal beside the record: none when there is none; a Refusal with the damaged-journal
+// text when it is there but damaged (empty, changed, cut, not a file).
 std::optional<Journal> readJournal(Disk& disk);
 // On the disk itself, renamed into place and its directory flushed, before this returns.
 // False, and nothing written, in a directory that takes no new file.

@@ -413,7 +413,8 @@ TEST_F(ChangedWhileAJournalWaits, ADamagedJournalIsRefusedAndNothingWritten) {
                     return b;
                   }()},
                  {"cut short", journal.substr(0, journal.size() - 9)},
-                 {"all zeros", std::string(journal.size(), '\0')}};
+                 {"all zeros", std::string(journal.size(), '\0')},
+                 {"emptied", ""}};
   for (const auto& d : damaged) {
     SCOPED_TRACE(d.what);
     writeFile(kJournalName, d.bytes);
@@ -428,10 +429,6 @@ TEST_F(ChangedWhileAJournalWaits, ADamagedJournalIsRefusedAndNothingWritten) {
     EXPECT_EQ(readFile("ACTIVITY.LOG"), log);
     EXPECT_EQ(readFile("Tallyx.dat"), record);
   }
-  // An empty one is none: the run goes on (and counts the stretch from the marker search).
-  writeFile(kJournalName, "");
-  EXPECT_EQ(nextRun().status, ExitStatus::Done);
-  EXPECT_FALSE(journalExists());
 }
 
 TEST_F(ChangedWhileAJournalWaits, ALogCopiedAndMovedBackIsStillTheLog) {

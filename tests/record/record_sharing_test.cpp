@@ -149,9 +149,12 @@ TEST(Journal, IsReadBackWholeOrRefusedAsDamaged) {
     std::filesystem::remove("Tallyx.jnl");
   }
 
-  // An empty one, as an older run left on a full disk, is none; so is none at all.
+  // An empty one is damaged: a journal is renamed into place whole, so it was emptied since
+  // and its stretch would be lost if it were taken as none.
   writeFile("Tallyx.jnl", "");
-  EXPECT_FALSE(readJournal(systemDisk()));
+  EXPECT_EQ(refusalOfJournal(),
+            "Tallyx.jnl is damaged: it is empty; the stretch it covers may be counted twice; "
+            "remove it to go on");
   removeJournal(systemDisk());
   EXPECT_FALSE(readJournal(systemDisk()));
   removeJournal(systemDisk());  // none to remove is no failure
