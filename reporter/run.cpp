@@ -14,8 +14,14 @@
 //               bytes behind its resume point's marker (or its last marker) looked at from
 //               the end, and a log whose lines end in line feeds alone refused before the
 //               record's lock makes Tallyx.lck; the record's lock taken, a journal and the
-//               resume points read, Tallyx.dat opened for writing. Nothing written; a
-//               refusal here removes a log the run made. A stop leaves nothing to finish.
+//               resume points read, Tallyx.dat opened for writing. A journal whose bytes the
+//               log no longer holds is looked for among the log's rotated names beside it
+//               (rotated_logs.h); found, that file is opened and locked too, and the stopped
+//               run is finished there (all the states below, on that file) before the log
+//               given is counted from its start, past the stopped run's marker; nowhere, the
+//               run is refused unless the record shows the stopped run's save. Nothing
+//               written; a refusal here removes a log the run made. A stop leaves nothing to
+//               finish.
 //   Separated   the first separator appended; the first pass and the count of the stretch
 //               are in memory. A stop: the next run finds the same start (its resume point
 //               or the marker search) and counts the stretch; the separator stays.
@@ -55,6 +61,7 @@
 #include <vector>
 
 #include "common/directory_trust.h"
+#include "common/dos_names.h"
 #include "common/file.h"
 #include "common/refusal.h"
 #include "common/text.h"
@@ -72,6 +79,7 @@
 #include "reporter/parallel_count.h"
 #include "reporter/screens.h"
 #include "reporter/resume_marker.h"
+#include "reporter/rotated_logs.h"
 
 namespace tallyx::reporter {
 namespace {
@@ -302,18 +310,53 @@ void cutHalfWrittenMarker(ActivityLog& log) {
     log.file().truncate(size - last.size());
 }
 
-// The run a stopped one left to finish: the same stretch, from the record as it was before.
-// A journal whose log no longer holds what it names (cut, replaced, rotated) is dropped: the
-// record stands as the stopped run left it, and the log is counted as it is now.
-std::optional<Journal> takeJournal(Disk& disk, ActivityLog& log) {
+// Whether the stopped run's record reached the disk: the record differs from the one the
+// journal holds as it was before (TLYX-SET writes nothing while a journal waits). Equal, the
+// save may be missing, or the stretch counted nothing: only counting it again tells.
+bool savedAlready(Disk& disk, const Journal& journal) {
+  if (!disk.exists(findAsDos(disk, kStatsFileName))) return false;
+  StatsFile stats(disk, StatsFile::Access::Read);
+  const RecordBytes now = encode(stats.read());
+  stats.close();
+  return now != journal.recordBefore;
+}
+
+// A stopped run whose log is nowhere to be found: the one line that says what it was and what
+// the sysop can do.
+std::string lostLogRefusal(const Journal& journal) {
+  return "a run of TALLYX on " + journal.logPath +
+         " was stopped before its counts were saved, and neither that log nor a rotated one "
+         "beside it (" +
+         journal.logPath + ".1, -YYYYMMDD, .old, ...) holds what it counted; " +
+         "put that log back beside it under a rotated name and run TALLYX again, or remove " +
+         kJournalName + " to go on without that run's lines; nothing was written";
+}
+
+// The run a stopped one left to finish: the same stretch, from the record as it was before,
+// in the log it covers, `rotated` when that log is no longer the one given (rotated away,
+// copied and cut) and was found beside it by its bytes. A journal is never dropped for another
+// log while its count may be missing: where its log is nowhere, the run is refused.
+struct StoppedRun {
+  std::optional<Journal> journal;
+  std::optional<std::string> rotated;
+};
+
+StoppedRun takeJournal(Disk& disk, ActivityLog& log) {
   std::optional<Journal> journal = readJournal(disk);
-  if (!journal) return std::nullopt;
+  if (!journal) return {};
   if (coversLog(log.file(), *journal)) {
     cutHalfWrittenMarker(log);
-    return journal;
+    return {journal, std::nullopt};
   }
   refuseForAnotherLog(disk, *journal);
-  return std::nullopt;
+  std::optional<std::string> rotated = findJournalsLog(disk, log.path(), *journal);
+  if (!rotated && journal->logPath != log.path())
+    rotated = findJournalsLog(disk, journal->logPath, *journal);
+  if (rotated) return {journal, rotated};
+  // The stopped run saved its counts and only its journal's removal was missing: nothing is
+  // left to count again, and the log is counted as it is now.
+  if (savedAlready(disk, *journal)) return {};
+  throw Refusal(lostLogRefusal(*journal));
 }
 
 // Where the line that holds `offset` begins, looking back at most kLogTailLength bytes.
@@ -373,15 +416,28 @@ bool wroteOver(File& log, const LogResumePoint& point, std::uint64_t firstSepara
   return firstSeparator > (separatorGone ? point.between.offset : point.marker.offset);
 }
 
+// Of the points that `holds` takes, the one whose marker lies furthest into the log: a log
+// may hold the marker blocks of several (its own earlier ones, or a log it began as a copy
+// of), and only the last one is where the last run on it stopped.
+template <class Holds>
+std::optional<LogResumePoint> furthestPoint(File& file, std::uint64_t end,
+                                            const std::vector<LogResumePoint>& points,
+                                            Holds holds) {
+  std::optional<LogResumePoint> furthest;
+  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
+    if (holds(point) && (!furthest || point.marker.offset > furthest->marker.offset))
+      furthest = point;
+  }
+  return furthest;
+}
+
 // The log's resume point whose marker, and the bytes in front of that run, the log still
-// holds where they were.
+// holds where they were: the log's own, at whatever path it is now.
 std::optional<LogResumePoint> markedPoint(File& file, std::uint64_t end,
                                           const std::vector<LogResumePoint>& points) {
-  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
-    if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker))
-      return point;
-  }
-  return std::nullopt;
+  return furthestPoint(file, end, points, [&](const LogResumePoint& point) {
+    return point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker);
+  });
 }
 
 // Where the stretch this run counts can begin at the earliest, for a look that must not read
@@ -399,7 +455,7 @@ std::uint64_t stretchFloor(ActivityLog& log, Disk& disk) {
 // start still move it, as in the search. None: behind the last marker of the whole log.
 std::optional<ResumePoint> knownStart(ActivityLog& log, std::uint64_t end,
                                       std::uint64_t firstSeparator,
-                                      const std::optional<Journal>& journal,
+                                      const std::optional<Journal>& journal, bool fromTheStart,
                                       const std::vector<LogResumePoint>& points, LiveCount live,
                                       const Notice& notice) {
   File& file = log.file();
@@ -407,6 +463,7 @@ std::optional<ResumePoint> knownStart(ActivityLog& log, std::uint64_t end,
     return findResumePoint(file, from, markersMove, live, end);
   };
   if (journal) return search({journal->startOffset, journal->countedLines}, false);
+  if (fromTheStart) return search({}, false);
   if (const auto point = markedPoint(file, end, points)) {
     const LogPlace behind{point->marker.offset + point->marker.length, point->markerLine};
     return search(behind, true);
@@ -417,20 +474,23 @@ std::optional<ResumePoint> knownStart(ActivityLog& log, std::uint64_t end,
   // that is. Its lines are counted from where the marker began; from the line the run's first
   // separator was on, where that was all the run had in front of its marker and it is gone too
   // (glued to a piece of a line that the board has now ended over it).
-  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
-    if (point.markerLine > 1 && point.before.length > 0 && stillHolds(file, point.before) &&
-        wroteOver(file, point, firstSeparator)) {
-      notice("the board wrote over the finish marker of the last run in " + log.path() +
-             "; its lines are counted from where that marker began");
-      const bool onlyTheSeparator = point.between.length == separatorLine().size() + 2;
-      if (onlyTheSeparator && !stillHolds(file, point.between)) {
-        if (const std::optional<LogPlace> place = behindOverwrittenSeparator(log, point))
-          return search(*place, true);
-      }
-      return search({point.marker.offset, point.markerLine - 1}, true);
-    }
+  // Only the log at the path the point was made for: another log that merely begins alike
+  // never held that marker, and is a log of its own.
+  const std::optional<LogResumePoint> overwritten =
+      furthestPoint(file, end, points, [&](const LogResumePoint& point) {
+        return madeFor(point, log.path()) && point.markerLine > 1 && point.before.length > 0 &&
+               stillHolds(file, point.before) && wroteOver(file, point, firstSeparator);
+      });
+  if (!overwritten) return std::nullopt;
+  const LogResumePoint& point = *overwritten;
+  notice("the board wrote over the finish marker of the last run in " + log.path() +
+         "; its lines are counted from where that marker began");
+  const bool onlyTheSeparator = point.between.length == separatorLine().size() + 2;
+  if (onlyTheSeparator && !stillHolds(file, point.between)) {
+    if (const std::optional<LogPlace> place = behindOverwrittenSeparator(log, point))
+      return search(*place, true);
   }
-  return std::nullopt;
+  return search({point.marker.offset, point.markerLine - 1}, true);
 }
 
 // The first pass's outcome. A run without pauses that starts from the log's beginning counts
@@ -466,12 +526,12 @@ FirstPass countingFirstPass(File& file, std::uint64_t end, Console& console, std
 // when it begins: a board that writes on does not keep it going (its lines are counted all
 // the same).
 FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator,
-                    const std::optional<Journal>& journal,
+                    const std::optional<Journal>& journal, bool fromTheStart,
                     const std::vector<LogResumePoint>& points, Console& console,
                     const Pacing& pacing, const LineClassifier& classifier, const Notice& notice) {
   const std::uint64_t end = log.size();
-  if (auto start =
-          knownStart(log, end, firstSeparator, journal, points, LiveCount(console), notice))
+  if (auto start = knownStart(log, end, firstSeparator, journal, fromTheStart, points,
+                              LiveCount(console), notice))
     return {*start, std::nullopt};
   if (!pacing.pauses())
     return countingFirstPass(log.file(), end, console, pacing.threads(), classifier);
@@ -608,6 +668,7 @@ void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
   point.between = bytesOf(file, separator, marker.begin - separator);
   point.marker = bytesOf(file, marker.begin, marker.end - marker.begin);
   point.markerLine = c.linesRead + 1;
+  point.logPath = log.path();
   writeResumePoints(disk, withPoint(std::move(points), file, point));
 }
 
@@ -621,47 +682,29 @@ void finishingStep(std::string_view consequence, Step step) {
   }
 }
 
-}  // namespace
-
-ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing,
-                       const Notice& notice) {
+// One log counted into the record: the first separator, the first pass, the count of the
+// stretch, the journal, the marker, the lines in front of it, the save, the journal's removal
+// and the log's resume point, through the states at the top of this file. `journal` is the
+// stopped run this one finishes in this log, if any; `fromTheStart` counts the whole log,
+// reading past its markers: the log that took the place of a stopped run's log, finished
+// elsewhere just now, whose only marker can be that run's (landed behind a cut).
+void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool fromTheStart,
+              std::vector<LogResumePoint> points, StatsFile& stats, Console& console, Disk& disk,
+              Pacing& pacing, const Notice& notice) {
   Screen& screen = console.screen;
-  screen.clear();
-  if (logPath.empty()) {
-    drawHelpScreen(screen);
-    return ExitStatus::Help;
-  }
-  drawTitleScreen(screen);
-  requireTrustedRun(disk, {".", directoryOf(logPath)}, "TALLYX " + logPath);
-  ActivityLog log(disk, logPath);
-  log.open();
-  std::optional<RecordLock> lock;
-  std::optional<Journal> journal;
-  std::optional<StatsFile> stats;
-  std::vector<LogResumePoint> points;
-  try {
-    if (holdsOnlyLineFeeds(log.file(), stretchFloor(log, disk)))
-      throw Refusal(lineFeedRefusal(logPath));
-    lock.emplace(disk, "TALLYX");
-    journal = takeJournal(disk, log);
-    points = readResumePoints(disk);
-    stats.emplace(disk);
-  } catch (...) {
-    log.removeIfMadeEmpty();
-    throw;
-  }
+  const std::string& logPath = log.path();
   const std::uint64_t firstSeparator = appendFirstSeparator(log, console);
 
   const LineClassifier classifier;
-  const FirstPass first =
-      firstPass(log, firstSeparator, journal, points, console, pacing, classifier, notice);
+  const FirstPass first = firstPass(log, firstSeparator, journal, fromTheStart, points, console,
+                                    pacing, classifier, notice);
   const ResumePoint& resume = first.resume;
   showCheckedLines(screen, resume.totalLines);
   screen.setColour(kLightGreen, kBlack);
   pacing.pause(console, kFirstPassPause);
 
-  const bool mayPutBack = !journal && stats->size() >= kRecordSize;
-  const RecordBytes recordBefore = journal ? journal->recordBefore : encode(stats->read());
+  const bool mayPutBack = !journal && stats.size() >= kRecordSize;
+  const RecordBytes recordBefore = journal ? journal->recordBefore : encode(stats.read());
   StatsRecord record = decode(recordBefore);
   drawProgressScreen(screen, console.clock.timeText());
   stampFirstRun(record, console.clock);
@@ -691,15 +734,15 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   }
   if (!journalled)
     finishingStep("the next run counts this stretch again",
-                  [&] { saveWhileTheBoardWrites(counting, log, *stats); });
-  Undo undo{*stats, recordBefore, journalled, journal.has_value(), mayPutBack};
+                  [&] { saveWhileTheBoardWrites(counting, log, stats); });
+  Undo undo{stats, recordBefore, journalled, journal.has_value(), mayPutBack};
   const MarkerPlace marker = markLog(counting, log, undo, disk);
   const bool inFront = countInFrontOf(counting, log, marker);
   finishingStep(journalled ? kCountedAgain : "Tallyx.dat misses the lines in front of the marker",
                 [&] {
                   // Without a journal the record is saved already, up to the marker's lines.
-                  if (journalled || inFront) stats->write(record);
-                  stats->close();
+                  if (journalled || inFront) stats.write(record);
+                  stats.close();
                 });
   finishingStep(kCountedAgain, [&] {
     if (journalled || journal) removeJournal(disk);
@@ -710,6 +753,60 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   log.file().close();
   if (log.made()) notice(madeLogNotice(logPath));
   if (const auto speeds = counting.unmatched.notice()) notice(*speeds);
+}
+
+}  // namespace
+
+ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing,
+                       const Notice& notice) {
+  Screen& screen = console.screen;
+  screen.clear();
+  if (logPath.empty()) {
+    drawHelpScreen(screen);
+    return ExitStatus::Help;
+  }
+  drawTitleScreen(screen);
+  requireTrustedRun(disk, {".", directoryOf(logPath)}, "TALLYX " + logPath);
+  ActivityLog log(disk, logPath);
+  log.open();
+  std::optional<RecordLock> lock;
+  StoppedRun stopped;
+  std::optional<ActivityLog> rotated;
+  std::optional<StatsFile> stats;
+  std::vector<LogResumePoint> points;
+  try {
+    if (holdsOnlyLineFeeds(log.file(), stretchFloor(log, disk)))
+      throw Refusal(lineFeedRefusal(logPath));
+    lock.emplace(disk, "TALLYX");
+    stopped = takeJournal(disk, log);
+    if (stopped.rotated) {
+      rotated.emplace(disk, *stopped.rotated);
+      rotated->open();
+      cutHalfWrittenMarker(*rotated);
+    }
+    points = readResumePoints(disk);
+    stats.emplace(disk);
+  } catch (...) {
+    log.removeIfMadeEmpty();
+    throw;
+  }
+  if (rotated) {
+    // The stopped run is finished in the log it counted, which is marked as that run would
+    // have marked it; then the log given is counted from a journal of its own.
+    countLog(*rotated, stopped.journal, false, std::move(points), *stats, console, disk, pacing,
+             notice);
+    points = readResumePoints(disk);
+    stats.emplace(disk);
+    drawTitleScreen(screen);
+  }
+  if (rotated) {
+    // No run but the stopped one can have marked the log now at its path since: the journal
+    // kept every other out.
+    const bool samePath = stopped.journal->logPath == logPath;
+    countLog(log, std::nullopt, samePath, std::move(points), *stats, console, disk, pacing, notice);
+  } else {
+    countLog(log, stopped.journal, false, std::move(points), *stats, console, disk, pacing, notice);
+  }
   return ExitStatus::Done;
 }
 

@@ -129,9 +129,12 @@ TEST(Interleaving, EveryLogOnOnceWhateverTheBoardWritesWhenever) {
 
         // Within the bound: the disk operations of a run on a log at rest, plus a fixed number
         // (a stopped run to finish, a marker tried again); the pauses of the lines there are
-        // (two ticks each), the first pass's second and the waits for a line's end.
+        // (two ticks each), the first pass's second and the waits for a line's end. A stopped
+        // run whose log was copied and cut is finished in the copy, before the log is counted:
+        // two runs' operations.
+        const int runs = move == Move::CopyTruncate && stopped ? 2 : 1;
         for (const RunOf& run : {disturbed, clean}) {
-          EXPECT_LE(run.operations, cleanOperations + 40);
+          EXPECT_LE(run.operations, runs * cleanOperations + 40);
           EXPECT_LE(run.waits, 18 + 2 * (linesOf("ACTIVITY.LOG") + 1) + 4 * 10 * 2);
         }
 

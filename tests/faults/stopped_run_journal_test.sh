@@ -57,4 +57,47 @@ check_eq "TLYX-SET says the same" \
   "$(tail -n 1 setup.err)"
 cmp -s Tallyx.dat record.before || fail "the refused TLYX-SET wrote the record"
 
+# Rotated before the next night: renamed away, or copied and cut. The stopped run is finished
+# in the rotated log, found by its bytes, which is marked; then the new log is counted: every
+# log-on once. Where the stretch is nowhere beside the log, the run is refused.
+lost="TALLYX: a run of TALLYX on ACTIVITY.LOG was stopped before its counts were saved, and \
+neither that log nor a rotated one beside it (ACTIVITY.LOG.1, -YYYYMMDD, .old, ...) holds what \
+it counted; put that log back beside it under a rotated name and run TALLYX again, or remove \
+Tallyx.jnl to go on without that run's lines; nothing was written"
+for rotation in rename copytruncate lost; do
+  rm -rf "$rotation" && mkdir "$rotation" && cd "$rotation"
+  stamped_record Tallyx.dat
+  logons 1 10 > ACTIVITY.LOG
+  "$TALLYX" --no-pause ACTIVITY.LOG > /dev/null 2>&1
+  logons 11 20 >> ACTIVITY.LOG
+  stop_after_marker ACTIVITY.LOG
+  logons 31 3 >> ACTIVITY.LOG  # the board goes on behind the stopped run's marker
+  case $rotation in
+    rename) mv ACTIVITY.LOG ACTIVITY.LOG-20261222 && logons 34 5 > ACTIVITY.LOG ;;
+    copytruncate) cp ACTIVITY.LOG ACTIVITY.LOG.1 && logons 34 5 > ACTIVITY.LOG ;;
+    lost) logons 34 5 > ACTIVITY.LOG ;;
+  esac
+  cp ACTIVITY.LOG log.before && cp Tallyx.dat record.before
+  "$TALLYX" --no-pause ACTIVITY.LOG > /dev/null 2> errors.out
+  status=$?
+  if [ "$rotation" = lost ]; then
+    check_eq "$rotation: status" 5 "$status"
+    check_eq "$rotation: the one line" "$lost" "$(tail -n 1 errors.out)"
+    cmp -s ACTIVITY.LOG log.before || fail "$rotation: the refused run wrote the log"
+    cmp -s Tallyx.dat record.before || fail "$rotation: the refused run wrote the record"
+    [ -s Tallyx.jnl ] || fail "$rotation: the journal is gone"
+  else
+    check_eq "$rotation: status" 0 "$status"
+    check_eq "$rotation: every log-on once, the rotated log's and the new log's" 38 "$(total_logons)"
+    [ -e Tallyx.jnl ] && fail "$rotation: a journal is left"
+    rotated=$(ls ACTIVITY.LOG?* | grep -v before)
+    check_eq "$rotation: the rotated log marked behind the board's last lines" 3 "$(marked "$rotated")"
+    tail -c 77 "$rotated" | tr -d '=\r\n' | grep -q . && fail "$rotation: the rotated log does not end marked"
+    # Counted again, the rotated log adds nothing.
+    "$TALLYX" --no-pause "$rotated" > /dev/null 2>&1
+    check_eq "$rotation: the rotated log counted again" 38 "$(total_logons)"
+  fi
+  cd ..
+done
+
 finish
