@@ -36,7 +36,9 @@
 //               which gives the same record again.
 //   Done        the journal removed, and the log's resume point written (Tallyx.pos,
 //               record/resume_file.h), neither flushed: a journal that comes back is the
-//               Journalled state; a resume point lost only makes the next run search.
+//               Journalled state; a resume point lost only makes the next run search. Of a
+//               log cut back under the run (copytruncate), the point is its copy's: the bytes
+//               the count found and where it ended, so that a run on the copy starts there.
 //               Only now does the run say that it made the log and which speeds no row
 //               counted (`Notice`, said after the screen).
 // The disk is flushed five times a run: the journal, its directory, the log, the record and
@@ -650,14 +652,68 @@ void saveWhileTheBoardWrites(Counting& c, ActivityLog& log, StatsFile& stats) {
   }
 }
 
+// The log as the count of the stretch found it: its first bytes and those in front of the end
+// it had when counting began, read before counting so that a cut (copytruncate) at any moment
+// of the count leaves them as they were; and where the count ended. Should the log be cut back
+// under the run, the copy holds these bytes, and this run's count ends at `place`.
+struct StretchEnd {
+  LogBytes head;
+  LogBytes before;
+  LogPlace place;  // behind the last line counted
+  // Whether the log held every byte asked for: one cut before the look holds fewer, and names
+  // no copy.
+  bool whole(std::uint64_t end) const {
+    return head.length == std::min(end, kLogHeadLength) &&
+           before.length == std::min(end, kLogTailLength);
+  }
+};
+
+// The log's bytes in front of `end`, as the count is about to find them.
+StretchEnd bytesInFront(File& file, std::uint64_t end) {
+  return {headOf(file, end), tailBefore(file, end), {}};
+}
+
+// Where the reader stands now, in front of the marker; where the log no longer holds the
+// bytes the count found (cut meanwhile), where it stood when the stretch was counted.
+void noteStretchEnd(const Counting& c, StretchEnd& end, bool afterTheStretch) {
+  File& file = c.reader->file();
+  if (!afterTheStretch && !(stillHolds(file, end.head) && stillHolds(file, end.before))) return;
+  LogPlace place{c.reader->offset(), c.linesRead};
+  // A line end whose line feed the reader has not taken yet: the next line begins behind it.
+  char next = 0;
+  if (c.reader->afterCarriageReturn() && file.readAt(place.offset, &next, 1) == 1 && next == '\n')
+    ++place.offset;
+  end.place = place;
+}
+
+// The point of a log cut back under the run, for the copy that holds what was cut: its count
+// ended at `end`, and a run on the copy, known by those bytes, starts there instead of at the
+// copy's last marker (the place works as a marker of no bytes). The log itself, begun anew
+// by the cut, gets no point: its line numbers are not known.
+LogResumePoint cutPoint(const ActivityLog& log, const StretchEnd& end) {
+  LogResumePoint point;
+  point.head = end.head;
+  point.before = end.before;
+  point.between = {end.place.offset, 0, checksumOf("")};
+  point.marker = point.between;
+  point.markerLine = end.place.line;
+  point.logPath = log.path();
+  return point;
+}
+
 // The log's resume point for the next run: this run's marker, the log's first bytes and the
 // bytes the board had written before this run's first separator. The other logs' points are
 // those read before it, which no other run can have changed while this one holds the record.
 void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
                        std::vector<LogResumePoint> points, std::uint64_t firstSeparator,
-                       const MarkerPlace& marker) {
-  if (!c.lineNumbersKnown) return;
+                       const MarkerPlace& marker, const StretchEnd& end) {
   File& file = log.file();
+  if (!c.lineNumbersKnown) {
+    const std::uint64_t countedTo = end.before.offset + end.before.length;
+    if (end.place.line > 0 && end.head.length > 0 && end.whole(countedTo))
+      writeResumePoints(disk, withPoint(std::move(points), file, cutPoint(log, end)));
+    return;
+  }
   LogResumePoint point;
   const std::uint64_t separator = std::min(firstSeparator, marker.begin);
   // The log's first bytes in front of this run, which a board writing at its own place
@@ -718,14 +774,12 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   counting.counter.noteUnmatchedSpeeds(counting.unmatched);
   if (first.countedAhead) take(counting, *first.countedAhead);
   const std::uint64_t countingEnd = log.size();
+  StretchEnd end = bytesInFront(log.file(), countingEnd);
   countTheStretch(counting, {resume.resume.offset, countingEnd});
+  noteStretchEnd(counting, end, true);
 
-  const Journal covering{logPath,
-                         headOf(log.file(), countingEnd),
-                         tailBefore(log.file(), countingEnd),
-                         resume.resume.offset,
-                         resume.resume.line,
-                         recordBefore};
+  const Journal covering{
+      logPath, end.head, end.before, resume.resume.offset, resume.resume.line, recordBefore};
   bool journalled = false;
   try {
     journalled = writeJournal(disk, covering);
@@ -736,6 +790,8 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
     finishingStep("the next run counts this stretch again",
                   [&] { saveWhileTheBoardWrites(counting, log, stats); });
   Undo undo{stats, recordBefore, journalled, journal.has_value(), mayPutBack};
+  // Without a journal the reader went on meanwhile; the later end holds where it still can.
+  if (!journalled) noteStretchEnd(counting, end, false);
   const MarkerPlace marker = markLog(counting, log, undo, disk);
   const bool inFront = countInFrontOf(counting, log, marker);
   finishingStep(journalled ? kCountedAgain : "Tallyx.dat misses the lines in front of the marker",
@@ -748,8 +804,9 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
     if (journalled || journal) removeJournal(disk);
   });
   finishingStep(
-      "counted, saved and marked; the next run looks for the marker from the log's start",
-      [&] { commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker); });
+      "counted, saved and marked; the next run looks for the marker from the log's start", [&] {
+        commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker, end);
+      });
   log.file().close();
   if (log.made()) notice(madeLogNotice(logPath));
   if (const auto speeds = counting.unmatched.notice()) notice(*speeds);

@@ -138,9 +138,19 @@ TEST(Interleaving, EveryLogOnOnceWhateverTheBoardWritesWhenever) {
           EXPECT_LE(run.waits, 18 + 2 * (linesOf("ACTIVITY.LOG") + 1) + 4 * 10 * 2);
         }
 
+        // The copy that logrotate left is counted too, as the sysop's next step: what the cut
+        // took away is counted there, and what the run counted before the cut is not again.
+        if (move == Move::CopyTruncate && std::filesystem::exists("ACTIVITY.1")) {
+          FaultyDisk copyDisk;
+          Screen screen;
+          NullDisplay display;
+          testkit::FakeClock clock;
+          Console console{screen, display, clock};
+          ASSERT_EQ(reporter::runReporter("ACTIVITY.1", console, copyDisk), ExitStatus::Done);
+        }
         const StatsRecord r = recordNow();
         for (int hour = 1; hour <= kLogonsBefore; ++hour) {
-          if (move == Move::CopyTruncate) {
+          if (move == Move::CopyTruncate && !std::filesystem::exists("ACTIVITY.1")) {
             EXPECT_LE(r.CallsByHour[static_cast<std::size_t>(hour)], 1) << "hour " << hour;
           } else {
             EXPECT_EQ(r.CallsByHour[static_cast<std::size_t>(hour)], 1) << "hour " << hour;
