@@ -142,7 +142,7 @@ std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& 
   return points;
 }
 
-void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points) {
+void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points, bool flushed) {
   const std::string name = findAsDos(disk, kResumePointName);
   std::unique_ptr<Replacement> replacement;
   try {
@@ -153,7 +153,7 @@ void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points) {
   }
   if (!replacement) return;
   replacement->write(encodeResumePoints(points));
-  replacement->finish(Replacement::Flush::Later);
+  replacement->finish(flushed ? Replacement::Flush::Now : Replacement::Flush::Later);
 }
 
 }  // namespace tallyx

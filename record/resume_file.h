@@ -90,8 +90,9 @@ std::vector<LogResumePoint> pointsOfLog(File& log, std::uint64_t size,
 // run. Another log's point stays, however much of it begins alike.
 std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& log,
                                       const LogResumePoint& point);
-// Renamed into place, not flushed (see above). Nothing is written in a directory that takes
-// no new file.
-void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points);
+// Renamed into place, not flushed (see above), unless `flushed`: the point of a log cut back
+// under its run is the only record of where that run's count ended, and is part of its commit.
+// Nothing is written in a directory that takes no new file.
+void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points, bool flushed = false);
 
 }  // namespace tallyx

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 
 #include "common/file.h"
+#include "reporter/log_reader.h"
+#include "reporter/resume_marker.h"
 
 namespace tallyx::reporter {
 namespace {
@@ -57,7 +60,40 @@ bool endsRotated(std::string_view name, std::string_view base) {
   });
 }
 
+// How many marker lines `log` holds behind `offset`, counting no further than `most` + 1.
+int markersBehind(File& log, std::uint64_t offset, int most) {
+  LogReader reader(log, offset);
+  int markers = 0;
+  std::string start;
+  while (markers <= most && !reader.atEnd()) {
+    reader.nextLine([&](std::string_view piece) {
+      if (start.size() < kMarkerPrefix.size())
+        start += piece.substr(0, kMarkerPrefix.size() - start.size());
+    });
+    if (isMarkerLine(start)) ++markers;
+    start.clear();
+  }
+  return markers;
+}
+
+// When a file was last written, in nanoseconds (seconds on Windows, whose stat has no more).
+std::int64_t lastWritten(const struct stat& info) {
+#ifdef _WIN32
+  return static_cast<std::int64_t>(info.st_mtime) * 1'000'000'000;
+#else
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+#endif
+}
+
 }  // namespace
+
+bool isJournalsLog(File& log, const Journal& journal) {
+  // While a journal waits no other run can mark its log: behind the stretch the stopped run
+  // counted lies at most its own marker. A log begun alike (every log TALLYX begins begins
+  // with its separator) that was marked again since is another log.
+  const std::uint64_t countedTo = journal.counted.offset + journal.counted.length;
+  return coversLog(log, journal) && markersBehind(log, countedTo, 1) <= 1;
+}
 
 bool isRotatedName(std::string_view name, std::string_view base) {
   if (endsRotated(name, base)) return true;
@@ -81,6 +117,11 @@ std::vector<std::string> rotatedNamesBeside(Disk& disk, const std::string& logPa
 
 std::optional<std::string> findJournalsLog(Disk& disk, const std::string& logPath,
                                            const Journal& journal) {
+  // Logs begun by TALLYX begin alike, and one marked once looks like a stopped run's log: of
+  // several that hold the bytes, the one written last, where the stopped run and the board
+  // after it wrote; the others were rotated away before.
+  std::optional<std::string> found;
+  std::int64_t foundWritten = 0;
   for (const std::string& path : rotatedNamesBeside(disk, logPath)) {
     struct stat named {};
     if (disk.lstat(path, named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1) continue;
@@ -91,12 +132,16 @@ std::optional<std::string> findJournalsLog(Disk& disk, const std::string& logPat
       if (!S_ISREG(opened.st_mode) || opened.st_nlink != 1 || opened.st_ino != named.st_ino ||
           opened.st_dev != named.st_dev)
         continue;
-      if (coversLog(candidate, journal)) return path;
+      const std::int64_t written = lastWritten(opened);
+      if ((!found || written >= foundWritten) && isJournalsLog(candidate, journal)) {
+        found = path;
+        foundWritten = written;
+      }
     } catch (const FileError&) {
       // A name that cannot be opened or read is no log the run could finish.
     }
   }
-  return std::nullopt;
+  return found;
 }
 
 }  // namespace tallyx::reporter

@@ -10,12 +10,17 @@
 #include <vector>
 
 #include "common/disk.h"
+#include "common/file.h"
 #include "record/journal.h"
 
 namespace tallyx::reporter {
 
 // How many rotated names beside a log are looked at, at most.
 inline constexpr std::size_t kMostRotatedNames = 32;
+
+// Whether `log` is the log a stopped run's `journal` covers: it holds the bytes the journal
+// names, and behind them no more than the stopped run's own marker.
+bool isJournalsLog(File& log, const Journal& journal);
 
 // Whether `name` is `base` rotated: base.0 to base.9, base-YYYYMMDD, base-YYYYMMDDHH,
 // base.old or base.bak, in any case; or the same endings in place of base's extension.

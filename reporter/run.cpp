@@ -38,13 +38,16 @@
 //               record/resume_file.h), neither flushed: a journal that comes back is the
 //               Journalled state; a resume point lost only makes the next run search. Of a
 //               log cut back under the run (copytruncate), the point is its copy's: the bytes
-//               the count found and where it ended, so that a run on the copy starts there.
+//               the count found and where it ended, so that a run on the copy starts there;
+//               it is written and flushed before the journal goes (in Saved), since losing it
+//               would have the copy counted again from its last marker.
 //               Only now does the run say that it made the log and which speeds no row
 //               counted (`Notice`, said after the screen).
 // The disk is flushed five times a run: the journal, its directory, the log, the record and
-// its directory. None can go: the journal's file and name must be on the disk before the
-// marker can be (the marker may reach it at any moment after its write), or a stop would
-// leave the marker without the stretch counted; the marker and the record must be before the
+// its directory (and the copy's resume point where the log was cut back under the run).
+// None can go: the journal's file and name must be on the disk before the marker can be
+// (the marker may reach it at any moment after its write), or a stop would leave the marker
+// without the stretch counted; the marker and the record must be before the
 // journal's removal can be, or a stop would leave the stretch counted twice (a marker lost)
 // or not at all (a record lost). In a directory that takes no new file there is no journal: the
 // record is saved after the stretch and after each of at most two more looks at what the board
@@ -334,6 +337,13 @@ std::string lostLogRefusal(const Journal& journal) {
          kJournalName + " to go on without that run's lines; nothing was written";
 }
 
+std::string cutWhileFinishingRefusal(const std::string& logPath) {
+  return logPath +
+         " was cut back (copied and emptied) while this run finished a stopped run on it; "
+         "nothing was counted or saved; run TALLYX " +
+         logPath + " again, which finishes that run in the copy";
+}
+
 // The run a stopped one left to finish: the same stretch, from the record as it was before,
 // in the log it covers, `rotated` when that log is no longer the one given (rotated away,
 // copied and cut) and was found beside it by its bytes. A journal is never dropped for another
@@ -346,12 +356,13 @@ struct StoppedRun {
 StoppedRun takeJournal(Disk& disk, ActivityLog& log) {
   std::optional<Journal> journal = readJournal(disk);
   if (!journal) return {};
-  if (coversLog(log.file(), *journal)) {
+  if (isJournalsLog(log.file(), *journal)) {
     cutHalfWrittenMarker(log);
     return {journal, std::nullopt};
   }
-  refuseForAnotherLog(disk, *journal);
+  // Beside the log first: a stopped run that was finishing a rotated log is finished there.
   std::optional<std::string> rotated = findJournalsLog(disk, log.path(), *journal);
+  if (!rotated) refuseForAnotherLog(disk, *journal);
   if (!rotated && journal->logPath != log.path())
     rotated = findJournalsLog(disk, journal->logPath, *journal);
   if (rotated) return {journal, rotated};
@@ -468,7 +479,10 @@ std::optional<ResumePoint> knownStart(ActivityLog& log, std::uint64_t end,
   if (fromTheStart) return search({}, false);
   if (const auto point = markedPoint(file, end, points)) {
     const LogPlace behind{point->marker.offset + point->marker.length, point->markerLine};
-    return search(behind, true);
+    // Behind the place of a log cut back under its run (a marker of no bytes) the only marker
+    // lines are that run's own, which landed in front of the cut, and the lines in front of
+    // them were left to the copy: they are read past, not taken as a start.
+    return search(behind, point->marker.length > 0);
   }
   // A log whose bytes in front of the run are still there, but not its marker, and the
   // board's bytes where the marker was: the board, writing at its own place, wrote over it. The
@@ -710,8 +724,10 @@ void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
   File& file = log.file();
   if (!c.lineNumbersKnown) {
     const std::uint64_t countedTo = end.before.offset + end.before.length;
-    if (end.place.line > 0 && end.head.length > 0 && end.whole(countedTo))
-      writeResumePoints(disk, withPoint(std::move(points), file, cutPoint(log, end)));
+    if (end.place.line > 0 && end.head.length > 0 && end.whole(countedTo)) {
+      writeResumePoints(disk, withPoint(std::move(points), file, cutPoint(log, end)),
+                        /*flushed=*/true);
+    }
     return;
   }
   LogResumePoint point;
@@ -725,6 +741,12 @@ void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
   point.marker = bytesOf(file, marker.begin, marker.end - marker.begin);
   point.markerLine = c.linesRead + 1;
   point.logPath = log.path();
+  // A log cut back since the marker (copytruncate) no longer holds it: its copy does, and is
+  // found by the marker search; the log itself begins anew.
+  const bool whole = point.marker.length == marker.end - marker.begin &&
+                     point.between.length == marker.begin - separator &&
+                     point.before.length == std::min(separator, kLogTailLength);
+  if (!whole) return;
   writeResumePoints(disk, withPoint(std::move(points), file, point));
 }
 
@@ -774,12 +796,23 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   counting.counter.noteUnmatchedSpeeds(counting.unmatched);
   if (first.countedAhead) take(counting, *first.countedAhead);
   const std::uint64_t countingEnd = log.size();
+  LogPlace stretchStart = resume.resume;
+  if (countingEnd < counting.reader->offset()) {
+    // Cut back since the first pass (copytruncate): what lay behind the start is in the copy,
+    // and the log begun anew is counted whole, as the journal says should the run stop.
+    counting.reader = std::make_unique<LogReader>(log.file());
+    counting.lineNumbersKnown = false;
+    stretchStart = {};
+  }
   StretchEnd end = bytesInFront(log.file(), countingEnd);
-  countTheStretch(counting, {resume.resume.offset, countingEnd});
+  countTheStretch(counting, {stretchStart.offset, countingEnd});
   noteStretchEnd(counting, end, true);
+  // A log cut back (copytruncate) after the stopped run's journal was found to cover it: the
+  // stretch is in the copy now, where the next run finishes it; nothing is saved or marked.
+  if (journal && !coversLog(log.file(), *journal)) throw Refusal(cutWhileFinishingRefusal(logPath));
 
-  const Journal covering{
-      logPath, end.head, end.before, resume.resume.offset, resume.resume.line, recordBefore};
+  const Journal covering{logPath,           end.head,    end.before, stretchStart.offset,
+                         stretchStart.line, recordBefore};
   bool journalled = false;
   try {
     journalled = writeJournal(disk, covering);
@@ -794,19 +827,35 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   if (!journalled) noteStretchEnd(counting, end, false);
   const MarkerPlace marker = markLog(counting, log, undo, disk);
   const bool inFront = countInFrontOf(counting, log, marker);
+  // A log cut back behind the marker (copytruncate) leaves the marker to the copy, with the
+  // lines in front of it that the reader no longer found: the copy's point says where this
+  // run's count ended, and the marker there is read past. (A board writing over the marker at
+  // its own place leaves the log as long as it was: that is no cut.)
+  if (counting.lineNumbersKnown && log.size() < marker.end) {
+    counting.lineNumbersKnown = false;
+    noteStretchEnd(counting, end, true);
+  }
   finishingStep(journalled ? kCountedAgain : "Tallyx.dat misses the lines in front of the marker",
                 [&] {
                   // Without a journal the record is saved already, up to the marker's lines.
                   if (journalled || inFront) stats.write(record);
                   stats.close();
                 });
+  // The point of a copy cut off under the run is the only record that its stretch is counted:
+  // it is on the disk before the journal goes, so that a stop in between finishes the run
+  // in the copy again, and never leaves the copy to be counted from its last marker.
+  const bool cutUnderTheRun = !counting.lineNumbersKnown;
+  const auto commitPoint = [&] {
+    commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker, end);
+  };
+  if (cutUnderTheRun) finishingStep(kCountedAgain, commitPoint);
   finishingStep(kCountedAgain, [&] {
     if (journalled || journal) removeJournal(disk);
   });
-  finishingStep(
-      "counted, saved and marked; the next run looks for the marker from the log's start", [&] {
-        commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker, end);
-      });
+  if (!cutUnderTheRun)
+    finishingStep(
+        "counted, saved and marked; the next run looks for the marker from the log's start",
+        commitPoint);
   log.file().close();
   if (log.made()) notice(madeLogNotice(logPath));
   if (const auto speeds = counting.unmatched.notice()) notice(*speeds);
