@@ -361,10 +361,11 @@ StoppedRun takeJournal(Disk& disk, ActivityLog& log) {
     return {journal, std::nullopt};
   }
   // Beside the log first: a stopped run that was finishing a rotated log is finished there.
-  std::optional<std::string> rotated = findJournalsLog(disk, log.path(), *journal);
-  if (!rotated) refuseForAnotherLog(disk, *journal);
-  if (!rotated && journal->logPath != log.path())
-    rotated = findJournalsLog(disk, journal->logPath, *journal);
+  if (std::optional<std::string> rotated = findJournalsLog(disk, log.path(), *journal))
+    return {journal, rotated};
+  refuseForAnotherLog(disk, *journal);
+  std::optional<std::string> rotated;
+  if (journal->logPath != log.path()) rotated = findJournalsLog(disk, journal->logPath, *journal);
   if (rotated) return {journal, rotated};
   // The stopped run saved its counts and only its journal's removal was missing: nothing is
   // left to count again, and the log is counted as it is now.
