@@ -363,6 +363,10 @@ StoppedRun takeJournal(Disk& disk, ActivityLog& log) {
   // Beside the log first: a stopped run that was finishing a rotated log is finished there.
   if (std::optional<std::string> rotated = findJournalsLog(disk, log.path(), *journal))
     return {journal, rotated};
+  // A power cut may have taken back the run's own separator and marker, never flushed, and
+  // left the board's bytes in front of them: the stretch is counted from them again.
+  if (journal->logPath == log.path() && coversAllButTheRunsOwnBytes(log.file(), *journal))
+    return {journal, std::nullopt};
   refuseForAnotherLog(disk, *journal);
   std::optional<std::string> rotated;
   if (journal->logPath != log.path()) rotated = findJournalsLog(disk, journal->logPath, *journal);
@@ -812,8 +816,14 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   // stretch is in the copy now, where the next run finishes it; nothing is saved or marked.
   if (journal && !coversLog(log.file(), *journal)) throw Refusal(cutWhileFinishingRefusal(logPath));
 
-  const Journal covering{logPath,           end.head,    end.before, stretchStart.offset,
-                         stretchStart.line, recordBefore};
+  const Journal covering{logPath,
+                         end.head,
+                         end.before,
+                         headOf(log.file(), std::min(firstSeparator, countingEnd)),
+                         tailBefore(log.file(), std::min(firstSeparator, countingEnd)),
+                         stretchStart.offset,
+                         stretchStart.line,
+                         recordBefore};
   bool journalled = false;
   try {
     journalled = writeJournal(disk, covering);

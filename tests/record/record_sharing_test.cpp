@@ -87,6 +87,8 @@ Journal aJournal() {
   journal.logPath = "/bbs/wildcat/ACTIVITY.LOG";
   journal.head = {0, 1024, 0x0102030405060708ull};
   journal.counted = {std::uint64_t{1} << 33, 4096, 77};  // past what 32 bits could hold
+  journal.boardHead = {0, 1024, 78};
+  journal.boardTail = {(std::uint64_t{1} << 33) - 75, 4096, 79};
   journal.startOffset = 5000;
   journal.countedLines = std::int64_t{1} << 33;
   for (std::size_t i = 0; i < journal.recordBefore.size(); ++i)
@@ -158,6 +160,29 @@ TEST(Journal, IsReadBackWholeOrRefusedAsDamaged) {
   removeJournal(systemDisk());
   EXPECT_FALSE(readJournal(systemDisk()));
   removeJournal(systemDisk());  // none to remove is no failure
+}
+
+// A journal as the version before wrote it, laid out by hand from its layout: magic, the
+// head, the counted bytes, start, lines, path, record, checksum. A run stopped before an
+// upgrade is finished by the new version.
+TEST(Journal, OfTheVersionBeforeIsReadAsItWas) {
+  TempDir dir;
+  const Journal journal = [] {
+    Journal j = aJournal();
+    j.boardHead = {};
+    j.boardTail = {};
+    return j;
+  }();
+  std::string old = "TLYXJNL2";
+  putLogBytes(old, journal.head);
+  putLogBytes(old, journal.counted);
+  putNumber(old, journal.startOffset);
+  putNumber(old, static_cast<std::uint64_t>(journal.countedLines));
+  putNumber(old, journal.logPath.size());
+  old += journal.logPath;
+  old.append(journal.recordBefore.data(), journal.recordBefore.size());
+  writeFile("Tallyx.jnl", sealed(old));
+  EXPECT_EQ(readJournal(systemDisk()), journal);
 }
 
 TEST(Journal, IsWrittenBesideItselfAndRenamedIntoPlace) {
