@@ -8,12 +8,13 @@
 #include "record/journal.h"
 #include "reporter/run.h"
 #include "tests/faults/fault_injection.h"
+#ifdef __linux__
 #include "tests/support/power_cut.h"
+#endif
 
 namespace tallyx::faults {
 namespace {
 
-using testkit::PowerCut;
 using testkit::Stopped;
 
 std::string logons(int firstHour, int lastHour) {
@@ -52,7 +53,7 @@ void lastNightsRun() {
 TEST(PowerCut, AtAnyOperationOfARunEveryLogOnIsCountedOnceByTheNext) {
 #ifndef __linux__
   GTEST_SKIP() << "the power cut reads open files through /proc/self/fd";
-#endif
+#else
   int operations = 0;
   {
     TempDir dir;
@@ -68,7 +69,7 @@ TEST(PowerCut, AtAnyOperationOfARunEveryLogOnIsCountedOnceByTheNext) {
     lastNightsRun();
     {
       FaultyDisk disk;
-      PowerCut cut(disk, n);
+      testkit::PowerCut cut(disk, n);
       runOn(disk);
     }
     FaultyDisk disk;
@@ -82,6 +83,7 @@ TEST(PowerCut, AtAnyOperationOfARunEveryLogOnIsCountedOnceByTheNext) {
       EXPECT_EQ(record.CallsByHour[hour], 1) << "hour " << hour;
     EXPECT_EQ(record.TotalLogons, 8);
   }
+#endif
 }
 
 }  // namespace

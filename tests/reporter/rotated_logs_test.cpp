@@ -9,6 +9,7 @@
 
 #include "common/file.h"
 #include "record/log_bytes.h"
+#include "tests/support/disk_traits.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx::reporter {
@@ -69,11 +70,13 @@ TEST(RotatedLogs, OnlyAPlainFileOfOneNameHoldingTheBytesIsTheJournalsLog) {
   journal.startOffset = 0;
   writeFile("bbs/ACTIVITY.LOG", "a new log\r\n");
   writeFile("bbs/ACTIVITY.LOG.0", "another night's log\r\n");
+  EXPECT_EQ(findJournalsLog(systemDisk(), "bbs/ACTIVITY.LOG", journal), "bbs/ACTIVITY.LOG.1");
+  std::filesystem::remove("bbs/ACTIVITY.LOG.1");
+  EXPECT_EQ(findJournalsLog(systemDisk(), "bbs/ACTIVITY.LOG", journal), std::nullopt);
+  if (!testkit::symbolicLinksWork()) GTEST_SKIP() << "no links on this file system";
+
   writeFile("bbs/ACTIVITY.LOG.2", counted);  // the same bytes, under a second name too
   std::filesystem::create_hard_link("bbs/ACTIVITY.LOG.2", "bbs/hard link");
-  EXPECT_EQ(findJournalsLog(systemDisk(), "bbs/ACTIVITY.LOG", journal), "bbs/ACTIVITY.LOG.1");
-
-  std::filesystem::remove("bbs/ACTIVITY.LOG.1");
   EXPECT_EQ(findJournalsLog(systemDisk(), "bbs/ACTIVITY.LOG", journal), std::nullopt)
       << "a file of two names is no rotated log to finish";
   std::filesystem::remove("bbs/hard link");
