@@ -263,8 +263,15 @@ std::uint32_t fromEnvironment(const char* name, std::uint32_t otherwise) {
                           : otherwise;
 }
 
+// Thousands where the disk is quick; under wine each operation costs a process switch.
+#ifdef _WIN32
+constexpr std::uint32_t kSchedules = 100;
+#else
+constexpr std::uint32_t kSchedules = 2000;
+#endif
+
 TEST(OnceModel, EveryLogOnOnceAtItsHourWhateverTheScheduleOfBoardRotationsAndStops) {
-  const std::uint32_t schedules = fromEnvironment("TALLYX_SCHEDULES", 2000);
+  const std::uint32_t schedules = fromEnvironment("TALLYX_SCHEDULES", kSchedules);
   const std::uint32_t first = fromEnvironment("TALLYX_SCHEDULE_SEED", 1);
   const std::uint32_t last =
       std::getenv("TALLYX_SCHEDULE_SEED") != nullptr ? first : first + schedules - 1;
