@@ -12,7 +12,8 @@
 namespace tallyx {
 namespace {
 
-constexpr std::string_view kMagic = "TLYXJNL2";
+constexpr std::string_view kMagic = "TLYXJNL3";
+constexpr std::string_view kSecondMagic = "TLYXJNL2";
 constexpr std::size_t kLongestPath = 4096;
 constexpr std::size_t kLongestJournal = kMagic.size() + 8 * 10 + kLongestPath + kRecordSize;
 
@@ -32,6 +33,8 @@ std::string encodeJournal(const Journal& journal) {
   std::string out(kMagic);
   putLogBytes(out, journal.head);
   putLogBytes(out, journal.counted);
+  putLogBytes(out, journal.boardHead);
+  putLogBytes(out, journal.boardTail);
   putNumber(out, journal.startOffset);
   putNumber(out, static_cast<std::uint64_t>(journal.countedLines));
   putNumber(out, journal.logPath.size());
@@ -41,15 +44,20 @@ std::string encodeJournal(const Journal& journal) {
 }
 
 std::optional<Journal> decodeJournal(std::string_view bytes, std::string* why) {
-  if (!bytes.starts_with(kMagic))
+  const bool second = bytes.starts_with(kSecondMagic);
+  if (!second && !bytes.starts_with(kMagic))
     return fail(why, "it does not begin as a journal of this version");
   if (!unseal(bytes)) return fail(why, "its checksum does not match (cut short or changed)");
   bytes.remove_prefix(kMagic.size());
   Journal journal;
   std::uint64_t lines = 0;
   std::uint64_t pathLength = 0;
+  const auto takeBoardBytes = [&] {
+    return second ||
+           (takeLogBytes(bytes, journal.boardHead) && takeLogBytes(bytes, journal.boardTail));
+  };
   if (!takeLogBytes(bytes, journal.head) || !takeLogBytes(bytes, journal.counted) ||
-      !takeNumber(bytes, journal.startOffset) || !takeNumber(bytes, lines) ||
+      !takeBoardBytes() || !takeNumber(bytes, journal.startOffset) || !takeNumber(bytes, lines) ||
       !takeNumber(bytes, pathLength) || pathLength > kLongestPath ||
       bytes.size() != pathLength + journal.recordBefore.size()) {
     return fail(why, "its fields do not fit together");
@@ -75,7 +83,9 @@ std::optional<Journal> readJournal(Disk& disk) {
   // whatever was put under the name since.
   File file(disk, name, File::Mode::Inspect, File::Links::Refuse);
   requireOurs(disk, file);
-  if (file.identity().st_size == 0) return std::nullopt;
+  // A journal is renamed into place whole, so an empty one was cut or emptied since: its
+  // stopped run's stretch would be lost if it were taken as none.
+  if (file.identity().st_size == 0) refuseDamaged("it is empty");
   std::string bytes;
   char chunk[8192];
   for (std::size_t n; bytes.size() <= kLongestJournal &&
@@ -117,6 +127,21 @@ bool coversLog(File& log, const Journal& journal) {
   return journal.head.offset == 0 && stillHolds(log, journal.head) &&
          stillHolds(log, journal.counted) &&
          journal.startOffset <= journal.counted.offset + journal.counted.length;
+}
+
+bool coversAllButTheRunsOwnBytes(File& log, const Journal& journal) {
+  if (journal.boardHead.length == 0 && journal.boardTail.length == 0 &&
+      journal.boardTail.offset == 0 && journal.boardHead.checksum == 0)
+    return false;  // a journal of the version before, which knows no board's bytes
+  const std::uint64_t separator = journal.boardTail.offset + journal.boardTail.length;
+  const std::uint64_t size = static_cast<std::uint64_t>(log.identity().st_size);
+  const std::uint64_t countedTo = journal.counted.offset + journal.counted.length;
+  // A log the run began had nothing of the board's in front of its separator: only empty is
+  // it that log as a power cut left it.
+  if (separator == 0) return size == 0 && countedTo > 0;
+  return size >= separator && size < countedTo && journal.startOffset <= separator &&
+         journal.boardHead.offset == 0 && stillHolds(log, journal.boardHead) &&
+         stillHolds(log, journal.boardTail);
 }
 
 std::string stoppedRunRefusal(const std::string& logPath) {

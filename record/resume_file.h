@@ -14,10 +14,17 @@
 // from run to run; a short head (a log begun by TALLYX begins like every other) says
 // which log it is only together with the bytes in front of the run or the marker.
 //
+// Each point also names the log's path as the run was given it: only there does a log that
+// holds the bytes in front of the run, but not the marker where it lay, have a board that
+// wrote over it. Another log that merely begins alike (another node's, or one begun as a copy)
+// is a log of its own, and is known as this one only by holding the marker itself.
+//
 // Layout, the same file on Linux and Windows, all numbers 64-bit little-endian:
-//   "TLYXPOS1"      magic and version. A reader takes only the version it knows; a file of
-//                   another version, or damaged, is no point at all (the log is searched) and
-//                   is written anew, in this version, at the end of the run.
+//   "TLYXPOS2"      magic and version. A reader takes the versions it knows ("TLYXPOS1" is
+//                   this layout without the paths: its points are taken as made for whichever
+//                   log holds their bytes); a file of another version, or damaged, is no point
+//                   at all (the log is searched) and is written anew, in this version, at the
+//                   end of the run.
 //   count           how many points follow, at most kMostResumePoints
 //   each point      head       offset (0), length, checksum of the log's first bytes (at
 //                              most 1 KiB, all in front of the run's first separator; of a
@@ -29,6 +36,7 @@
 //                   marker     offset, length, checksum of the finish marker line, its
 //                              carriage return included
 //                   line       the marker's line number, counted from 1
+//                   path       its length, then the log's path as the run was given it
 //   checksum        FNV-1a of all the bytes in front of it
 //
 // TALLYX reads it before its first pass and writes it after its counts are saved; TLYX-SET
@@ -56,8 +64,14 @@ struct LogResumePoint {
   LogBytes between;
   LogBytes marker;
   std::int64_t markerLine = 0;
+  std::string logPath;  // as the run was given it; empty in a point of the first version
   bool operator==(const LogResumePoint&) const = default;
 };
+
+// Whether `point` was made for the log at `path`, the names compared as the platform compares
+// them (exactly on Linux, whatever the case on Windows). A point of the first version, which
+// knows no path, may have been made for any.
+bool madeFor(const LogResumePoint& point, const std::string& path);
 
 std::string encodeResumePoints(const std::vector<LogResumePoint>& points);
 // None for bytes that are not a whole file of this version.
@@ -70,14 +84,15 @@ std::vector<LogResumePoint> readResumePoints(Disk& disk);
 // logs that begin alike (each begun by a run of TALLYX) may share a short head.
 std::vector<LogResumePoint> pointsOfLog(File& log, std::uint64_t size,
                                         const std::vector<LogResumePoint>& points);
-// `points` with `log`'s point replaced by `point`: every earlier point of this log goes,
-// known by a whole head, or by a short one together with the bytes in front of its run or its
-// marker, still in the log in front of the new marker. Another log's point stays, though
-// it begins alike.
+// `points` with `log`'s point replaced by `point`: every earlier point of this log goes, known
+// by its head together with its marker, still in the log where it lay in front of the new
+// marker, or, for a point made for the same path, together with the bytes in front of its
+// run. Another log's point stays, however much of it begins alike.
 std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& log,
                                       const LogResumePoint& point);
-// Renamed into place, not flushed (see above). Nothing is written in a directory that takes
-// no new file.
-void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points);
+// Renamed into place, not flushed (see above), unless `flushed`: the point of a log cut back
+// under its run is the only record of where that run's count ended, and is part of its commit.
+// Nothing is written in a directory that takes no new file.
+void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points, bool flushed = false);
 
 }  // namespace tallyx

@@ -10,13 +10,18 @@
 //
 // The states of a run, what is on the disk in each, what a stop there leaves and how the
 // next run finishes it:
-//   Checked     the directories trusted (a run as root), the log opened; the bytes behind
-//               its resume point's marker (or its last marker) looked at from the end, and
-//               a log whose lines end in line feeds alone refused before the logs' lock
-//               makes Tallylog.lck and the record's lock Tallyx.lck; the log locked, the
-//               record's lock taken, a journal and the resume points read, Tallyx.dat
-//               opened for writing. Nothing written; a refusal here removes a log the run
-//               made. A stop leaves nothing to finish.
+//   Checked     the directories trusted (a run as root), the log opened and locked; the
+//               bytes behind its resume point's marker (or its last marker) looked at from
+//               the end, and a log whose lines end in line feeds alone refused before the
+//               record's lock makes Tallyx.lck; the record's lock taken, a journal and the
+//               resume points read, Tallyx.dat opened for writing. A journal whose bytes the
+//               log no longer holds is looked for among the log's rotated names beside it
+//               (rotated_logs.h); found, that file is opened and locked too, and the stopped
+//               run is finished there (all the states below, on that file) before the log
+//               given is counted from its start, past the stopped run's marker; nowhere, the
+//               run is refused unless the record shows the stopped run's save. Nothing
+//               written; a refusal here removes a log the run made. A stop leaves nothing to
+//               finish.
 //   Separated   the first separator appended; the first pass and the count of the stretch
 //               are in memory. A stop: the next run finds the same start (its resume point
 //               or the marker search) and counts the stretch; the separator stays.
@@ -38,20 +43,25 @@
 //               a journal there is no history, said once.
 //   Done        the journal removed, and the log's resume point written (Tallyx.pos,
 //               record/resume_file.h), neither flushed: a journal that comes back is the
-//               Journalled state; a resume point lost only makes the next run search.
+//               Journalled state; a resume point lost only makes the next run search. Of a
+//               log cut back under the run (copytruncate), the point is its copy's: the bytes
+//               the count found and where it ended, so that a run on the copy starts there;
+//               it is written and flushed before the journal goes (in Saved), since losing it
+//               would have the copy counted again from its last marker.
 //               Only now does the run say that it made the log and which speeds no row
 //               counted (`Notice`, said after the screen).
 // The disk is flushed six times a run: the journal, its directory, the log, the record, its
-// directory and the history's entry (and the history's directory when the run begins it).
-// None can go: the journal's file and name must be on the disk before the marker can be (the
-// marker may reach it at any moment after its write), or a stop would leave the marker
-// without the stretch counted; the marker, the record and the history's entry must be before
-// the journal's removal can be, or a stop would leave the stretch counted twice (a marker
-// lost), not at all (a record lost) or without its entry. In a directory that takes no new
-// file there is no journal: the record is saved after the stretch and after each of at most
-// two more looks at what the board wrote meanwhile, then the log is marked, and what lay in
-// front of the marker counted and saved. A stop between a save and the marker there counts
-// the stretch again, as it always did.
+// directory and the history's entry (and the history's directory when the run begins it;
+// and the copy's resume point where the log was cut back under the run). None can go: the
+// journal's file and name must be on the disk before the marker can be (the marker may reach
+// it at any moment after its write), or a stop would leave the marker without the stretch
+// counted; the marker, the record and the history's entry must be before the journal's
+// removal can be, or a stop would leave the stretch counted twice (a marker lost), not at all
+// (a record lost) or without its entry. In a directory that takes no new file there is no
+// journal: the record is saved after the stretch and after each of at most two more looks at
+// what the board wrote meanwhile, then the log is marked, and what lay in front of the marker
+// counted and saved. A stop between a save and the marker there counts the stretch again, as
+// it always did.
 
 #include "reporter/run.h"
 
@@ -63,6 +73,7 @@
 #include <vector>
 
 #include "common/directory_trust.h"
+#include "common/dos_names.h"
 #include "common/file.h"
 #include "common/refusal.h"
 #include "common/text.h"
@@ -80,6 +91,7 @@
 #include "reporter/parallel_count.h"
 #include "reporter/screens.h"
 #include "reporter/resume_marker.h"
+#include "reporter/rotated_logs.h"
 #include "reporter/run_history.h"
 
 namespace tallyx::reporter {
@@ -308,18 +320,66 @@ void cutHalfWrittenMarker(ActivityLog& log) {
     log.file().truncate(size - last.size());
 }
 
-// The run a stopped one left to finish: the same stretch, from the record as it was before.
-// A journal whose log no longer holds what it names (cut, replaced, rotated) is dropped: the
-// record stands as the stopped run left it, and the log is counted as it is now.
-std::optional<Journal> takeJournal(Disk& disk, ActivityLog& log) {
+// Whether the stopped run's record reached the disk: the record differs from the one the
+// journal holds as it was before (TLYX-SET writes nothing while a journal waits). Equal, the
+// save may be missing, or the stretch counted nothing: only counting it again tells.
+bool savedAlready(Disk& disk, const Journal& journal) {
+  if (!disk.exists(findAsDos(disk, kStatsFileName))) return false;
+  StatsFile stats(disk, StatsFile::Access::Read);
+  const RecordBytes now = encode(stats.read());
+  stats.close();
+  return now != journal.recordBefore;
+}
+
+// A stopped run whose log is nowhere to be found: the one line that says what it was and what
+// the sysop can do.
+std::string lostLogRefusal(const Journal& journal) {
+  return "a run of TALLYX on " + journal.logPath +
+         " was stopped before its counts were saved, and neither that log nor a rotated one "
+         "beside it (" +
+         journal.logPath + ".1, -YYYYMMDD, .old, ...) holds what it counted; " +
+         "put that log back beside it under a rotated name and run TALLYX again, or remove " +
+         kJournalName + " to go on without that run's lines; nothing was written";
+}
+
+std::string cutWhileFinishingRefusal(const std::string& logPath) {
+  return logPath +
+         " was cut back (copied and emptied) while this run finished a stopped run on it; "
+         "nothing was counted or saved; run TALLYX " +
+         logPath + " again, which finishes that run in the copy";
+}
+
+// The run a stopped one left to finish: the same stretch, from the record as it was before,
+// in the log it covers, `rotated` when that log is no longer the one given (rotated away,
+// copied and cut) and was found beside it by its bytes. A journal is never dropped for another
+// log while its count may be missing: where its log is nowhere, the run is refused.
+struct StoppedRun {
+  std::optional<Journal> journal;
+  std::optional<std::string> rotated;
+};
+
+StoppedRun takeJournal(Disk& disk, ActivityLog& log) {
   std::optional<Journal> journal = readJournal(disk);
-  if (!journal) return std::nullopt;
-  if (coversLog(log.file(), *journal)) {
+  if (!journal) return {};
+  if (isJournalsLog(log.file(), *journal)) {
     cutHalfWrittenMarker(log);
-    return journal;
+    return {journal, std::nullopt};
   }
+  // Beside the log first: a stopped run that was finishing a rotated log is finished there.
+  if (std::optional<std::string> rotated = findJournalsLog(disk, log.path(), *journal))
+    return {journal, rotated};
+  // A power cut may have taken back the run's own separator and marker, never flushed, and
+  // left the board's bytes in front of them: the stretch is counted from them again.
+  if (journal->logPath == log.path() && coversAllButTheRunsOwnBytes(log.file(), *journal))
+    return {journal, std::nullopt};
   refuseForAnotherLog(disk, *journal);
-  return std::nullopt;
+  std::optional<std::string> rotated;
+  if (journal->logPath != log.path()) rotated = findJournalsLog(disk, journal->logPath, *journal);
+  if (rotated) return {journal, rotated};
+  // The stopped run saved its counts and only its journal's removal was missing: nothing is
+  // left to count again, and the log is counted as it is now.
+  if (savedAlready(disk, *journal)) return {};
+  throw Refusal(lostLogRefusal(*journal));
 }
 
 // Where the line that holds `offset` begins, looking back at most kLogTailLength bytes.
@@ -379,15 +439,28 @@ bool wroteOver(File& log, const LogResumePoint& point, std::uint64_t firstSepara
   return firstSeparator > (separatorGone ? point.between.offset : point.marker.offset);
 }
 
+// Of the points that `holds` takes, the one whose marker lies furthest into the log: a log
+// may hold the marker blocks of several (its own earlier ones, or a log it began as a copy
+// of), and only the last one is where the last run on it stopped.
+template <class Holds>
+std::optional<LogResumePoint> furthestPoint(File& file, std::uint64_t end,
+                                            const std::vector<LogResumePoint>& points,
+                                            Holds holds) {
+  std::optional<LogResumePoint> furthest;
+  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
+    if (holds(point) && (!furthest || point.marker.offset > furthest->marker.offset))
+      furthest = point;
+  }
+  return furthest;
+}
+
 // The log's resume point whose marker, and the bytes in front of that run, the log still
-// holds where they were.
+// holds where they were: the log's own, at whatever path it is now.
 std::optional<LogResumePoint> markedPoint(File& file, std::uint64_t end,
                                           const std::vector<LogResumePoint>& points) {
-  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
-    if (point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker))
-      return point;
-  }
-  return std::nullopt;
+  return furthestPoint(file, end, points, [&](const LogResumePoint& point) {
+    return point.markerLine > 0 && stillHolds(file, point.before) && stillHolds(file, point.marker);
+  });
 }
 
 // Where the stretch this run counts can begin at the earliest, for a look that must not read
@@ -405,7 +478,7 @@ std::uint64_t stretchFloor(ActivityLog& log, Disk& disk) {
 // start still move it, as in the search. None: behind the last marker of the whole log.
 std::optional<ResumePoint> knownStart(ActivityLog& log, std::uint64_t end,
                                       std::uint64_t firstSeparator,
-                                      const std::optional<Journal>& journal,
+                                      const std::optional<Journal>& journal, bool fromTheStart,
                                       const std::vector<LogResumePoint>& points, LiveCount live,
                                       const Notice& notice) {
   File& file = log.file();
@@ -413,9 +486,13 @@ std::optional<ResumePoint> knownStart(ActivityLog& log, std::uint64_t end,
     return findResumePoint(file, from, markersMove, live, end);
   };
   if (journal) return search({journal->startOffset, journal->countedLines}, false);
+  if (fromTheStart) return search({}, false);
   if (const auto point = markedPoint(file, end, points)) {
     const LogPlace behind{point->marker.offset + point->marker.length, point->markerLine};
-    return search(behind, true);
+    // Behind the place of a log cut back under its run (a marker of no bytes) the only marker
+    // lines are that run's own, which landed in front of the cut, and the lines in front of
+    // them were left to the copy: they are read past, not taken as a start.
+    return search(behind, point->marker.length > 0);
   }
   // A log whose bytes in front of the run are still there, but not its marker, and the
   // board's bytes where the marker was: the board, writing at its own place, wrote over it. The
@@ -423,20 +500,23 @@ std::optional<ResumePoint> knownStart(ActivityLog& log, std::uint64_t end,
   // that is. Its lines are counted from where the marker began; from the line the run's first
   // separator was on, where that was all the run had in front of its marker and it is gone too
   // (glued to a piece of a line that the board has now ended over it).
-  for (const LogResumePoint& point : pointsOfLog(file, end, points)) {
-    if (point.markerLine > 1 && point.before.length > 0 && stillHolds(file, point.before) &&
-        wroteOver(file, point, firstSeparator)) {
-      notice("the board wrote over the finish marker of the last run in " + log.path() +
-             "; its lines are counted from where that marker began");
-      const bool onlyTheSeparator = point.between.length == separatorLine().size() + 2;
-      if (onlyTheSeparator && !stillHolds(file, point.between)) {
-        if (const std::optional<LogPlace> place = behindOverwrittenSeparator(log, point))
-          return search(*place, true);
-      }
-      return search({point.marker.offset, point.markerLine - 1}, true);
-    }
+  // Only the log at the path the point was made for: another log that merely begins alike
+  // never held that marker, and is a log of its own.
+  const std::optional<LogResumePoint> overwritten =
+      furthestPoint(file, end, points, [&](const LogResumePoint& point) {
+        return madeFor(point, log.path()) && point.markerLine > 1 && point.before.length > 0 &&
+               stillHolds(file, point.before) && wroteOver(file, point, firstSeparator);
+      });
+  if (!overwritten) return std::nullopt;
+  const LogResumePoint& point = *overwritten;
+  notice("the board wrote over the finish marker of the last run in " + log.path() +
+         "; its lines are counted from where that marker began");
+  const bool onlyTheSeparator = point.between.length == separatorLine().size() + 2;
+  if (onlyTheSeparator && !stillHolds(file, point.between)) {
+    if (const std::optional<LogPlace> place = behindOverwrittenSeparator(log, point))
+      return search(*place, true);
   }
-  return std::nullopt;
+  return search({point.marker.offset, point.markerLine - 1}, true);
 }
 
 // The first pass's outcome. A run without pauses that starts from the log's beginning counts
@@ -472,12 +552,12 @@ FirstPass countingFirstPass(File& file, std::uint64_t end, Console& console, std
 // when it begins: a board that writes on does not keep it going (its lines are counted all
 // the same).
 FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator,
-                    const std::optional<Journal>& journal,
+                    const std::optional<Journal>& journal, bool fromTheStart,
                     const std::vector<LogResumePoint>& points, Console& console,
                     const Pacing& pacing, const LineClassifier& classifier, const Notice& notice) {
   const std::uint64_t end = log.size();
-  if (auto start =
-          knownStart(log, end, firstSeparator, journal, points, LiveCount(console), notice))
+  if (auto start = knownStart(log, end, firstSeparator, journal, fromTheStart, points,
+                              LiveCount(console), notice))
     return {*start, std::nullopt};
   if (!pacing.pauses())
     return countingFirstPass(log.file(), end, console, pacing.threads(), classifier);
@@ -596,14 +676,70 @@ void saveWhileTheBoardWrites(Counting& c, ActivityLog& log, StatsFile& stats) {
   }
 }
 
+// The log as the count of the stretch found it: its first bytes and those in front of the end
+// it had when counting began, read before counting so that a cut (copytruncate) at any moment
+// of the count leaves them as they were; and where the count ended. Should the log be cut back
+// under the run, the copy holds these bytes, and this run's count ends at `place`.
+struct StretchEnd {
+  LogBytes head;
+  LogBytes before;
+  LogPlace place;  // behind the last line counted
+  // Whether the log held every byte asked for: one cut before the look holds fewer, and names
+  // no copy.
+  bool whole(std::uint64_t end) const {
+    return head.length == std::min(end, kLogHeadLength) &&
+           before.length == std::min(end, kLogTailLength);
+  }
+};
+
+// The log's bytes in front of `end`, as the count is about to find them.
+StretchEnd bytesInFront(File& file, std::uint64_t end) {
+  return {headOf(file, end), tailBefore(file, end), {}};
+}
+
+// Where the reader stands now, in front of the marker; where the log no longer holds the
+// bytes the count found (cut meanwhile), where it stood when the stretch was counted.
+void noteStretchEnd(const Counting& c, StretchEnd& end, bool afterTheStretch) {
+  File& file = c.reader->file();
+  if (!afterTheStretch && !(stillHolds(file, end.head) && stillHolds(file, end.before))) return;
+  LogPlace place{c.reader->offset(), c.linesRead};
+  // A line end whose line feed the reader has not taken yet: the next line begins behind it.
+  char next = 0;
+  if (c.reader->afterCarriageReturn() && file.readAt(place.offset, &next, 1) == 1 && next == '\n')
+    ++place.offset;
+  end.place = place;
+}
+
+// The point of a log cut back under the run, for the copy that holds what was cut: its count
+// ended at `end`, and a run on the copy, known by those bytes, starts there instead of at the
+// copy's last marker (the place works as a marker of no bytes). The log itself, begun anew
+// by the cut, gets no point: its line numbers are not known.
+LogResumePoint cutPoint(const ActivityLog& log, const StretchEnd& end) {
+  LogResumePoint point;
+  point.head = end.head;
+  point.before = end.before;
+  point.between = {end.place.offset, 0, checksumOf("")};
+  point.marker = point.between;
+  point.markerLine = end.place.line;
+  point.logPath = log.path();
+  return point;
+}
+
 // The log's resume point for the next run: this run's marker, the log's first bytes and the
 // bytes the board had written before this run's first separator. The other logs' points are
 // those read before it, which no other run can have changed while this one holds the record.
 void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
                        std::vector<LogResumePoint> points, std::uint64_t firstSeparator,
-                       const MarkerPlace& marker) {
-  if (!c.lineNumbersKnown) return;
+                       const MarkerPlace& marker, const StretchEnd& end) {
   File& file = log.file();
+  if (!c.lineNumbersKnown) {
+    const std::uint64_t countedTo = end.before.offset + end.before.length;
+    if (end.place.line > 0 && end.head.length > 0 && end.whole(countedTo)) {
+      writeResumePoints(disk, withPoint(std::move(points), file, cutPoint(log, end)),
+                        /*flushed=*/true);
+    }
+    return;
+  }
   LogResumePoint point;
   const std::uint64_t separator = std::min(firstSeparator, marker.begin);
   // The log's first bytes in front of this run, which a board writing at its own place
@@ -614,6 +750,13 @@ void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
   point.between = bytesOf(file, separator, marker.begin - separator);
   point.marker = bytesOf(file, marker.begin, marker.end - marker.begin);
   point.markerLine = c.linesRead + 1;
+  point.logPath = log.path();
+  // A log cut back since the marker (copytruncate) no longer holds it: its copy does, and is
+  // found by the marker search; the log itself begins anew.
+  const bool whole = point.marker.length == marker.end - marker.begin &&
+                     point.between.length == marker.begin - separator &&
+                     point.before.length == std::min(separator, kLogTailLength);
+  if (!whole) return;
   writeResumePoints(disk, withPoint(std::move(points), file, point));
 }
 
@@ -625,6 +768,120 @@ void finishingStep(std::string_view consequence, Step step) {
   } catch (const FileError& error) {
     throw FileError(error, std::string(consequence));
   }
+}
+
+// One log counted into the record: the first separator, the first pass, the count of the
+// stretch, the journal, the marker, the lines in front of it, the save, the journal's removal
+// and the log's resume point, through the states at the top of this file. `journal` is the
+// stopped run this one finishes in this log, if any; `fromTheStart` counts the whole log,
+// reading past its markers: the log that took the place of a stopped run's log, finished
+// elsewhere just now, whose only marker can be that run's (landed behind a cut).
+void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool fromTheStart,
+              std::vector<LogResumePoint> points, StatsFile& stats, Console& console, Disk& disk,
+              Pacing& pacing, const Notice& notice) {
+  Screen& screen = console.screen;
+  const std::string& logPath = log.path();
+  const std::uint64_t firstSeparator = appendFirstSeparator(log, console);
+
+  const LineClassifier classifier;
+  const FirstPass first = firstPass(log, firstSeparator, journal, fromTheStart, points, console,
+                                    pacing, classifier, notice);
+  const ResumePoint& resume = first.resume;
+  showCheckedLines(screen, resume.totalLines);
+  screen.setColour(kLightGreen, kBlack);
+  pacing.pause(console, kFirstPassPause);
+
+  const bool mayPutBack = !journal && stats.size() >= kRecordSize;
+  const RecordBytes recordBefore = journal ? journal->recordBefore : encode(stats.read());
+  StatsRecord record = decode(recordBefore);
+  drawProgressScreen(screen, console.clock.timeText());
+  stampFirstRun(record, console.clock);
+  Counting counting{std::make_unique<LogReader>(log.file(), resume.resume.offset),
+                    resume,
+                    resume.resume.line,
+                    record,
+                    console,
+                    pacing,
+                    classifier};
+  counting.counter.noteUnmatchedSpeeds(counting.unmatched);
+  if (first.countedAhead) take(counting, *first.countedAhead);
+  const std::uint64_t countingEnd = log.size();
+  LogPlace stretchStart = resume.resume;
+  if (countingEnd < counting.reader->offset()) {
+    // Cut back since the first pass (copytruncate): what lay behind the start is in the copy,
+    // and the log begun anew is counted whole, as the journal says should the run stop.
+    counting.reader = std::make_unique<LogReader>(log.file());
+    counting.lineNumbersKnown = false;
+    stretchStart = {};
+  }
+  StretchEnd end = bytesInFront(log.file(), countingEnd);
+  countTheStretch(counting, {stretchStart.offset, countingEnd});
+  noteStretchEnd(counting, end, true);
+  // A log cut back (copytruncate) after the stopped run's journal was found to cover it: the
+  // stretch is in the copy now, where the next run finishes it; nothing is saved or marked.
+  if (journal && !coversLog(log.file(), *journal)) throw Refusal(cutWhileFinishingRefusal(logPath));
+
+  const Journal covering{logPath,
+                         end.head,
+                         end.before,
+                         headOf(log.file(), std::min(firstSeparator, countingEnd)),
+                         tailBefore(log.file(), std::min(firstSeparator, countingEnd)),
+                         stretchStart.offset,
+                         stretchStart.line,
+                         recordBefore};
+  bool journalled = false;
+  try {
+    journalled = writeJournal(disk, covering);
+  } catch (const FileError& error) {
+    throw FileError(error, "nothing saved; the next run counts this stretch");
+  }
+  if (!journalled)
+    finishingStep("the next run counts this stretch again",
+                  [&] { saveWhileTheBoardWrites(counting, log, stats); });
+  Undo undo{stats, recordBefore, journalled, journal.has_value(), mayPutBack};
+  // Without a journal the reader went on meanwhile; the later end holds where it still can.
+  if (!journalled) noteStretchEnd(counting, end, false);
+  const MarkerPlace marker = markLog(counting, log, undo, disk);
+  const bool inFront = countInFrontOf(counting, log, marker);
+  // A log cut back behind the marker (copytruncate) leaves the marker to the copy, with the
+  // lines in front of it that the reader no longer found: the copy's point says where this
+  // run's count ended, and the marker there is read past. (A board writing over the marker at
+  // its own place leaves the log as long as it was: that is no cut.)
+  if (counting.lineNumbersKnown && log.size() < marker.end) {
+    counting.lineNumbersKnown = false;
+    noteStretchEnd(counting, end, true);
+  }
+  finishingStep(journalled ? kCountedAgain : "Tallyx.dat misses the lines in front of the marker",
+                [&] {
+                  // Without a journal the record is saved already, up to the marker's lines.
+                  if (journalled || inFront) stats.write(record);
+                  stats.close();
+                });
+  // The history's entry: part of the commit, in front of the journal's removal.
+  finishingStep(kCountedAgain, [&] {
+    keepInHistory(disk, log,
+                  {covering, journalled, journal.has_value(), marker.begin, marker.end, record,
+                   counting.linesRead - resume.resume.line},
+                  notice);
+  });
+  // The point of a copy cut off under the run is the only record that its stretch is counted:
+  // it is on the disk before the journal goes, so that a stop in between finishes the run
+  // in the copy again, and never leaves the copy to be counted from its last marker.
+  const bool cutUnderTheRun = !counting.lineNumbersKnown;
+  const auto commitPoint = [&] {
+    commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker, end);
+  };
+  if (cutUnderTheRun) finishingStep(kCountedAgain, commitPoint);
+  finishingStep(kCountedAgain, [&] {
+    if (journalled || journal) removeJournal(disk);
+  });
+  if (!cutUnderTheRun)
+    finishingStep(
+        "counted, saved and marked; the next run looks for the marker from the log's start",
+        commitPoint);
+  log.file().close();
+  if (log.made()) notice(madeLogNotice(logPath));
+  if (const auto speeds = counting.unmatched.notice()) notice(*speeds);
 }
 
 }  // namespace
@@ -643,7 +900,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   ActivityLog log(disk, logPath);
   log.open();
   std::optional<RecordLock> lock;
-  std::optional<Journal> journal;
+  StoppedRun stopped;
+  std::optional<ActivityLog> rotated;
   std::optional<StatsFile> stats;
   std::vector<LogResumePoint> points;
   try {
@@ -651,8 +909,13 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
       throw Refusal(lineFeedRefusal(logPath));
     log.lock();
     lock.emplace(disk, "TALLYX");
-    journal = takeJournal(disk, log);
+    stopped = takeJournal(disk, log);
     if (const auto passedOver = foreignOwnFile(disk, kResumePointName)) notice(*passedOver);
+    if (stopped.rotated) {
+      rotated.emplace(disk, *stopped.rotated);
+      rotated->open();
+      cutHalfWrittenMarker(*rotated);
+    }
     points = readResumePoints(disk);
     stats.emplace(disk);
     if (stats->made()) notice(madeRecordNotice(disk));
@@ -660,73 +923,23 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     log.removeIfMadeEmpty();
     throw;
   }
-  const std::uint64_t firstSeparator = appendFirstSeparator(log, console);
-
-  const LineClassifier classifier;
-  const FirstPass first =
-      firstPass(log, firstSeparator, journal, points, console, pacing, classifier, notice);
-  const ResumePoint& resume = first.resume;
-  showCheckedLines(screen, resume.totalLines);
-  screen.setColour(kLightGreen, kBlack);
-  pacing.pause(console, kFirstPassPause);
-
-  const bool mayPutBack = !journal && stats->size() >= kRecordSize;
-  const RecordBytes recordBefore = journal ? journal->recordBefore : encode(stats->read());
-  StatsRecord record = decode(recordBefore);
-  drawProgressScreen(screen, console.clock.timeText());
-  stampFirstRun(record, console.clock);
-  Counting counting{std::make_unique<LogReader>(log.file(), resume.resume.offset),
-                    resume,
-                    resume.resume.line,
-                    record,
-                    console,
-                    pacing,
-                    classifier};
-  counting.counter.noteUnmatchedSpeeds(counting.unmatched);
-  if (first.countedAhead) take(counting, *first.countedAhead);
-  const std::uint64_t countingEnd = log.size();
-  countTheStretch(counting, {resume.resume.offset, countingEnd});
-
-  const Journal covering{logPath,
-                         headOf(log.file(), countingEnd),
-                         tailBefore(log.file(), countingEnd),
-                         resume.resume.offset,
-                         resume.resume.line,
-                         recordBefore};
-  bool journalled = false;
-  try {
-    journalled = writeJournal(disk, covering);
-  } catch (const FileError& error) {
-    throw FileError(error, "nothing saved; the next run counts this stretch");
+  if (rotated) {
+    // The stopped run is finished in the log it counted, which is marked as that run would
+    // have marked it; then the log given is counted from a journal of its own.
+    countLog(*rotated, stopped.journal, false, std::move(points), *stats, console, disk, pacing,
+             notice);
+    points = readResumePoints(disk);
+    stats.emplace(disk);
+    drawTitleScreen(screen);
   }
-  if (!journalled)
-    finishingStep("the next run counts this stretch again",
-                  [&] { saveWhileTheBoardWrites(counting, log, *stats); });
-  Undo undo{*stats, recordBefore, journalled, journal.has_value(), mayPutBack};
-  const MarkerPlace marker = markLog(counting, log, undo, disk);
-  const bool inFront = countInFrontOf(counting, log, marker);
-  finishingStep(journalled ? kCountedAgain : "Tallyx.dat misses the lines in front of the marker",
-                [&] {
-                  // Without a journal the record is saved already, up to the marker's lines.
-                  if (journalled || inFront) stats->write(record);
-                  stats->close();
-                });
-  // The history's entry: part of the commit, in front of the journal's removal.
-  finishingStep(kCountedAgain, [&] {
-    keepInHistory(disk, log,
-                  {covering, journalled, journal.has_value(), marker.begin, marker.end, record,
-                   counting.linesRead - resume.resume.line},
-                  notice);
-  });
-  finishingStep(kCountedAgain, [&] {
-    if (journalled || journal) removeJournal(disk);
-  });
-  finishingStep(
-      "counted, saved and marked; the next run looks for the marker from the log's start",
-      [&] { commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker); });
-  log.file().close();
-  if (log.made()) notice(madeLogNotice(logPath));
-  if (const auto speeds = counting.unmatched.notice()) notice(*speeds);
+  if (rotated) {
+    // No run but the stopped one can have marked the log now at its path since: the journal
+    // kept every other out.
+    const bool samePath = stopped.journal->logPath == logPath;
+    countLog(log, std::nullopt, samePath, std::move(points), *stats, console, disk, pacing, notice);
+  } else {
+    countLog(log, stopped.journal, false, std::move(points), *stats, console, disk, pacing, notice);
+  }
   return ExitStatus::Done;
 }
 

@@ -129,15 +129,28 @@ TEST(Interleaving, EveryLogOnOnceWhateverTheBoardWritesWhenever) {
 
         // Within the bound: the disk operations of a run on a log at rest, plus a fixed number
         // (a stopped run to finish, a marker tried again); the pauses of the lines there are
-        // (two ticks each), the first pass's second and the waits for a line's end.
+        // (two ticks each), the first pass's second and the waits for a line's end. A stopped
+        // run whose log was copied and cut is finished in the copy, before the log is counted:
+        // two runs' operations.
+        const int runs = move == Move::CopyTruncate && stopped ? 2 : 1;
         for (const RunOf& run : {disturbed, clean}) {
-          EXPECT_LE(run.operations, cleanOperations + 40);
+          EXPECT_LE(run.operations, runs * cleanOperations + 40);
           EXPECT_LE(run.waits, 18 + 2 * (linesOf("ACTIVITY.LOG") + 1) + 4 * 10 * 2);
         }
 
+        // The copy that logrotate left is counted too, as the sysop's next step: what the cut
+        // took away is counted there, and what the run counted before the cut is not again.
+        if (move == Move::CopyTruncate && std::filesystem::exists("ACTIVITY.1")) {
+          FaultyDisk copyDisk;
+          Screen screen;
+          NullDisplay display;
+          testkit::FakeClock clock;
+          Console console{screen, display, clock};
+          ASSERT_EQ(reporter::runReporter("ACTIVITY.1", console, copyDisk), ExitStatus::Done);
+        }
         const StatsRecord r = recordNow();
         for (int hour = 1; hour <= kLogonsBefore; ++hour) {
-          if (move == Move::CopyTruncate) {
+          if (move == Move::CopyTruncate && !std::filesystem::exists("ACTIVITY.1")) {
             EXPECT_LE(r.CallsByHour[static_cast<std::size_t>(hour)], 1) << "hour " << hour;
           } else {
             EXPECT_EQ(r.CallsByHour[static_cast<std::size_t>(hour)], 1) << "hour " << hour;

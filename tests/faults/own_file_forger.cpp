@@ -35,7 +35,15 @@ int main(int argc, char** argv) {
   if (kind == "journal") {
     StatsRecord record;
     record.TotalLogons = static_cast<Counter>(number);
-    const Journal journal{argv[2], headOf(log, size), tailBefore(log, size), 0, 0, encode(record)};
+    // The run it claims to be stopped after its count appended its separator behind the log.
+    const Journal journal{argv[2],
+                          headOf(log, size),
+                          tailBefore(log, size),
+                          headOf(log, size),
+                          tailBefore(log, size),
+                          0,
+                          0,
+                          encode(record)};
     bytes = encodeJournal(journal);
   } else if (kind == "resume") {
     LogResumePoint point;

@@ -417,7 +417,8 @@ TEST_F(ChangedWhileAJournalWaits, ADamagedJournalIsRefusedAndNothingWritten) {
                     return b;
                   }()},
                  {"cut short", journal.substr(0, journal.size() - 9)},
-                 {"all zeros", std::string(journal.size(), '\0')}};
+                 {"all zeros", std::string(journal.size(), '\0')},
+                 {"emptied", ""}};
   for (const auto& d : damaged) {
     SCOPED_TRACE(d.what);
     writeFile(kJournalName, d.bytes);
@@ -432,10 +433,6 @@ TEST_F(ChangedWhileAJournalWaits, ADamagedJournalIsRefusedAndNothingWritten) {
     EXPECT_EQ(readFile("ACTIVITY.LOG"), log);
     EXPECT_EQ(readFile("Tallyx.dat"), record);
   }
-  // An empty one is none: the run goes on (and counts the stretch from the marker search).
-  writeFile(kJournalName, "");
-  EXPECT_EQ(nextRun().status, ExitStatus::Done);
-  EXPECT_FALSE(journalExists());
 }
 
 TEST_F(ChangedWhileAJournalWaits, ALogCopiedAndMovedBackIsStillTheLog) {
@@ -451,20 +448,70 @@ TEST_F(ChangedWhileAJournalWaits, ALogCopiedAndMovedBackIsStillTheLog) {
   }
 }
 
-TEST_F(ChangedWhileAJournalWaits, ALogCutInPlaceHasItsNewLinesCounted) {
+// The log rotated before the next run, with the stopped run's stretch now in a file beside it
+// (copied and cut, or renamed and begun anew): the stopped run is finished there, the copy
+// marked, and the new log counted after it; the stretch once, the board's new lines once.
+// Where no file beside it holds the stretch, the run is refused and writes nothing, unless the
+// record shows that the stopped run saved its counts.
+TEST_F(ChangedWhileAJournalWaits, ALogRotatedHasTheStoppedRunFinishedWhereItWent) {
   std::string eight;
   for (int n = 0; n < 8; ++n) eight += "21:00 CALLER LOGGED ON AT 9600 BAUD\r\n";
-  // Marked but not saved: the stretch was cut away before it was saved, and is lost; saved:
-  // it is in the record. The eight lines the board wrote after the cut count either way.
-  for (const bool saved : {false, true}) {
-    SCOPED_TRACE(saved ? "stopped after the save" : "stopped before the save");
+  // The counts of runs never stopped: the log, then the eight lines of the new log.
+  std::string expected;
+  {
+    TempDir clean;
     prepareBoth();
-    stopBehind(saved ? "rename Tallyx.dat." : "fsync ACTIVITY.LOG");
-    const std::int32_t before = totalLogons();
-    writeFile("ACTIVITY.LOG", eight);  // : >LOG, then the board's lines
-    EXPECT_EQ(nextRun().status, ExitStatus::Done);
-    EXPECT_EQ(totalLogons(), before + 8);
+    writeFile("Tallyx.dat", counted);
+    writeFile("ACTIVITY.LOG", eight);
+    ASSERT_EQ(nextRun().status, ExitStatus::Done);
+    expected = readFile("Tallyx.dat");
+  }
+  const struct {
+    const char* what;
+    const char* stopBehind;
+    const char* rotatedTo;  // none: cut in place, the stretch gone
+    ExitStatus status;
+  } cases[] = {
+      {"copied and cut, stopped before the save", "fsync ACTIVITY.LOG", "ACTIVITY.LOG.1",
+       ExitStatus::Done},
+      {"renamed away by date, stopped before the save", "fsync ACTIVITY.LOG",
+       "activity.log-20261222", ExitStatus::Done},
+      {"copied and cut the DOS way, stopped after the save", "rename Tallyx.dat.", "ACTIVITY.OLD",
+       ExitStatus::Done},
+      {"cut in place, stopped after the save", "rename Tallyx.dat.", nullptr, ExitStatus::Done},
+      {"cut in place, stopped before the save", "fsync ACTIVITY.LOG", nullptr, ExitStatus::Refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir caseDir;
+    prepareBoth();
+    stopBehind(c.stopBehind);
+    if (c.rotatedTo != nullptr) std::filesystem::rename("ACTIVITY.LOG", c.rotatedTo);
+    writeFile("ACTIVITY.LOG", eight);  // the board's lines in the new log
+    const std::string record = readFile("Tallyx.dat");
+    const Outcome outcome = nextRun();
+    EXPECT_EQ(outcome.status, c.status) << outcome.report;
+    if (c.status == ExitStatus::Refused) {
+      EXPECT_EQ(outcome.report,
+                "TALLYX: a run of TALLYX on ACTIVITY.LOG was stopped before its counts were "
+                "saved, and neither that log nor a rotated one beside it (ACTIVITY.LOG.1, "
+                "-YYYYMMDD, .old, ...) holds what it counted; put that log back beside it under "
+                "a rotated name and run TALLYX again, or remove Tallyx.jnl to go on without that "
+                "run's lines; nothing was written\n");
+      EXPECT_EQ(readFile("ACTIVITY.LOG"), eight);
+      EXPECT_TRUE(readFile("Tallyx.dat") == record) << "the refused run wrote the record";
+      EXPECT_TRUE(journalExists());
+      continue;
+    }
+    EXPECT_TRUE(readFile("Tallyx.dat") == expected)
+        << "logons " << totalLogons() << ", expected those of the runs never stopped";
     EXPECT_FALSE(journalExists());
+    if (c.rotatedTo != nullptr) {
+      const std::string copy = readFile(c.rotatedTo);
+      const std::string separator = std::string(73, '=') + "\r\n";
+      EXPECT_TRUE(copy.ends_with(separator)) << "the copy is marked";
+      EXPECT_NE(copy.find("\r\n+++++ Tallyx Finish Event Date: "), std::string::npos);
+    }
   }
 }
 

@@ -87,6 +87,8 @@ Journal aJournal() {
   journal.logPath = "/bbs/wildcat/ACTIVITY.LOG";
   journal.head = {0, 1024, 0x0102030405060708ull};
   journal.counted = {std::uint64_t{1} << 33, 4096, 77};  // past what 32 bits could hold
+  journal.boardHead = {0, 1024, 78};
+  journal.boardTail = {(std::uint64_t{1} << 33) - 75, 4096, 79};
   journal.startOffset = 5000;
   journal.countedLines = std::int64_t{1} << 33;
   for (std::size_t i = 0; i < journal.recordBefore.size(); ++i)
@@ -149,12 +151,38 @@ TEST(Journal, IsReadBackWholeOrRefusedAsDamaged) {
     std::filesystem::remove("Tallyx.jnl");
   }
 
-  // An empty one, as an older run left on a full disk, is none; so is none at all.
+  // An empty one is damaged: a journal is renamed into place whole, so it was emptied since
+  // and its stretch would be lost if it were taken as none.
   writeFile("Tallyx.jnl", "");
-  EXPECT_FALSE(readJournal(systemDisk()));
+  EXPECT_EQ(refusalOfJournal(),
+            "Tallyx.jnl is damaged: it is empty; the stretch it covers may be counted twice; "
+            "remove it to go on");
   removeJournal(systemDisk());
   EXPECT_FALSE(readJournal(systemDisk()));
   removeJournal(systemDisk());  // none to remove is no failure
+}
+
+// A journal as the version before wrote it, laid out by hand from its layout: magic, the
+// head, the counted bytes, start, lines, path, record, checksum. A run stopped before an
+// upgrade is finished by the new version.
+TEST(Journal, OfTheVersionBeforeIsReadAsItWas) {
+  TempDir dir;
+  const Journal journal = [] {
+    Journal j = aJournal();
+    j.boardHead = {};
+    j.boardTail = {};
+    return j;
+  }();
+  std::string old = "TLYXJNL2";
+  putLogBytes(old, journal.head);
+  putLogBytes(old, journal.counted);
+  putNumber(old, journal.startOffset);
+  putNumber(old, static_cast<std::uint64_t>(journal.countedLines));
+  putNumber(old, journal.logPath.size());
+  old += journal.logPath;
+  old.append(journal.recordBefore.data(), journal.recordBefore.size());
+  writeFile("Tallyx.jnl", sealed(old));
+  EXPECT_EQ(readJournal(systemDisk()), journal);
 }
 
 TEST(Journal, IsWrittenBesideItselfAndRenamedIntoPlace) {
@@ -177,8 +205,16 @@ TEST(ResumePoints, AreReadBackWholeAndEachLogKeepsItsOwn) {
   writeFile("NODE2.LOG", std::string(3000, 'b'));
   File node1(systemDisk(), "NODE1.LOG", File::Mode::Read);
   File node2(systemDisk(), "NODE2.LOG", File::Mode::Read);
-  const LogResumePoint first{headOf(node1, 3000), {0, 10, 1}, {10, 75, 6}, {100, 55, 2}, 4};
-  const LogResumePoint second{headOf(node2, 3000), {0, 20, 3}, {20, 75, 7}, {200, 55, 4}, 9};
+  const auto pointIn = [](File& log, std::uint64_t marker, std::int64_t line, std::string path) {
+    return LogResumePoint{headOf(log, marker - 75),
+                          bytesOf(log, 0, marker - 75),
+                          bytesOf(log, marker - 75, 75),
+                          bytesOf(log, marker, 55),
+                          line,
+                          std::move(path)};
+  };
+  const LogResumePoint first = pointIn(node1, 100, 4, "NODE1.LOG");
+  const LogResumePoint second = pointIn(node2, 200, 9, "/bbs/node2/NODE2.LOG");
   std::vector<LogResumePoint> points = withPoint({}, node1, first);
   points = withPoint(points, node2, second);
   writeResumePoints(systemDisk(), points);
@@ -187,16 +223,84 @@ TEST(ResumePoints, AreReadBackWholeAndEachLogKeepsItsOwn) {
   EXPECT_EQ(pointsOfLog(node2, 3000, points), std::vector<LogResumePoint>{second});
 
   // A later run on node 1 replaces its point and leaves node 2's.
-  const LogResumePoint later{headOf(node1, 3000), {0, 10, 1}, {10, 75, 6}, {900, 55, 5}, 14};
+  const LogResumePoint later = pointIn(node1, 900, 14, "NODE1.LOG");
   points = withPoint(points, node1, later);
   EXPECT_EQ(points, (std::vector<LogResumePoint>{second, later}));
 
   // A file of another version, or damaged, is none: the logs are searched.
   const std::string bytes = encodeResumePoints(points);
-  for (const std::string& other : {"TLYXPOS2" + bytes.substr(8), bytes.substr(0, bytes.size() - 1),
+  for (const std::string& other : {"TLYXPOS9" + bytes.substr(8), bytes.substr(0, bytes.size() - 1),
                                    std::string(bytes.size(), '\0')}) {
     writeFile("Tallyx.pos", other);
     EXPECT_TRUE(readResumePoints(systemDisk()).empty());
+  }
+}
+
+// The file as the version before paths wrote it: magic, count, each point's four stretches
+// and line, the checksum. An upgrade keeps its points, made for whichever path holds them.
+TEST(ResumePoints, OfTheVersionWithoutPathsAreReadAndKept) {
+  TempDir dir;
+  const LogResumePoint point{{0, 1024, 11}, {0, 1024, 12}, {1024, 75, 13}, {1099, 55, 14}, 30, ""};
+  std::string old = "TLYXPOS1";
+  putNumber(old, 1);
+  for (const LogBytes& bytes : {point.head, point.before, point.between, point.marker})
+    putLogBytes(old, bytes);
+  putNumber(old, 30);
+  writeFile("Tallyx.pos", sealed(old));
+  const std::vector<LogResumePoint> read = readResumePoints(systemDisk());
+  EXPECT_EQ(read, std::vector<LogResumePoint>{point});
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_TRUE(madeFor(read[0], "ACTIVITY.LOG"));
+  EXPECT_TRUE(madeFor(read[0], "/bbs/node2/ACTIVITY.LOG"));
+}
+
+// Two logs that begin alike, a 1 KiB head and more, are two logs: a point goes only for a
+// later point of its own log, which holds its marker where it lay, or, at the path it was made
+// for, the bytes in front of its run (the board there wrote over its marker).
+TEST(ResumePoints, GoOnlyForALaterPointOfTheirOwnLog) {
+  TempDir dir;
+  const std::string lines(2000, 'a');
+  const std::string marker = "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r";
+  const std::string separator = std::string(73, '=') + "\r\n";
+  const std::string marked = lines + separator + marker + "\n" + separator;
+  const std::string overwritten = lines + std::string(marked.size() - lines.size(), 'b');
+  writeFile("NODE1.LOG", marked + "cc" + separator + marker + "\n");
+  writeFile("COPY.LOG", overwritten + separator + marker + "\n");
+  File node1(systemDisk(), "NODE1.LOG", File::Mode::Read);
+  File copy(systemDisk(), "COPY.LOG", File::Mode::Read);
+  const std::uint64_t at = lines.size() + separator.size();
+  const auto pointIn = [&](File& log, std::uint64_t front, std::uint64_t markerAt,
+                           std::string path) {
+    return LogResumePoint{headOf(log, front),
+                          tailBefore(log, front),
+                          bytesOf(log, front, markerAt - front),
+                          bytesOf(log, markerAt, marker.size()),
+                          3,
+                          std::move(path)};
+  };
+  const LogResumePoint ofNode1 = pointIn(node1, lines.size(), at, "NODE1.LOG");
+  const std::uint64_t laterFront = marked.size() + 2;
+  const std::uint64_t copyFront = overwritten.size();
+  const struct {
+    const char* what;
+    File& log;
+    LogResumePoint later;
+    bool replaces;
+  } cases[] = {
+      {"node 1's next run, its marker still there", node1,
+       pointIn(node1, laterFront, laterFront + separator.size(), "NODE1.LOG"), true},
+      {"a log at another path, begun alike, not holding the marker", copy,
+       pointIn(copy, copyFront, copyFront + separator.size(), "COPY.LOG"), false},
+      {"the same bytes at node 1's own path: the board wrote over the marker", copy,
+       pointIn(copy, copyFront, copyFront + separator.size(), "NODE1.LOG"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<LogResumePoint> after = withPoint({ofNode1}, c.log, c.later);
+    const std::vector<LogResumePoint> expected =
+        c.replaces ? std::vector<LogResumePoint>{c.later}
+                   : std::vector<LogResumePoint>{ofNode1, c.later};
+    EXPECT_EQ(after, expected);
   }
 }
 
@@ -220,21 +324,32 @@ TEST(ResumePoints, AShortHeadNamesItsLogWithTheBytesInFrontOfTheRun) {
   const std::uint64_t marker1 = separator.size();
   const std::uint64_t behind1 = firstRun.size();
   const std::uint64_t marker2 = secondRun.size() - node1Marker.size() - 1;
-  const LogResumePoint node1First{bytesOf(node1, 0, marker1), bytesOf(node1, 0, 0),
+  const LogResumePoint node1First{bytesOf(node1, 0, marker1),
+                                  bytesOf(node1, 0, 0),
                                   bytesOf(node1, 0, marker1),
-                                  bytesOf(node1, marker1, node1Marker.size()), 2};
+                                  bytesOf(node1, marker1, node1Marker.size()),
+                                  2,
+                                  "NODE1.LOG"};
   const LogResumePoint node1Second{bytesOf(node1, 0, behind1 + 3 * line.size()),
                                    bytesOf(node1, 0, behind1 + 3 * line.size()),
                                    bytesOf(node1, behind1 + 3 * line.size(), separator.size()),
-                                   bytesOf(node1, marker2, node1Marker.size()), 7};
-  const LogResumePoint node2First{bytesOf(node2, 0, marker1), bytesOf(node2, 0, 0),
+                                   bytesOf(node1, marker2, node1Marker.size()),
+                                   7,
+                                   "NODE1.LOG"};
+  const LogResumePoint node2First{bytesOf(node2, 0, marker1),
+                                  bytesOf(node2, 0, 0),
                                   bytesOf(node2, 0, marker1),
-                                  bytesOf(node2, marker1, node2Marker.size()), 2};
+                                  bytesOf(node2, marker1, node2Marker.size()),
+                                  2,
+                                  "NODE2.LOG"};
   ASSERT_EQ(node1First.head, node2First.head);  // the same first bytes
   const std::uint64_t third = secondRun.size() + separator.size() + line.size();
-  const LogResumePoint node1Third{bytesOf(node1, 0, third), bytesOf(node1, 0, third),
+  const LogResumePoint node1Third{bytesOf(node1, 0, third),
+                                  bytesOf(node1, 0, third),
                                   bytesOf(node1, third, separator.size()),
-                                  bytesOf(node1, third + separator.size(), node1Marker.size()), 11};
+                                  bytesOf(node1, third + separator.size(), node1Marker.size()),
+                                  11,
+                                  "NODE1.LOG"};
   const std::vector<LogResumePoint> points{node1First, node2First, node1Second};
   EXPECT_EQ(withPoint(points, node1, node1Third),
             (std::vector<LogResumePoint>{node2First, node1Third}));
@@ -244,7 +359,8 @@ TEST(ResumePoints, AShortHeadNamesItsLogWithTheBytesInFrontOfTheRun) {
                                    bytesOf(node2, 0, firstRun.size()),
                                    bytesOf(node2, firstRun.size(), 0),
                                    {firstRun.size() + 75, 55, 1},
-                                   5};
+                                   5,
+                                   "NODE2.LOG"};
   EXPECT_EQ(withPoint(both, node2, node2Second),
             (std::vector<LogResumePoint>{node1Third, node2Second}));
 }

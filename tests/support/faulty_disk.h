@@ -11,7 +11,9 @@
 // mid-write looks to a program.
 //
 // It can stop a run dead at the Nth operation, as a kill does: stopAt() throws Stopped
-// there, and the run's descriptors are closed by their owners' destructors.
+// there, and the run's descriptors are closed by their owners' destructors. `atStop` runs
+// just before (tests/support/power_cut.h makes the stop a power cut with it), and `flushed`
+// after every fsync that succeeded, with its descriptor.
 //
 // It can also give reads and writes less than they ask for, as pipes, network disks and
 // full disks do, and count what was written.
@@ -149,7 +151,10 @@ class FaultyDisk : public Disk {
   }
   int fsync(int fd) override {
     if (fails("fsync " + paths_[fd])) return -1;
-    return openMemory_.count(fd) != 0 ? 0 : real_.fsync(fd);
+    if (openMemory_.count(fd) != 0) return 0;
+    const int result = real_.fsync(fd);
+    if (result == 0 && flushed) flushed(fd);
+    return result;
   }
   int close(int fd) override {
     const std::string path = paths_[fd];
@@ -277,6 +282,8 @@ class FaultyDisk : public Disk {
   }
   std::string currentDirectory() override { return real_.currentDirectory(); }
   bool runsAsRoot = false;
+  std::function<void()> atStop;
+  std::function<void(int fd)> flushed;
 
  private:
   // Far above any descriptor of the real disk.
@@ -321,7 +328,10 @@ class FaultyDisk : public Disk {
     }
     history_.push_back(what);
     // Nothing is thrown while a failure is already on its way out (a destructor cleaning up).
-    if (count_ + 1 == stopAt_ && std::uncaught_exceptions() == 0) throw Stopped{};
+    if (count_ + 1 == stopAt_ && std::uncaught_exceptions() == 0) {
+      if (atStop) atStop();
+      throw Stopped{};
+    }
     const bool chosen = !failWhen_.empty() && what.compare(0, failWhen_.size(), failWhen_) == 0;
     if (++count_ != failAt_ && count_ != failAlso_ && !chosen) return false;
     failWhen_.clear();

@@ -1,0 +1,292 @@
+// The rule that every other test of the reporter's commit serves, held over random schedules:
+// a board appending log-ons at any moment of a run, the log rotated (renamed away, or copied
+// and cut) at any moment, runs stopped dead at any disk operation, torn or not; then the sysop
+// counts every rotated log and the log once more. Every log-on the board wrote is then counted
+// once, at its own hour. Each schedule comes from its seed; a failure prints the seed and the
+// schedule, and TALLYX_SCHEDULE_SEED=N runs that one alone (TALLYX_SCHEDULES=N runs N).
+//
+// The model's board appends whole lines through the log's name. A board that writes at its
+// own place in the log, or a line in pieces that a marker may fall between, is held to weaker
+// rules by the interleaving and held-log tests.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "common/refusal.h"
+#include "record/journal.h"
+#include "reporter/run.h"
+#include "tests/faults/fault_injection.h"
+
+namespace tallyx::faults {
+namespace {
+
+using testkit::Stopped;
+
+constexpr const char* kLog = "ACTIVITY.LOG";
+
+enum class Step { BoardLine, RenameAway, CopyAndCut, Run };
+
+struct Event {
+  Step step;
+  int hour = 0;       // a board line's
+  int operation = 0;  // within a run: the disk operation before which it happens (0: between runs)
+};
+
+struct Schedule {
+  std::vector<std::vector<Event>>
+      runs;  // each run with what happens during it, after the ones between
+  std::vector<std::vector<Event>> between;
+  std::vector<int> stops;  // a run's stop (0: none); negative: torn
+};
+
+// The world outside the run: the board's lines and the rotations, as the model keeps them.
+class World {
+ public:
+  void act(const Event& event) {
+    switch (event.step) {
+      case Step::BoardLine: {
+        char line[96];
+        std::snprintf(line, sizeof line,
+                      "%02d:30 CALLER %d (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n",
+                      event.hour, written_);
+        std::ofstream(kLog, std::ios::binary | std::ios::app) << line;
+        ++hours_[static_cast<std::size_t>(event.hour)];
+        ++written_;
+        break;
+      }
+      case Step::RenameAway:
+        if (std::filesystem::exists(kLog)) std::filesystem::rename(kLog, nextRotatedName());
+        break;
+      case Step::CopyAndCut:
+        if (std::filesystem::exists(kLog)) {
+          std::filesystem::copy_file(kLog, nextRotatedName());
+          std::filesystem::resize_file(kLog, 0);
+        }
+        break;
+      case Step::Run:
+        break;
+    }
+  }
+  const std::array<int, 24>& hours() const { return hours_; }
+  int written() const { return written_; }
+  const std::vector<std::string>& rotated() const { return rotated_; }
+
+ private:
+  std::string nextRotatedName() {
+    rotated_.push_back(std::string(kLog) + "." + std::to_string(rotated_.size()));
+    return rotated_.back();
+  }
+
+  std::array<int, 24> hours_{};
+  int written_ = 0;
+  std::vector<std::string> rotated_;  // at most 10: LOG.0 to LOG.9
+};
+
+std::string describe(const Event& event) {
+  std::ostringstream out;
+  switch (event.step) {
+    case Step::BoardLine:
+      out << "line@" << event.hour;
+      break;
+    case Step::RenameAway:
+      out << "rename";
+      break;
+    case Step::CopyAndCut:
+      out << "copytruncate";
+      break;
+    case Step::Run:
+      out << "run";
+      break;
+  }
+  if (event.operation > 0) out << " before op " << event.operation;
+  return out.str();
+}
+
+std::string describe(const Schedule& schedule) {
+  std::ostringstream out;
+  for (std::size_t r = 0; r < schedule.runs.size(); ++r) {
+    for (const Event& event : schedule.between[r]) out << describe(event) << "; ";
+    out << "RUN " << r;
+    if (schedule.stops[r] != 0)
+      out << " stopped at op " << std::abs(schedule.stops[r])
+          << (schedule.stops[r] < 0 ? " torn" : "");
+    out << " {";
+    for (const Event& event : schedule.runs[r]) out << " " << describe(event) << ";";
+    out << " }\n";
+  }
+  return out.str();
+}
+
+Schedule scheduleOf(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  Schedule schedule;
+  int rotations = 0;
+  const auto event = [&](bool during) {
+    Event e{Step::BoardLine, pick(0, 23), during ? pick(1, 220) : 0};
+    const int kind = pick(0, 19);
+    if (kind == 0 && rotations < 9) {
+      e.step = Step::RenameAway;
+      ++rotations;
+    } else if (kind == 1 && rotations < 9) {
+      e.step = Step::CopyAndCut;
+      ++rotations;
+    }
+    return e;
+  };
+  const int runs = pick(1, 4);
+  for (int r = 0; r < runs; ++r) {
+    std::vector<Event> before(static_cast<std::size_t>(pick(0, 4)));
+    for (Event& e : before) e = event(false);
+    std::vector<Event> during(static_cast<std::size_t>(pick(0, 4)));
+    for (Event& e : during) e = event(true);
+    std::sort(during.begin(), during.end(),
+              [](const Event& a, const Event& b) { return a.operation < b.operation; });
+    schedule.between.push_back(before);
+    schedule.runs.push_back(during);
+    const int stop = pick(0, 2) == 0 ? pick(1, 220) : 0;
+    schedule.stops.push_back(stop != 0 && pick(0, 1) == 0 ? -stop : stop);
+  }
+  return schedule;
+}
+
+ExitStatus runOn(const std::string& log, FaultyDisk& disk) {
+  Screen screen;
+  NullDisplay display;
+  testkit::FakeClock clock;
+  Console console{screen, display, clock};
+  try {
+    return reporter::runReporter(log, console, disk);
+  } catch (const Stopped&) {
+    return ExitStatus{-1};
+  } catch (const Refusal& refusal) {
+    if (std::getenv("TALLYX_SCHEDULE_SEED") != nullptr)
+      std::fprintf(stderr, "refused: %s\n", refusal.what());
+    return ExitStatus::Refused;
+  }
+}
+
+// One schedule alone is traced: the files after each run, on standard error.
+bool tracing() { return std::getenv("TALLYX_SCHEDULE_SEED") != nullptr; }
+
+void traceFiles(const std::string& moment, const FaultyDisk& disk) {
+  std::fprintf(stderr, "== %s (%d operations)\n", moment.c_str(), disk.operations());
+  if (std::getenv("TALLYX_SCHEDULE_HISTORY") != nullptr) {
+    int n = 0;
+    for (const std::string& operation : disk.history())
+      std::fprintf(stderr, "%4d %s\n", ++n, operation.c_str());
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name == kJournalName) {
+      const std::optional<Journal> journal = decodeJournal(readFile(name));
+      if (journal)
+        std::fprintf(stderr, "-- %s: start %llu, head %llu bytes, counted %llu+%llu\n",
+                     name.c_str(), static_cast<unsigned long long>(journal->startOffset),
+                     static_cast<unsigned long long>(journal->head.length),
+                     static_cast<unsigned long long>(journal->counted.offset),
+                     static_cast<unsigned long long>(journal->counted.length));
+      continue;
+    }
+    if (!name.starts_with("ACTIVITY")) {
+      std::fprintf(stderr, "-- %s\n", name.c_str());
+      continue;
+    }
+    std::string text = readFile(name);
+    std::erase(text, '\n');
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    std::fprintf(stderr, "-- %s\n%s", name.c_str(), text.c_str());
+  }
+}
+
+// Runs the schedule in the current directory; what went wrong, or nothing.
+std::string played(const Schedule& schedule) {
+  World world;
+  for (std::size_t r = 0; r < schedule.runs.size(); ++r) {
+    for (const Event& e : schedule.between[r]) world.act(e);
+    FaultyDisk disk;
+    const std::vector<Event>& during = schedule.runs[r];
+    std::size_t next = 0;
+    std::function<void()> happen = [&] {
+      // Every event due by now, then the next one's operation.
+      while (next < during.size() && during[next].operation <= disk.operations() + 1)
+        world.act(during[next++]);
+      if (next < during.size()) disk.beforeOperation(during[next].operation, happen);
+    };
+    if (!during.empty()) disk.beforeOperation(during.front().operation, happen);
+    if (schedule.stops[r] != 0) disk.stopAt(std::abs(schedule.stops[r]), schedule.stops[r] < 0);
+    const ExitStatus status = runOn(kLog, disk);
+    // Whatever the run did not reach still happens, as the board does not wait for it.
+    while (next < during.size()) world.act(during[next++]);
+    if (tracing()) traceFiles("after run " + std::to_string(r), disk);
+    // A run may be refused (a log cut back while it finished a stopped run), never fail.
+    if (schedule.stops[r] == 0 && status != ExitStatus::Done && status != ExitStatus::Refused)
+      return "run " + std::to_string(r) + " ended with status " +
+             std::to_string(static_cast<int>(status));
+  }
+  // The sysop's morning: the log, then every rotated log, each counted once more.
+  std::vector<std::string> logs{kLog};
+  logs.insert(logs.end(), world.rotated().begin(), world.rotated().end());
+  for (const std::string& log : logs) {
+    if (!std::filesystem::exists(log)) continue;
+    FaultyDisk disk;
+    const ExitStatus status = runOn(log, disk);
+    if (status != ExitStatus::Done)
+      return "the clean run on " + log + " ended with status " +
+             std::to_string(static_cast<int>(status));
+  }
+  if (std::filesystem::exists(kJournalName)) return "a journal is left";
+  RecordBytes bytes{};
+  const std::string file = readFile("Tallyx.dat");
+  std::copy_n(file.begin(), std::min(file.size(), kRecordSize), bytes.begin());
+  const StatsRecord record = decode(bytes);
+  std::ostringstream wrong;
+  for (std::size_t hour = 0; hour < 24; ++hour) {
+    if (record.CallsByHour[hour] != world.hours()[hour])
+      wrong << " hour " << hour << ": " << record.CallsByHour[hour] << " counted of "
+            << world.hours()[hour] << ";";
+  }
+  if (record.TotalLogons != world.written())
+    wrong << " log-ons: " << record.TotalLogons << " counted of " << world.written();
+  return wrong.str();
+}
+
+std::uint32_t fromEnvironment(const char* name, std::uint32_t otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10))
+                          : otherwise;
+}
+
+// Thousands where the disk is quick; under wine each operation costs a process switch.
+#ifdef _WIN32
+constexpr std::uint32_t kSchedules = 100;
+#else
+constexpr std::uint32_t kSchedules = 2000;
+#endif
+
+TEST(OnceModel, EveryLogOnOnceAtItsHourWhateverTheScheduleOfBoardRotationsAndStops) {
+  const std::uint32_t schedules = fromEnvironment("TALLYX_SCHEDULES", kSchedules);
+  const std::uint32_t first = fromEnvironment("TALLYX_SCHEDULE_SEED", 1);
+  const std::uint32_t last =
+      std::getenv("TALLYX_SCHEDULE_SEED") != nullptr ? first : first + schedules - 1;
+  int failures = 0;
+  for (std::uint32_t seed = first; seed <= last && failures < 5; ++seed) {
+    const Schedule schedule = scheduleOf(seed);
+    TempDir dir;
+    const std::string wrong = played(schedule);
+    if (!wrong.empty()) {
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << " (TALLYX_SCHEDULE_SEED=" << seed << "):" << wrong << "\n"
+                    << describe(schedule);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tallyx::faults
