@@ -14,13 +14,13 @@
 #include <string>
 
 #include "bench/counter_listing.h"
-#include "common/disk.h"
-#include "common/file.h"
+#include "platform/disk.h"
+#include "platform/file.h"
+#include "record/stats_record.h"
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
 #include "reporter/log_reader.h"
 #include "reporter/parallel_count.h"
-#include "record/stats_record.h"
 
 using namespace tallyx;
 using namespace tallyx::reporter;

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "common/directory_trust.h"
-#include "common/dos_names.h"
 #include "common/refusal.h"
+#include "platform/directory_trust.h"
+#include "platform/dos_names.h"
 
 namespace tallyx::creator {
 namespace {

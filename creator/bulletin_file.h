@@ -1,17 +1,17 @@
 #pragma once
 // The bulletin on the disk: each line as assembled, then CR LF. The lines go to a file
 // beside the bulletin that takes its place once complete, so that a failure leaves the
-// previous bulletin whole (see common/replacement.h). They are gathered and written a large
+// previous bulletin whole (see platform/replacement.h). They are gathered and written a large
 // piece at a time: a whole bulletin in one write.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "common/disk.h"
-#include "common/file.h"
-#include "common/replacement.h"
 #include "creator/rendering.h"
+#include "platform/disk.h"
+#include "platform/file.h"
+#include "platform/replacement.h"
 
 namespace tallyx::creator {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "common/banner.h"
 #include "common/mask.h"
 #include "common/text.h"
+#include "console/banner.h"
 
 namespace tallyx::creator {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "common/directory_trust.h"
-#include "common/dos_names.h"
-#include "common/file.h"
 #include "creator/bulletin_file.h"
-#include "record/own_files.h"
-#include "record/stats_file.h"
+#include "platform/directory_trust.h"
+#include "platform/dos_names.h"
+#include "platform/file.h"
+#include "store/own_files.h"
+#include "store/stats_file.h"
 
 namespace tallyx::creator {
 namespace {

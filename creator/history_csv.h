@@ -1,5 +1,5 @@
 #pragma once
-// The board's history (record/history_file.h) as CSV, for a spreadsheet or the nightly web
+// The board's history (store/history_file.h) as CSV, for a spreadsheet or the nightly web
 // page: RFC 4180 with CR LF line ends, UTF-8, a header row, one row an entry.
 
 #include <functional>
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/disk.h"
-#include "common/program.h"
-#include "record/history_file.h"
+#include "console/program.h"
+#include "platform/disk.h"
+#include "store/history_file.h"
 
 namespace tallyx::creator {
 

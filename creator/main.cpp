@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <string>
 
-#include "common/command_line.h"
-#include "common/console.h"
-#include "common/display.h"
-#include "common/disk.h"
 #include "common/dos_path.h"
-#include "common/options.h"
-#include "common/program.h"
-#include "common/standard_output.h"
-#include "common/native_devices.h"
-#include "creator/history_csv.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/native_devices.h"
+#include "console/options.h"
+#include "console/program.h"
 #include "creator/command.h"
+#include "creator/history_csv.h"
 #include "creator/run.h"
+#include "platform/command_line.h"
+#include "platform/disk.h"
+#include "platform/standard_output.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/clock.h"
+#include "platform/clock.h"
 #include "record/stats_record.h"
 
 namespace tallyx::creator {

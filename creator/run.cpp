@@ -2,13 +2,13 @@
 
 #include "creator/bulletin_file.h"
 #include "creator/command.h"
-#include "common/directory_trust.h"
-#include "common/dos_names.h"
-#include "creator/screens.h"
 #include "creator/period.h"
 #include "creator/report_sequence.h"
-#include "record/own_files.h"
-#include "record/stats_file.h"
+#include "creator/screens.h"
+#include "platform/directory_trust.h"
+#include "platform/dos_names.h"
+#include "store/own_files.h"
+#include "store/stats_file.h"
 
 namespace tallyx::creator {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/banner.h"
+#include "console/banner.h"
 
 namespace tallyx::creator {
 namespace {

@@ -2,8 +2,8 @@
 // What the sysop sees of a run: the help screen for a command line that is not accepted,
 // the working screen while the bulletin is written, and the lines that say it is done.
 
+#include "console/screen.h"
 #include "creator/command.h"
-#include "common/screen.h"
 
 namespace tallyx::creator {
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <deque>
 
-#include "common/console.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/key_decoder.h"
+#include "console/keyboard.h"
+#include "console/speaker.h"
 #include "setup/devices.h"
-#include "common/display.h"
 #include "setup/edit_field.h"
-#include "common/key_decoder.h"
-#include "common/keyboard.h"
-#include "common/speaker.h"
 #include "tests/support/fake_clock.h"
 
 using namespace tallyx;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/cp437.h"
-#include "common/file.h"
+#include "platform/file.h"
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
 #include "reporter/log_reader.h"

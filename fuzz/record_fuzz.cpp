@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "common/clock.h"
 #include "creator/period.h"
 #include "creator/rendering.h"
 #include "creator/report_sequence.h"
+#include "platform/clock.h"
 #include "record/stats_record.h"
 #include "tests/support/fake_clock.h"
 

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <optional>
 
-#include "common/directory_trust.h"
-#include "common/dos_names.h"
 #include "common/refusal.h"
-#include "record/lock_holder.h"
-#include "record/own_files.h"
-#include "record/stats_file.h"
+#include "platform/directory_trust.h"
+#include "platform/dos_names.h"
+#include "store/lock_holder.h"
+#include "store/own_files.h"
+#include "store/stats_file.h"
 
 namespace tallyx::reporter {
 namespace {

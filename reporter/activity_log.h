@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/disk.h"
-#include "common/file.h"
+#include "platform/disk.h"
+#include "platform/file.h"
 
 namespace tallyx::reporter {
 
@@ -33,7 +33,7 @@ class ActivityLog {
  public:
   // Looks at what `path` names, opening nothing for writing: a Refusal when it is not a
   // regular file (a FIFO, a device, a directory), or is one of the programs' own files
-  // (record/own_files.h), by its name beside the record or under another name or link.
+  // (store/own_files.h), by its name beside the record or under another name or link.
   ActivityLog(Disk& disk, std::string path);
 
   // Opens the log to read and append, creating it when missing.

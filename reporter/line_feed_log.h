@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/file.h"
+#include "platform/file.h"
 
 namespace tallyx::reporter {
 

@@ -22,7 +22,7 @@
 #include <span>
 #include <string_view>
 
-#include "common/file.h"
+#include "platform/file.h"
 #include "reporter/line_ends.h"
 
 namespace tallyx::reporter {

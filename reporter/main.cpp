@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
-#include "common/console.h"
-#include "common/disk.h"
 #include "common/dos_path.h"
-#include "common/options.h"
-#include "common/program.h"
-#include "common/native_devices.h"
-#include "common/processors.h"
+#include "console/console.h"
+#include "console/native_devices.h"
+#include "console/options.h"
+#include "console/program.h"
+#include "platform/command_line.h"
+#include "platform/disk.h"
+#include "platform/processors.h"
 #include "reporter/run.h"
 
 namespace {

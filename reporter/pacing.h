@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/console.h"
+#include "console/console.h"
 
 namespace tallyx::reporter {
 

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "common/clock.h"
-#include "common/file.h"
+#include "platform/clock.h"
+#include "platform/file.h"
 #include "record/stats_record.h"
 #include "reporter/line_classifier.h"
 #include "reporter/notices.h"

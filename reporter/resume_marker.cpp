@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "common/file.h"
-#include "reporter/log_reader.h"
 #include "common/text.h"
+#include "platform/file.h"
+#include "reporter/log_reader.h"
 
 namespace tallyx::reporter {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/disk.h"
-#include "common/file.h"
+#include "platform/disk.h"
+#include "platform/file.h"
 
 namespace tallyx::reporter {
 

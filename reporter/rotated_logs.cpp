@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "common/file.h"
+#include "platform/file.h"
 #include "reporter/log_reader.h"
 #include "reporter/resume_marker.h"
 

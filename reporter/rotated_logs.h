@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/disk.h"
-#include "common/file.h"
-#include "record/journal.h"
+#include "platform/disk.h"
+#include "platform/file.h"
+#include "store/journal.h"
 
 namespace tallyx::reporter {
 

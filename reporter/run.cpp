@@ -6,7 +6,7 @@
 // checked: the board may write in between), counts what the board wrote in front of it, and
 // saves the record once. So the run ends within (lines in front of its marker) x the line's
 // pause plus a fixed number of disk operations, however fast the board writes and however
-// slow the disk is. The journal (record/journal.h) covers the moment between marker and save.
+// slow the disk is. The journal (store/journal.h) covers the moment between marker and save.
 //
 // The states of a run, what is on the disk in each, what a stop there leaves and how the
 // next run finishes it:
@@ -34,7 +34,7 @@
 //               read past, and one cut short at the log's end is cut off first.
 //   Saved       Tallyx.dat replaced, file and directory flushed. A stop: as Journalled,
 //               which gives the same record again.
-//   Historied   the run's entry appended to Tallyx.hst and flushed (record/history_file.h:
+//   Historied   the run's entry appended to Tallyx.hst and flushed (store/history_file.h:
 //               the stretch it covers, by the journal's start, lines and record before,
 //               and the bytes in front of what it counted). A stop: as Journalled; the run
 //               that finishes the journal replaces the last entry when it covers the same
@@ -42,7 +42,7 @@
 //               A damaged history is kept aside and begun anew, said in one line; without
 //               a journal there is no history, said once.
 //   Done        the journal removed, and the log's resume point written (Tallyx.pos,
-//               record/resume_file.h), neither flushed: a journal that comes back is the
+//               store/resume_file.h), neither flushed: a journal that comes back is the
 //               Journalled state; a resume point lost only makes the next run search. Of a
 //               log cut back under the run (copytruncate), the point is its copy's: the bytes
 //               the count found and where it ended, so that a run on the copy starts there;
@@ -72,16 +72,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/directory_trust.h"
-#include "common/dos_names.h"
-#include "common/file.h"
 #include "common/refusal.h"
 #include "common/text.h"
-#include "record/journal.h"
-#include "record/own_files.h"
-#include "record/resume_file.h"
-#include "record/record_lock.h"
-#include "record/stats_file.h"
+#include "platform/directory_trust.h"
+#include "platform/dos_names.h"
+#include "platform/file.h"
 #include "reporter/activity_log.h"
 #include "reporter/line_classifier.h"
 #include "reporter/line_counter.h"
@@ -89,10 +84,15 @@
 #include "reporter/log_reader.h"
 #include "reporter/notices.h"
 #include "reporter/parallel_count.h"
-#include "reporter/screens.h"
 #include "reporter/resume_marker.h"
 #include "reporter/rotated_logs.h"
 #include "reporter/run_history.h"
+#include "reporter/screens.h"
+#include "store/journal.h"
+#include "store/own_files.h"
+#include "store/record_lock.h"
+#include "store/resume_file.h"
+#include "store/stats_file.h"
 
 namespace tallyx::reporter {
 namespace {

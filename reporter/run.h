@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
-#include "common/disk.h"
-#include "common/program.h"
+#include "console/console.h"
+#include "console/program.h"
+#include "platform/disk.h"
 #include "reporter/pacing.h"
 
 namespace tallyx::reporter {
@@ -19,7 +19,7 @@ using Notice = std::function<void(const std::string&)>;
 // `logPath` is the command tail; an empty one shows the help screen. Returns the exit
 // status; a failed file operation ends the run with a FileError. What the sysop should know
 // of the run besides (a log it made, speeds no row counts) goes to `notice`. `command` is
-// the command line as typed (common/command_line.h), for a refusal that says how to run it
+// the command line as typed (platform/command_line.h), for a refusal that says how to run it
 // otherwise; "TALLYX" and the log when it is not given.
 ExitStatus runReporter(
     const std::string& logPath, Console& console, Disk& disk, Pacing pacing = Pacing::paced(),

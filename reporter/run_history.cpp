@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "record/history_file.h"
-#include "record/log_bytes.h"
 #include "reporter/resume_marker.h"
+#include "store/history_file.h"
+#include "store/log_bytes.h"
 
 namespace tallyx::reporter {
 

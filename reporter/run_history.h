@@ -1,14 +1,14 @@
 #pragma once
-// A run's entry in the board's history (record/history_file.h), as one step of the run's
+// A run's entry in the board's history (store/history_file.h), as one step of the run's
 // commit: after the record is saved, before the journal is removed.
 
 #include <cstdint>
 
-#include "common/disk.h"
-#include "record/journal.h"
+#include "platform/disk.h"
 #include "record/stats_record.h"
 #include "reporter/activity_log.h"
 #include "reporter/run.h"
+#include "store/journal.h"
 
 namespace tallyx::reporter {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "common/banner.h"
 #include "common/mask.h"
+#include "console/banner.h"
 
 namespace tallyx::reporter {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "reporter/line_classifier.h"
-#include "common/screen.h"
+#include "console/screen.h"
 #include "record/stats_record.h"
+#include "reporter/line_classifier.h"
 
 namespace tallyx::reporter {
 

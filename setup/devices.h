@@ -2,9 +2,9 @@
 // What the setup utility works with: the screen, its display and the clock, the keyboard
 // and the speaker. Tests put scripted keys and a silent speaker in place.
 
-#include "common/console.h"
-#include "common/keyboard.h"
-#include "common/speaker.h"
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/speaker.h"
 
 namespace tallyx::setup {
 

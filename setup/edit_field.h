@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/keyboard.h"
+#include "console/keyboard.h"
 #include "setup/devices.h"
 
 namespace tallyx::setup {
@@ -40,7 +40,7 @@ struct FieldResult {
 };
 
 // The exit codes that belong to no extended key; an extended key's own is in its row of
-// common/keyboard.h.
+// console/keyboard.h.
 namespace exit_code {
 inline constexpr std::int16_t kAutoExit = 0;
 inline constexpr std::int16_t kEnter = extended_key::kDown.exitCode;  // Enter ends as Down does

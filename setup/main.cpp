@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <string>
 
-#include "common/clock.h"
-#include "common/command_line.h"
-#include "common/console.h"
-#include "common/disk.h"
-#include "common/options.h"
-#include "common/program.h"
-#include "common/screen.h"
+#include "console/console.h"
+#include "console/native_devices.h"
+#include "console/options.h"
+#include "console/program.h"
+#include "console/screen.h"
+#include "console/terminal_guard.h"
+#include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/disk.h"
 #include "setup/run.h"
-#include "common/terminal_guard.h"
-#include "common/native_devices.h"
 
 namespace {
 

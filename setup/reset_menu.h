@@ -4,12 +4,12 @@
 
 #include <string_view>
 
-#include "common/clock.h"
+#include "platform/clock.h"
+#include "record/stats_record.h"
 #include "setup/devices.h"
 #include "setup/screen_switch.h"
-#include "record/history_file.h"
-#include "record/stats_record.h"
 #include "setup/working_copy.h"
+#include "store/history_file.h"
 
 namespace tallyx::setup {
 

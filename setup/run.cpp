@@ -3,20 +3,20 @@
 #include <optional>
 #include <string>
 
-#include "common/banner.h"
+#include "common/refusal.h"
+#include "console/banner.h"
+#include "platform/directory_trust.h"
 #include "setup/hook_screen.h"
 #include "setup/main_screen.h"
 #include "setup/name_screens.h"
 #include "setup/reset_menu.h"
 #include "setup/screen_layout.h"
-#include "common/directory_trust.h"
-#include "common/refusal.h"
-#include "record/history_file.h"
-#include "record/journal.h"
-#include "record/own_files.h"
-#include "record/record_lock.h"
-#include "record/stats_file.h"
 #include "setup/working_copy.h"
+#include "store/history_file.h"
+#include "store/journal.h"
+#include "store/own_files.h"
+#include "store/record_lock.h"
+#include "store/stats_file.h"
 
 namespace tallyx::setup {
 namespace {
@@ -61,7 +61,7 @@ void refuseWhileACountIsPending(Disk& disk) {
 
 // The board's history learns of the groups cleared before the record is saved, so that a
 // stop in between leaves an entry whose record before is the record still on the disk, which
-// the next writer drops (record/history_file.h); a save that clears nothing only drops such
+// the next writer drops (store/history_file.h); a save that clears nothing only drops such
 // an entry of an earlier, stopped run.
 void noteInHistory(Disk& disk, const RecordBytes& before, const RecordBytes& after,
                    unsigned groupsCleared, Clock& clock, const Notice& notice) {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "console/program.h"
+#include "platform/disk.h"
 #include "setup/devices.h"
-#include "common/disk.h"
-#include "common/program.h"
 
 namespace tallyx::setup {
 
@@ -19,7 +19,7 @@ using Notice = std::function<void(const std::string&)>;
 // Returns ExitStatus::Done after the save. When the keys end first, InputEnded is thrown and
 // nothing is written; a failing file operation throws FileError. What the sysop should know
 // besides (a Tallyx.dat it had to make, however the run ends; a damaged history kept aside)
-// goes to `notice`. `command` is the command line as typed (common/command_line.h), for a
+// goes to `notice`. `command` is the command line as typed (platform/command_line.h), for a
 // refusal that says how to run it otherwise; "TLYX-SET" when it is not given.
 ExitStatus runSetup(
     Devices& devices, Disk& disk, const Notice& notice = [](const std::string&) {},

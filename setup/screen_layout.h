@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "common/screen.h"
+#include "console/screen.h"
 
 namespace tallyx::setup {
 

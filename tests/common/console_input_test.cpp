@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "common/console_key.h"
-#include "common/raw_command_line.h"
+#include "console/console_key.h"
+#include "platform/raw_command_line.h"
 
 namespace tallyx {
 namespace {

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "common/disk.h"
-#include "common/dos_names.h"
-#include "common/file.h"
-#include "common/same_file.h"
-#include "tests/support/faulty_disk.h"
+#include "platform/disk.h"
+#include "platform/dos_names.h"
+#include "platform/file.h"
+#include "platform/same_file.h"
 #include "tests/support/disk_traits.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {

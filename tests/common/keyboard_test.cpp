@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "common/key_decoder.h"
-#include "common/keyboard.h"
-#include "common/terminal_guard.h"
-#include "common/terminal_keyboard.h"
+#include "console/key_decoder.h"
+#include "console/keyboard.h"
+#include "console/posix/keyboard.h"
+#include "console/terminal_guard.h"
 
 namespace tallyx {
 namespace {

@@ -1,5 +1,5 @@
-#include "common/options.h"
-#include "common/command_line.h"
+#include "console/options.h"
+#include "platform/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/program.h"
+#include "console/program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/file.h"
-#include "common/keyboard.h"
+#include "console/keyboard.h"
+#include "platform/file.h"
 
 namespace tallyx {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/screen.h"
+#include "console/screen.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "common/terminal_guard.h"
-#include "common/terminal_output.h"
-#include "common/terminal_view.h"
+#include "console/posix/display.h"
+#include "console/terminal_guard.h"
+#include "console/terminal_output.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace tallyx {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/banner.h"
+#include "console/banner.h"
 #include "tests/creator/bulletin_lines.h"
 
 namespace tallyx::creator {

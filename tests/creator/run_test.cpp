@@ -10,20 +10,20 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "common/banner.h"
-#include "tests/creator/bulletin_lines.h"
-#include "creator/command.h"
-#include "common/program.h"
-#include "common/disk.h"
-#include "common/native_disk.h"
-#include "common/file.h"
-#include "common/replacement.h"
-#include "creator/report_sequence.h"
-#include "tests/support/faulty_disk.h"
-#include "tests/support/disk_traits.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/golden_screen.h"
 #include "common/text.h"
+#include "console/banner.h"
+#include "console/program.h"
+#include "creator/command.h"
+#include "creator/report_sequence.h"
+#include "platform/disk.h"
+#include "platform/file.h"
+#include "platform/native_disk.h"
+#include "platform/replacement.h"
+#include "tests/creator/bulletin_lines.h"
+#include "tests/support/disk_traits.h"
+#include "tests/support/faulty_disk.h"
+#include "tests/support/golden_screen.h"
+#include "tests/support/temp_dir.h"
 
 namespace tallyx::creator {
 namespace {

@@ -6,7 +6,7 @@
 source "$E2E_LIB"
 source "$E2E_DIR/../dosbox/dosbox_lib.sh"
 
-mkdir c && cp "$SOURCE_DIR/contrib/TLYXWAIT.COM" c/
+mkdir c && cp "$SOURCE_DIR/nightly/TLYXWAIT.COM" c/
 dos_lines "Last night's bulletin." > c/BULL3.TXT
 # DOSBox lists the directory, waits until the host says it is done, then looks again.
 dos_lines 'request' > c/HOST.REQ

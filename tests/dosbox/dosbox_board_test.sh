@@ -23,7 +23,7 @@ mkdir -p c/WILDCAT
   done
   dos_lines 'DEL PAUSE.TMP' 'ECHO done> C:\BOARD.END'
 } > c/BOARD.BAT
-cp "$SOURCE_DIR/contrib/TLYXWAIT.COM" c/
+cp "$SOURCE_DIR/nightly/TLYXWAIT.COM" c/
 
 run_dosbox 120 "$scratch/c" 'CALL BOARD.BAT' &
 board=$!

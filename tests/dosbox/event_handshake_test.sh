@@ -23,7 +23,7 @@ units="$prefix/lib/systemd/system"
 dosbox_side="$prefix/share/tallyx/dosbox"
 # Until the package puts the nightly event into bin, the service finds it there as the
 # example script.
-[ -x "$prefix/bin/tallyx-nightly" ] || install -m 755 "$SOURCE_DIR/contrib/tallyx-nightly" "$prefix/bin/"
+[ -x "$prefix/bin/tallyx-nightly" ] || install -m 755 "$SOURCE_DIR/nightly/tallyx-nightly" "$prefix/bin/"
 
 # The board: C: is c/, the programs for DOS in C:\TALLYX, the board in C:\WILDCAT with its
 # log, its statistics and last night's bulletin, all the board user's.

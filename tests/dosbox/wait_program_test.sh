@@ -9,10 +9,10 @@
 source "$E2E_LIB"
 source "$E2E_DIR/../dosbox/dosbox_lib.sh"
 
-assemble "$SOURCE_DIR/contrib/TLYXWAIT.ASM" assembled.com
-cmp -s assembled.com "$SOURCE_DIR/contrib/TLYXWAIT.COM" || fail "contrib/TLYXWAIT.COM is not contrib/TLYXWAIT.ASM assembled"
+assemble "$SOURCE_DIR/nightly/TLYXWAIT.ASM" assembled.com
+cmp -s assembled.com "$SOURCE_DIR/nightly/TLYXWAIT.COM" || fail "nightly/TLYXWAIT.COM is not nightly/TLYXWAIT.ASM assembled"
 
-mkdir c && cp "$SOURCE_DIR/contrib/TLYXWAIT.COM" c/
+mkdir c && cp "$SOURCE_DIR/nightly/TLYXWAIT.COM" c/
 usage="Usage: TLYXWAIT FILE SECONDS [STALL]: waits until FILE is gone, at most
 SECONDS, and at most STALL seconds (600) while FILE does not change;
 each 1 to 65535."

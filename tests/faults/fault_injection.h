@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/display.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "console/program.h"
+#include "console/speaker.h"
+#include "record/stats_record.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/faulty_disk.h"
-#include "common/keyboard.h"
-#include "common/program.h"
 #include "tests/support/scripted_devices.h"
-#include "common/speaker.h"
-#include "record/stats_record.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx::faults {

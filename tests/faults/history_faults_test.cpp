@@ -1,9 +1,9 @@
 // A run of TALLYX stopped dead at each of its disk operations, and finished by the next run:
 // the history holds one entry for the stretch, never none and never two, and what it says
 // the run added is what the record gained, the lines the board wrote in between included.
-#include "record/history_file.h"
-#include "record/stats_file.h"
 #include "reporter/run.h"
+#include "store/history_file.h"
+#include "store/stats_file.h"
 #include "tests/faults/fault_injection.h"
 
 namespace tallyx::faults {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "record/journal.h"
 #include "reporter/run.h"
+#include "store/journal.h"
 #include "tests/faults/fault_injection.h"
 
 namespace tallyx::faults {

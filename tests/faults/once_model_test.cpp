@@ -17,8 +17,8 @@
 #include <sstream>
 
 #include "common/refusal.h"
-#include "record/journal.h"
 #include "reporter/run.h"
+#include "store/journal.h"
 #include "tests/faults/fault_injection.h"
 
 namespace tallyx::faults {

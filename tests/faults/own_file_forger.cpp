@@ -13,12 +13,12 @@
 #include <iostream>
 #include <string>
 
-#include "common/disk.h"
-#include "common/file.h"
-#include "record/journal.h"
-#include "record/log_bytes.h"
-#include "record/resume_file.h"
+#include "platform/disk.h"
+#include "platform/file.h"
 #include "record/stats_record.h"
+#include "store/journal.h"
+#include "store/log_bytes.h"
+#include "store/resume_file.h"
 
 using namespace tallyx;
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "record/journal.h"
 #include "reporter/run.h"
+#include "store/journal.h"
 #include "tests/faults/fault_injection.h"
 #ifdef __linux__
 #include "tests/support/power_cut.h"

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "record/journal.h"
-#include "record/log_bytes.h"
 #include "reporter/run.h"
+#include "store/journal.h"
+#include "store/log_bytes.h"
 #include "tests/faults/fault_injection.h"
 
 namespace tallyx::faults {

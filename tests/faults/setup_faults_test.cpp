@@ -1,7 +1,7 @@
-#include "record/history_file.h"
 #include "setup/devices.h"
-#include "tests/faults/fault_injection.h"
 #include "setup/run.h"
+#include "store/history_file.h"
+#include "tests/faults/fault_injection.h"
 
 namespace tallyx::faults {
 namespace {

@@ -13,10 +13,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "tests/support/faulty_disk.h"
-#include "common/replacement.h"
-#include "record/stats_file.h"
+#include "platform/replacement.h"
+#include "store/stats_file.h"
 #include "tests/support/disk_traits.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {

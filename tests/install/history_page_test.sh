@@ -63,7 +63,7 @@ cp "$SAMPLE_DIR/Tallyx.dat" stats/
 env PATH="$scratch/nognuplot" TALLYX_DIR="$scratch/stats" TALLYX_LOG="$scratch/board/ACTIVITY.LOG" \
   TALLYX_ANSI="$scratch/board/bull3.scr" TALLYX_ASCII="$scratch/board/bull3.txt" \
   TALLYX_HISTORY_HTML="$scratch/out/history.html" \
-  faketime -f "@2026-12-22 21:05:00 x50" sh "$SOURCE_DIR/contrib/tallyx-nightly" > out.txt 2> err.txt
+  faketime -f "@2026-12-22 21:05:00 x50" sh "$SOURCE_DIR/nightly/tallyx-nightly" > out.txt 2> err.txt
 check_eq "exit status of the event without gnuplot" 0 $?
 check_eq "what it says" \
   "tallyx-nightly: gnuplot is not installed; the pictures of $scratch/out/history.html not written" \

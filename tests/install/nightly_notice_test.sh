@@ -55,7 +55,7 @@ nightly_with_log() {  # nightly_with_log KIND
   TALLYX_DIR="$scratch/board/stats" TALLYX_LOG="$scratch/board/ACTIVITY.LOG" \
     TALLYX_ANSI="$scratch/board/bulletin/BULL3.SCR" TALLYX_ASCII="$scratch/board/bulletin/BULL3.TXT" \
     PATH="$bin:/usr/bin:/bin" SOCKET="$socket" HOST_DEV="$scratch/board/host-dev" \
-    NIGHTLY="$SOURCE_DIR/contrib/tallyx-nightly" "${namespace[@]}" sh -c '
+    NIGHTLY="$SOURCE_DIR/nightly/tallyx-nightly" "${namespace[@]}" sh -c '
       mount --rbind /dev "$HOST_DEV" && mount -t tmpfs tmpfs /dev && touch /dev/null &&
         mount --bind "$HOST_DEV/null" /dev/null || exit 99
       [ -z "$SOCKET" ] || ln -s "$SOCKET" /dev/log

@@ -20,7 +20,7 @@ nightly() {  # nightly: the event on board/, TALLYX_PROGRESS being board/TALLYX.
   TALLYX_DIR="$scratch/board/stats" TALLYX_LOG="$scratch/board/ACTIVITY.LOG" \
     TALLYX_ANSI="$scratch/board/bulletin/BULL3.SCR" TALLYX_ASCII="$scratch/board/bulletin/BULL3.TXT" \
     TALLYX_PROGRESS="$scratch/board/TALLYX.REQ" PATH="$bin:/usr/bin:/bin" \
-    "$SOURCE_DIR/contrib/tallyx-nightly" > board/out 2> board/err
+    "$SOURCE_DIR/nightly/tallyx-nightly" > board/out 2> board/err
 }
 
 # The request is there: what it holds, looked at every tenth of a second while the event

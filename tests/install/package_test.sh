@@ -44,7 +44,7 @@ done
 # The board's side of the handshake, for the drive DOSBox mounts: the shipped bytes (the
 # batch's CR LF, the program unstripped).
 for file in TLYX-EVT.BAT TLYXWAIT.COM TLYXWAIT.ASM; do
-  cmp -s "root/usr/share/tallyx/dosbox/$file" "$SOURCE_DIR/contrib/$file" || fail "the packed $file is not contrib/$file"
+  cmp -s "root/usr/share/tallyx/dosbox/$file" "$SOURCE_DIR/nightly/$file" || fail "the packed $file is not nightly/$file"
 done
 check_eq "the packed page is the built one" "$(cat "$BUILD_DIR/man/TALLYX.1")" "$(zcat root/usr/share/man/man1/TALLYX.1.gz)"
 # The long description: apt shows a line that begins with more than the one blank of the

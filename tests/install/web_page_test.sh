@@ -5,7 +5,7 @@
 source "$E2E_LIB"
 need faketime aha iconv chromium convert
 
-nightly="$SOURCE_DIR/contrib/tallyx-nightly"
+nightly="$SOURCE_DIR/nightly/tallyx-nightly"
 mkdir -p bin board stats web
 ln -s "$TALLYX" bin/TALLYX
 ln -s "$TLYX_RPT" bin/TLYX-RPT

@@ -11,7 +11,7 @@ cp "$SAMPLE_DIR/ACTIVITY.LOG" board/
 cp "$SAMPLE_DIR/Tallyx.dat" stats/
 env PATH="$scratch/bin:$PATH" TALLYX_DIR="$scratch/stats" TALLYX_LOG="$scratch/board/ACTIVITY.LOG" \
   TALLYX_ANSI="$scratch/board/BULL3.SCR" TALLYX_ASCII="$scratch/board/BULL3.TXT" TALLYX_PNG="$scratch/web/stats.png" \
-  faketime -f "@2026-12-22 21:05:00 x50" sh "$SOURCE_DIR/contrib/tallyx-nightly" > out.txt 2> err.txt
+  faketime -f "@2026-12-22 21:05:00 x50" sh "$SOURCE_DIR/nightly/tallyx-nightly" > out.txt 2> err.txt
 check_eq "exit status of the event with a picture" 0 $?
 check_eq "it is silent" "" "$(cat out.txt err.txt)"
 check_eq "only the picture in its directory" "stats.png" "$(ls web)"

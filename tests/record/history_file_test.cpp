@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "record/history_file.h"
-#include "record/own_files.h"
+#include "store/history_file.h"
+#include "store/own_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {

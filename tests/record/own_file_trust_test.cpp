@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "record/own_files.h"
+#include "store/own_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {

@@ -12,9 +12,9 @@
 #endif
 
 #include "common/refusal.h"
-#include "record/journal.h"
-#include "record/resume_file.h"
-#include "record/record_lock.h"
+#include "store/journal.h"
+#include "store/record_lock.h"
+#include "store/resume_file.h"
 #include "tests/support/disk_traits.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "record/record_layout.h"
-#include "record/stats_file.h"
+#include "store/stats_file.h"
 #include "tests/support/disk_traits.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/disk.h"
+#include "console/console.h"
+#include "platform/disk.h"
 #include "record/stats_record.h"
 #include "reporter/run.h"
 #include "tests/support/fake_clock.h"

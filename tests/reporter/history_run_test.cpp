@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/display.h"
-#include "record/history_file.h"
-#include "record/stats_file.h"
+#include "console/console.h"
+#include "console/display.h"
 #include "reporter/run.h"
+#include "store/history_file.h"
+#include "store/stats_file.h"
 #include "tests/reporter/random_log.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"

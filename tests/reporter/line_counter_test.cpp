@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/disk.h"
-#include "common/file.h"
+#include "platform/disk.h"
+#include "platform/file.h"
 #include "reporter/resume_marker.h"
 #include "tests/reporter/allocation_count.h"
 #include "tests/support/temp_dir.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/disk.h"
-#include "common/file.h"
+#include "platform/disk.h"
+#include "platform/file.h"
 #include "reporter/log_reader.h"
 #include "tests/support/temp_dir.h"
 

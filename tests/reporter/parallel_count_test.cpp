@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/disk.h"
-#include "common/file.h"
+#include "platform/disk.h"
+#include "platform/file.h"
 #include "reporter/line_counter.h"
 #include "reporter/log_reader.h"
 #include "reporter/resume_marker.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "common/file.h"
-#include "record/log_bytes.h"
+#include "platform/file.h"
+#include "store/log_bytes.h"
 #include "tests/support/disk_traits.h"
 #include "tests/support/temp_dir.h"
 

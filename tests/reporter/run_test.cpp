@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "common/program.h"
 #include "common/refusal.h"
+#include "common/refusal.h"
+#include "console/program.h"
+#include "platform/file.h"
+#include "record/stats_record.h"
+#include "store/record_lock.h"
+#include "store/stats_file.h"
 #include "tests/support/disk_traits.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/golden_screen.h"
-#include "common/file.h"
-#include "common/refusal.h"
-#include "record/record_lock.h"
-#include "record/stats_file.h"
-#include "record/stats_record.h"
 #include "tests/support/temp_dir.h"
 #ifndef _WIN32
-#include "common/terminal_view.h"
+#include "console/posix/display.h"
 #endif
 #include "tests/support/virtual_terminal.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/disk.h"
-#include "common/program.h"
-#include "common/screen.h"
+#include "console/console.h"
+#include "console/program.h"
+#include "console/screen.h"
+#include "platform/disk.h"
 #include "record/stats_record.h"
 #include "reporter/run.h"
 #include "tests/reporter/random_log.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/program.h"
+#include "console/program.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/banner.h"
-#include "common/program.h"
-#include "record/journal.h"
-#include "record/record_lock.h"
+#include "console/banner.h"
+#include "console/program.h"
+#include "store/journal.h"
+#include "store/record_lock.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
 

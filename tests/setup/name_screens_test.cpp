@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "common/program.h"
+#include "console/program.h"
 #include "tests/setup/session_rig.h"
 #include "tests/support/golden_screen.h"
 

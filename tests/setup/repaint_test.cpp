@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/program.h"
+#include "console/program.h"
 #include "tests/setup/session_rig.h"
 
 namespace tallyx::setup {

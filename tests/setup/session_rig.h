@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "common/program.h"
-#include "tests/support/faulty_disk.h"
-#include "tests/setup/setup_rig.h"
-#include "setup/run.h"
+#include "console/program.h"
 #include "record/stats_record.h"
+#include "setup/run.h"
+#include "tests/setup/setup_rig.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx::setup::testkit {

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "common/console.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/speaker.h"
 #include "setup/devices.h"
-#include "common/display.h"
 #include "tests/support/fake_clock.h"
-#include "common/keyboard.h"
-#include "common/screen.h"
 #include "tests/support/scripted_devices.h"
-#include "common/speaker.h"
 
 namespace tallyx::setup::testkit {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/clock.h"
+#include "platform/clock.h"
 
 namespace tallyx::testkit {
 

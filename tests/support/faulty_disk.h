@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/disk.h"
+#include "platform/disk.h"
 
 namespace tallyx::testkit {
 

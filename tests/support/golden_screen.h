@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "common/cp437.h"
-#include "common/screen.h"
+#include "console/screen.h"
 
 namespace tallyx::testkit {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/keyboard.h"
-#include "common/speaker.h"
+#include "console/keyboard.h"
+#include "console/speaker.h"
 
 namespace tallyx::testkit {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/cp437.h"
-#include "common/screen.h"
+#include "console/screen.h"
 
 namespace tallyx::testkit {
 

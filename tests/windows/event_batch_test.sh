@@ -24,7 +24,7 @@ event_batch() {
     s/^C:\r$/Z:\r/;
     s/^CD \\WILDCAT/"CD " . substr($ENV{BOARD}, 2) . "\\WILDCAT"/e;
     s/C:\\TALLYX\\/$ENV{PROGRAMS}\\/g;
-    s/C:\\WILDCAT\\/$ENV{BOARD}\\WILDCAT\\/g;' "$E2E_DIR/../../contrib/EVENT.BAT"
+    s/C:\\WILDCAT\\/$ENV{BOARD}\\WILDCAT\\/g;' "$E2E_DIR/../../nightly/EVENT.BAT"
 }
 
 for arch in "${windows_architectures[@]}"; do

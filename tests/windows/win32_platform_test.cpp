@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "common/screen.h"
-#include "common/win32/console_view.h"
-#include "common/win32/wide_text.h"
-#include "common/win32/win32_disk.h"
-#include "common/win32/win32_error.h"
+#include "console/screen.h"
+#include "console/win32/display.h"
+#include "platform/win32/disk.h"
+#include "platform/win32/error.h"
+#include "platform/win32/wide_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {

@@ -14,7 +14,7 @@ for zip in "$windows_build"/Tallyx-1.0-win32.zip "$windows_build"/Tallyx-1.0-win
   for file in EVENT.BAT TALLYX.XML TLYX-EVT.BAT TLYXWAIT.COM TLYXWAIT.ASM; do
     [ -f "unpacked/TALLYX/$file" ] || fail "$name lacks $file"
   done
-  cmp -s "unpacked/TALLYX/TLYXWAIT.COM" "$E2E_DIR/../../contrib/TLYXWAIT.COM" || fail "$name: TLYXWAIT.COM is not the shipped one"
+  cmp -s "unpacked/TALLYX/TLYXWAIT.COM" "$E2E_DIR/../../nightly/TLYXWAIT.COM" || fail "$name: TLYXWAIT.COM is not the shipped one"
   for file in EVENT.BAT TALLYX.XML TLYX-EVT.BAT TLYXWAIT.ASM; do
     [ "$(tr -cd '\n' < "unpacked/TALLYX/$file" | wc -c)" = "$(grep -c $'\r$' "unpacked/TALLYX/$file")" ] \
       || fail "$name: $file has a line without CR LF"
