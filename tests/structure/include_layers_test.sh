@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Each program's folder includes only its own headers, record/ and common/; record/ includes
-# no program; common/ includes neither a program nor record/.
+# The folders stand in layers, each including only its own headers and those below it:
+#   common/    the text helpers
+#   platform/  the machine: disk, clock, files, command line (posix/ and win32/ its two sides)
+#   console/   the screen, keyboard and speaker, the frame of a main (posix/ and win32/ too)
+#   record/    the record's fields and layout, above common/ alone
+#   store/     the programs' files beside the record, above record/ and platform/
+#   reporter/, creator/, setup/  the three programs, none including another
+# A platform's side never includes the other side.
 set -uo pipefail
 cd "${SOURCE_DIR:?}"
 
@@ -21,11 +27,19 @@ forbid() {
   done
 }
 
+programs="reporter creator setup"
 forbid reporter creator setup
 forbid creator reporter setup
 forbid setup reporter creator
-forbid record reporter creator setup
-forbid common reporter creator setup record
+forbid store console $programs
+forbid record platform console store $programs
+forbid console record store $programs
+forbid platform console record store $programs
+forbid common platform console record store $programs
+for room in platform console; do
+  forbid "$room/posix" platform/win32 console/win32
+  forbid "$room/win32" platform/posix console/posix
+done
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "every folder includes only what it may"
