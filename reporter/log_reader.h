@@ -227,6 +227,16 @@ class LogReader {
       fileOffset_ = next->end;
   }
 
+  // Whether the line in the buffer runs into one of the run's blocks with the board's bytes
+  // behind it: the rest of the line, which nextLine() reads on to.
+  bool goesOnBehindOwnBlock() const {
+    const OwnBlock* next = nextOwnBlock();
+    if (next == nullptr || next->begin != fileOffset_ || (stopAt_ && next->end >= *stopAt_))
+      return false;
+    char behind = 0;
+    return file_.readSomeAt(next->end, &behind, 1) == 1;
+  }
+
   // The rest, brought to the front of the buffer and topped up with what has been appended
   // since, has no carriage return and ends at the end of the file. A line longer than the
   // buffer is streamed all the same.
@@ -239,7 +249,7 @@ class LogReader {
       if (end_ == buffer_.size()) return false;
       const std::size_t before = end_;
       readMore();
-      if (end_ == before) return true;
+      if (end_ == before) return !goesOnBehindOwnBlock();
     }
   }
 

@@ -692,7 +692,11 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk,
                   undo.journalled ? kCountedAgain : "the next run counts this stretch again");
 }
 
-// The lines the board wrote in front of the marker while the run counted: all ended by it.
+// The lines the board wrote in front of the marker while the run counted: all ended by it,
+// since the marker begins a line. A line that has no end in front of it all the same is
+// held, not counted as it stands: the log was cut back under the reader (the line is in the
+// copy, where the copy's point has it counted whole), or the line's piece lies in front of a
+// block of ours that the board has written nothing behind yet.
 // A marker in front of the reader's place means the log was cut back meanwhile (logrotate's
 // copytruncate): everything in front of the marker was written after the cut.
 // Whether there was a line.
@@ -705,7 +709,7 @@ bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker,
     c.reader->passOver(std::move(ownBlocks));
   }
   c.reader->stopAt(marker.begin);
-  c.reader->holdUnendedLine(false);
+  c.reader->holdUnendedLine(true);
   return countEndedLines(c);
 }
 
