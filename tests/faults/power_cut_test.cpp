@@ -43,7 +43,7 @@ ExitStatus runOn(FaultyDisk& disk) {
 
 // Hours 1 to 5 counted by a run before, hours 6 to 8 written since: the run that the power
 // cut stops counts those three.
-void lastNightsRun() {
+[[maybe_unused]] void lastNightsRun() {  // where the power cut can be modelled
   writeFile("ACTIVITY.LOG", logons(1, 5));
   FaultyDisk disk;
   ASSERT_EQ(runOn(disk), ExitStatus::Done);
