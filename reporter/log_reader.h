@@ -21,11 +21,20 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/file.h"
 #include "reporter/line_ends.h"
 
 namespace tallyx::reporter {
+
+// Bytes of the log that the run wrote itself inside a line of the board's: a block that
+// landed right behind a piece of a line the board wrote between the run's look at the log's
+// end and its append. The line is the piece and what the board wrote behind the block.
+struct OwnBlock {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+};
 
 // What LogReader::read() hands the lines to, all without their line ends:
 // - wholeLines(lines): lines that lie whole in the reader's buffer, in order, each followed
@@ -62,6 +71,10 @@ class LogReader {
     position_ = end_ = 0;
     skipLineFeed_ = afterCarriageReturn;
   }
+  // The blocks, in the order they lie in the log, are read past as if they were not there.
+  // The buffer never holds bytes from both sides of one: a piece in front of a block is
+  // handed over on its own (held as unended where the reader holds such a line).
+  void passOver(std::vector<OwnBlock> blocks) { ownBlocks_ = std::move(blocks); }
   // Readers on other threads share the file: each read of it is made holding `reads`, since
   // a disk need not take two at once on one descriptor.
   void shareFile(std::mutex& reads) { sharedReads_ = &reads; }
@@ -185,16 +198,43 @@ class LogReader {
   }
 
   void readMore() {
+    if (end_ == 0) passOwnBlock();
     std::size_t room = buffer_.size() - end_;
     if (stopAt_)
       room = static_cast<std::size_t>(
           std::min<std::uint64_t>(room, *stopAt_ - std::min(*stopAt_, fileOffset_)));
+    if (const OwnBlock* next = nextOwnBlock())
+      room = static_cast<std::size_t>(std::min<std::uint64_t>(room, next->begin - fileOffset_));
     if (room == 0) return;
     std::unique_lock<std::mutex> held;
     if (sharedReads_ != nullptr) held = std::unique_lock<std::mutex>(*sharedReads_);
     const std::size_t n = file_.readSomeAt(fileOffset_, buffer_.data() + end_, room);
     end_ += n;
     fileOffset_ += n;
+  }
+
+  // The first block at or behind the reader's place in the file.
+  const OwnBlock* nextOwnBlock() const {
+    for (const OwnBlock& block : ownBlocks_) {
+      if (block.begin >= fileOffset_) return &block;
+    }
+    return nullptr;
+  }
+  // With nothing in the buffer, a block right at the reader's place is gone past.
+  void passOwnBlock() {
+    const OwnBlock* next = nextOwnBlock();
+    if (next != nullptr && next->begin == fileOffset_ && (!stopAt_ || next->end <= *stopAt_))
+      fileOffset_ = next->end;
+  }
+
+  // Whether the line in the buffer runs into one of the run's blocks with the board's bytes
+  // behind it: the rest of the line, which nextLine() reads on to.
+  bool goesOnBehindOwnBlock() const {
+    const OwnBlock* next = nextOwnBlock();
+    if (next == nullptr || next->begin != fileOffset_ || (stopAt_ && next->end >= *stopAt_))
+      return false;
+    char behind = 0;
+    return file_.readSomeAt(next->end, &behind, 1) == 1;
   }
 
   // The rest, brought to the front of the buffer and topped up with what has been appended
@@ -209,7 +249,7 @@ class LogReader {
       if (end_ == buffer_.size()) return false;
       const std::size_t before = end_;
       readMore();
-      if (end_ == before) return true;
+      if (end_ == before) return !goesOnBehindOwnBlock();
     }
   }
 
@@ -223,6 +263,7 @@ class LogReader {
   bool holdUnended_ = false;
   std::optional<std::uint64_t> stopAt_;
   std::mutex* sharedReads_ = nullptr;
+  std::vector<OwnBlock> ownBlocks_;
 };
 
 }  // namespace tallyx::reporter

@@ -6,7 +6,12 @@
 // checked: the board may write in between), counts what the board wrote in front of it, and
 // saves the record once. So the run ends within (lines in front of its marker) x the line's
 // pause plus a fixed number of disk operations, however fast the board writes and however
-// slow the disk is. The journal (store/journal.h) covers the moment between marker and save.
+// slow the disk is. The journal (record/journal.h) covers the moment between marker and save.
+// A board may write a piece of a line between the run's look at the log's end and an append
+// of ours (the first separator, a try of the marker): the block lands inside the board's
+// line and stays there. The run knows such a block by the look, waits for the rest of the
+// line behind it as it waits for a line's end, and counts the piece and the rest as one line
+// in front of its marker, reading past its own bytes (reporter/log_reader.h OwnBlock).
 //
 // The states of a run, what is on the disk in each, what a stop there leaves and how the
 // next run finishes it:
@@ -277,19 +282,52 @@ void countTheStretch(Counting& c, ByteRange range) {
 // append does not cut its line in two. A run without pauses waits all the same: a board may
 // write a line's text and its line end apart, and a catch-up run beside it must leave the
 // log with the same lines as a paced one. A log at rest that ends inside a line costs it a
-// second, once.
-void waitForLineEnd(ActivityLog& log, Console& console) {
-  for (int pause = 0; pause < kPausesForALineEnd && !log.beginsLine(log.size()); ++pause) {
+// second, once. Whether the last line had ended at the last look.
+bool waitForLineEnd(ActivityLog& log, Console& console) {
+  for (int pause = 0;; ++pause) {
+    if (log.beginsLine(log.size())) return true;
+    if (pause == kPausesForALineEnd) return false;
     console.pause(kLinePause);
     showClock(console.screen, console.clock.timeText());
   }
 }
 
+// Where the run's first separator landed, and, where the board wrote a piece of a line
+// between the look at the log's end and the append, the separator's bytes inside that line,
+// with where the line begins.
+struct FirstSeparator {
+  std::uint64_t at = 0;
+  std::optional<OwnBlock> inBoardsLine;
+  std::uint64_t boardsLineStart = 0;
+};
+
+// Lets the board write the rest of a line that a block of ours broke, up to the same bound as
+// a line's end: until something stands behind the block.
+void waitForTheRest(ActivityLog& log, Console& console, const OwnBlock& block) {
+  for (int pause = 0; pause < kPausesForALineEnd && log.size() == block.end; ++pause) {
+    console.pause(kLinePause);
+    showClock(console.screen, console.clock.timeText());
+  }
+}
+
+std::optional<std::uint64_t> lineStartAt(ActivityLog& log, std::uint64_t offset);
+
 // The first separator goes right behind the log's last character, a line end or not: a log
-// at rest without a line end gets it glued to its last line, as always. Where it landed.
-std::uint64_t appendFirstSeparator(ActivityLog& log, Console& console) {
-  waitForLineEnd(log, console);
-  return log.append(separatorLine() + "\r\n");
+// at rest without a line end gets it glued to its last line, as always. A log whose last line
+// had ended when the run looked, and that holds a piece of a line in front of the separator
+// now, got that piece from the board in between: the line is the board's, broken by the
+// separator, and is counted as the piece and what the board writes behind the separator.
+FirstSeparator appendFirstSeparator(ActivityLog& log, Console& console) {
+  const bool lineEnded = waitForLineEnd(log, console);
+  const std::string separator = separatorLine() + "\r\n";
+  FirstSeparator first;
+  first.at = log.append(separator);
+  if (!lineEnded || log.beginsLine(first.at)) return first;
+  if (const std::optional<std::uint64_t> start = lineStartAt(log, first.at)) {
+    first.inBoardsLine = OwnBlock{first.at, first.at + separator.size()};
+    first.boardsLineStart = *start;
+  }
+  return first;
 }
 
 // A stopped run of another log holds up this directory's record until that log is counted;
@@ -551,7 +589,7 @@ FirstPass countingFirstPass(File& file, std::uint64_t end, Console& console, std
 // Where this run starts, and the lines before that. The pass goes up to the end the log has
 // when it begins: a board that writes on does not keep it going (its lines are counted all
 // the same).
-FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator,
+FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator, std::uint64_t countLimit,
                     const std::optional<Journal>& journal, bool fromTheStart,
                     const std::vector<LogResumePoint>& points, Console& console,
                     const Pacing& pacing, const LineClassifier& classifier, const Notice& notice) {
@@ -560,7 +598,8 @@ FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator,
                               LiveCount(console), notice))
     return {*start, std::nullopt};
   if (!pacing.pauses())
-    return countingFirstPass(log.file(), end, console, pacing.threads(), classifier);
+    return countingFirstPass(log.file(), std::min(end, countLimit), console, pacing.threads(),
+                             classifier);
   return {findResumePoint(log.file(), {}, true, LiveCount(console), end), std::nullopt};
 }
 
@@ -619,10 +658,13 @@ struct Undo {
 // the look and the append has the marker glued behind its text, which is then the board's
 // line: the log is marked again, at most kMarkerTries times, the last with a line end in
 // front whatever the look said.
-MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk) {
+MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk,
+                    std::vector<OwnBlock>& ownBlocks) {
   for (int attempt = 1; attempt <= kMarkerTries; ++attempt) {
-    waitForLineEnd(log, c.console);
-    const bool lineEnded = attempt < kMarkerTries && log.beginsLine(log.size());
+    // A line of the board's that a block of ours broke is ended in front of the marker, so
+    // that this run counts it whole.
+    if (!ownBlocks.empty()) waitForTheRest(log, c.console, ownBlocks.back());
+    const bool lineEnded = waitForLineEnd(log, c.console) && attempt < kMarkerTries;
     const std::string lineEnd = lineEnded ? "" : "\r\n";
     const std::string marker =
         finishMarkerLine(c.console.clock.dateText(), c.console.clock.timeText());
@@ -645,23 +687,34 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk) {
       }
       return {markerAt, markerAt + marker.size() + 1};
     }
+    // Whole, and behind a piece that the board wrote after the look: the try stays in the
+    // log inside the board's line, whose rest follows it, and is read past when that line is
+    // counted.
+    if (landing.whole && lineEnded) ownBlocks.push_back({landing.begin, landing.end});
   }
   throw FileError(FileError(log.path(), FileOperation::Write,
                             "the board's writes kept the finish marker from a line of its own"),
                   undo.journalled ? kCountedAgain : "the next run counts this stretch again");
 }
 
-// The lines the board wrote in front of the marker while the run counted: all ended by it.
+// The lines the board wrote in front of the marker while the run counted: all ended by it,
+// since the marker begins a line. A line that has no end in front of it all the same is
+// held, not counted as it stands: the log was cut back under the reader (the line is in the
+// copy, where the copy's point has it counted whole), or the line's piece lies in front of a
+// block of ours that the board has written nothing behind yet.
 // A marker in front of the reader's place means the log was cut back meanwhile (logrotate's
 // copytruncate): everything in front of the marker was written after the cut.
 // Whether there was a line.
-bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker) {
+bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker,
+                    std::vector<OwnBlock> ownBlocks) {
   if (marker.begin < c.reader->offset()) {
     c.reader = std::make_unique<LogReader>(log.file());
     c.lineNumbersKnown = false;
+  } else {
+    c.reader->passOver(std::move(ownBlocks));
   }
   c.reader->stopAt(marker.begin);
-  c.reader->holdUnendedLine(false);
+  c.reader->holdUnendedLine(true);
   return countEndedLines(c);
 }
 
@@ -781,11 +834,18 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
               Pacing& pacing, const Notice& notice) {
   Screen& screen = console.screen;
   const std::string& logPath = log.path();
-  const std::uint64_t firstSeparator = appendFirstSeparator(log, console);
+  const FirstSeparator separated = appendFirstSeparator(log, console);
+  const std::uint64_t firstSeparator = separated.at;
+  // The board's line the separator broke is counted with the lines in front of the marker,
+  // by the one reader that reads past the run's own blocks.
+  std::vector<OwnBlock> ownBlocks;
+  if (separated.inBoardsLine) ownBlocks.push_back(*separated.inBoardsLine);
+  std::uint64_t stretchLimit =
+      separated.inBoardsLine ? separated.boardsLineStart : ~std::uint64_t{0};
 
   const LineClassifier classifier;
-  const FirstPass first = firstPass(log, firstSeparator, journal, fromTheStart, points, console,
-                                    pacing, classifier, notice);
+  const FirstPass first = firstPass(log, firstSeparator, stretchLimit, journal, fromTheStart,
+                                    points, console, pacing, classifier, notice);
   const ResumePoint& resume = first.resume;
   showCheckedLines(screen, resume.totalLines);
   screen.setColour(kLightGreen, kBlack);
@@ -813,9 +873,11 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
     counting.reader = std::make_unique<LogReader>(log.file());
     counting.lineNumbersKnown = false;
     stretchStart = {};
+    ownBlocks.clear();
+    stretchLimit = countingEnd;
   }
   StretchEnd end = bytesInFront(log.file(), countingEnd);
-  countTheStretch(counting, {stretchStart.offset, countingEnd});
+  countTheStretch(counting, {stretchStart.offset, std::min(countingEnd, stretchLimit)});
   noteStretchEnd(counting, end, true);
   // A log cut back (copytruncate) after the stopped run's journal was found to cover it: the
   // stretch is in the copy now, where the next run finishes it; nothing is saved or marked.
@@ -841,8 +903,8 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   Undo undo{stats, recordBefore, journalled, journal.has_value(), mayPutBack};
   // Without a journal the reader went on meanwhile; the later end holds where it still can.
   if (!journalled) noteStretchEnd(counting, end, false);
-  const MarkerPlace marker = markLog(counting, log, undo, disk);
-  const bool inFront = countInFrontOf(counting, log, marker);
+  const MarkerPlace marker = markLog(counting, log, undo, disk, ownBlocks);
+  const bool inFront = countInFrontOf(counting, log, marker, ownBlocks);
   // A log cut back behind the marker (copytruncate) leaves the marker to the copy, with the
   // lines in front of it that the reader no longer found: the copy's point says where this
   // run's count ended, and the marker there is read past. (A board writing over the marker at

@@ -169,6 +169,47 @@ TEST(Interleaving, EveryLogOnOnceWhateverTheBoardWritesWhenever) {
   EXPECT_GT(tried, 400);
 }
 
+// A board that writes a line in two pieces, the first before one disk operation of the run
+// and the rest before a later one, may have a block of the run's (its first separator, its
+// finish marker) land between them: the line is counted once all the same, whole, at its own
+// hour, whether the rest comes before the run counts that stretch or only after the run.
+TEST(Interleaving, ALineWrittenInTwoPiecesIsCountedOnceAtItsHour) {
+  std::vector<std::string> operations;
+  {
+    TempDir dir;
+    writeFile("ACTIVITY.LOG", logBefore(Move::WholeLine));
+    FaultyDisk disk;
+    runBeside(disk);
+    operations = disk.history();
+  }
+  for (const int gap : {1, 2, 5}) {
+    for (std::size_t n = 1; n <= operations.size(); ++n) {
+      SCOPED_TRACE("the first piece before operation " + std::to_string(n) + " (" +
+                   operations[n - 1] + "), the rest " + std::to_string(gap) + " later");
+      TempDir dir;
+      writeFile("ACTIVITY.LOG", logBefore(Move::WholeLine));
+      FaultyDisk disk;
+      bool ended = false;
+      disk.beforeOperation(static_cast<int>(n), [&] {
+        append(kFirstHalf);
+        disk.beforeOperation(disk.operations() + 1 + gap, [&] {
+          append(kSecondHalf);
+          ended = true;
+        });
+      });
+      ASSERT_EQ(runBeside(disk).status, ExitStatus::Done);
+      if (!ended) append(kSecondHalf);  // the board ends its line after the run
+      FaultyDisk cleanDisk;
+      ASSERT_EQ(runBeside(cleanDisk).status, ExitStatus::Done);
+      const StatsRecord r = recordNow();
+      for (int hour = 1; hour <= kLogonsBefore; ++hour)
+        EXPECT_EQ(r.CallsByHour[static_cast<std::size_t>(hour)], 1) << "hour " << hour;
+      EXPECT_EQ(r.CallsByHour[kBoardHour], 1) << "the board's line";
+      EXPECT_EQ(r.TotalLogons, kLogonsBefore + 1);
+    }
+  }
+}
+
 // A board faster than the run, writing a line before every other disk operation from any
 // operation of the run on, does not keep the run going: the run ends while the board still
 // writes, saves the record once (with a journal), or after at most three looks and once more

@@ -5,9 +5,13 @@
 // once, at its own hour. Each schedule comes from its seed; a failure prints the seed and the
 // schedule, and TALLYX_SCHEDULE_SEED=N runs that one alone (TALLYX_SCHEDULES=N runs N).
 //
-// The model's board appends whole lines through the log's name. A board that writes at its
-// own place in the log, or a line in pieces that a marker may fall between, is held to weaker
-// rules by the interleaving and held-log tests.
+// The model's board appends through the log's name, whole lines, or, during a run that is not
+// stopped, a line in two pieces a few disk operations apart, between which a separator or a
+// marker of the run's may land. (It ends a line it began before it writes another, and before
+// the log is rotated: a rotation between the pieces would break the line whatever the run
+// did.) A board that writes at its own place in the log is held to weaker rules by the
+// interleaving and held-log tests.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +32,7 @@ using testkit::Stopped;
 
 constexpr const char* kLog = "ACTIVITY.LOG";
 
-enum class Step { BoardLine, RenameAway, CopyAndCut, Run };
+enum class Step { BoardLine, LinePiece, LineRest, RenameAway, CopyAndCut, Run };
 
 struct Event {
   Step step;
@@ -47,17 +51,21 @@ struct Schedule {
 class World {
  public:
   void act(const Event& event) {
+    if (event.step != Step::LineRest) endLine();
     switch (event.step) {
-      case Step::BoardLine: {
-        char line[96];
-        std::snprintf(line, sizeof line,
-                      "%02d:30 CALLER %d (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n",
-                      event.hour, written_);
-        std::ofstream(kLog, std::ios::binary | std::ios::app) << line;
-        ++hours_[static_cast<std::size_t>(event.hour)];
-        ++written_;
+      case Step::BoardLine:
+        write(lineAt(event.hour));
+        break;
+      case Step::LinePiece: {
+        // Cut between the hour and the rest, as a board's two writes of one line may be.
+        const std::string line = lineAt(event.hour);
+        write(line.substr(0, 4));
+        rest_ = line.substr(4);
         break;
       }
+      case Step::LineRest:
+        endLine();
+        break;
       case Step::RenameAway:
         if (std::filesystem::exists(kLog)) std::filesystem::rename(kLog, nextRotatedName());
         break;
@@ -71,11 +79,30 @@ class World {
         break;
     }
   }
+  // The line the board began, ended: before anything else it does, and at the latest when the
+  // run is over.
+  void endLine() {
+    if (rest_.empty()) return;
+    write(rest_);
+    rest_.clear();
+  }
   const std::array<int, 24>& hours() const { return hours_; }
   int written() const { return written_; }
   const std::vector<std::string>& rotated() const { return rotated_; }
 
  private:
+  std::string lineAt(int hour) {
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "%02d:30 CALLER %d (AKRON, OH) LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n", hour,
+                  written_);
+    ++hours_[static_cast<std::size_t>(hour)];
+    ++written_;
+    return line;
+  }
+  static void write(const std::string& bytes) {
+    std::ofstream(kLog, std::ios::binary | std::ios::app) << bytes;
+  }
   std::string nextRotatedName() {
     rotated_.push_back(std::string(kLog) + "." + std::to_string(rotated_.size()));
     return rotated_.back();
@@ -84,6 +111,7 @@ class World {
   std::array<int, 24> hours_{};
   int written_ = 0;
   std::vector<std::string> rotated_;  // at most 10: LOG.0 to LOG.9
+  std::string rest_;                  // of the line the board is writing in pieces
 };
 
 std::string describe(const Event& event) {
@@ -91,6 +119,12 @@ std::string describe(const Event& event) {
   switch (event.step) {
     case Step::BoardLine:
       out << "line@" << event.hour;
+      break;
+    case Step::LinePiece:
+      out << "piece@" << event.hour;
+      break;
+    case Step::LineRest:
+      out << "rest";
       break;
     case Step::RenameAway:
       out << "rename";
@@ -148,9 +182,20 @@ Schedule scheduleOf(std::uint32_t seed) {
     for (Event& e : during) e = event(true);
     std::sort(during.begin(), during.end(),
               [](const Event& a, const Event& b) { return a.operation < b.operation; });
+    const int stop = pick(0, 2) == 0 ? pick(1, 220) : 0;
+    if (stop == 0 && pick(0, 1) == 0) {
+      // A line in two pieces, the rest within the moments the run waits for a line's end.
+      const Event piece{Step::LinePiece, pick(0, 23), pick(1, 220)};
+      const Event rest{Step::LineRest, 0, piece.operation + pick(1, 6)};
+      const auto at = [&](int operation) {
+        return std::find_if(during.begin(), during.end(),
+                            [&](const Event& e) { return e.operation > operation; });
+      };
+      during.insert(at(piece.operation), piece);
+      during.insert(at(rest.operation), rest);
+    }
     schedule.between.push_back(before);
     schedule.runs.push_back(during);
-    const int stop = pick(0, 2) == 0 ? pick(1, 220) : 0;
     schedule.stops.push_back(stop != 0 && pick(0, 1) == 0 ? -stop : stop);
   }
   return schedule;
@@ -224,6 +269,7 @@ std::string played(const Schedule& schedule) {
     const ExitStatus status = runOn(kLog, disk);
     // Whatever the run did not reach still happens, as the board does not wait for it.
     while (next < during.size()) world.act(during[next++]);
+    world.endLine();
     if (tracing()) traceFiles("after run " + std::to_string(r), disk);
     // A run may be refused (a log cut back while it finished a stopped run), never fail.
     if (schedule.stops[r] == 0 && status != ExitStatus::Done && status != ExitStatus::Refused)
