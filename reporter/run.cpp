@@ -6,7 +6,7 @@
 // checked: the board may write in between), counts what the board wrote in front of it, and
 // saves the record once. So the run ends within (lines in front of its marker) x the line's
 // pause plus a fixed number of disk operations, however fast the board writes and however
-// slow the disk is. The journal (record/journal.h) covers the moment between marker and save.
+// slow the disk is. The journal (store/journal.h) covers the moment between marker and save.
 // A board may write a piece of a line between the run's look at the log's end and an append
 // of ours (the first separator, a try of the marker): the block lands inside the board's
 // line and stays there. The run knows such a block by the look, waits for the rest of the
