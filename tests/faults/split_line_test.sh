@@ -28,15 +28,16 @@ run_in_write() {
 }
 block_between_pieces() { grep -aq "20:3[+=]" ACTIVITY.LOG; }
 
-# The run's writes to the log come first among its writes: the separator is the first, the
-# journal's the second, the marker the third.
-for case in "1 the first separator" "3 the finish marker"; do
+# Of the run's writes to the log (strace -P: only those through the log's descriptor, not the
+# journal's, nor those a sanitizer's runtime makes of its own), the separator is the first
+# and the marker the second.
+for case in "1 the first separator" "2 the finish marker"; do
   write=${case%% *}
   block=${case#* }
   rm -f ACTIVITY.LOG Tallyx.*
   stamped_record Tallyx.dat
   { logon 1; logon 2; logon 3; } > ACTIVITY.LOG
-  timeout 60 strace -f -o /dev/null -e trace=write \
+  timeout 60 strace -f -o /dev/null -P ACTIVITY.LOG -e trace=write \
     -e inject=write:delay_enter=3000000:when="$write" \
     "$TALLYX" --no-pause ACTIVITY.LOG > /dev/null 2> errors.out &
   traced=$!
