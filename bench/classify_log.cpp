@@ -17,13 +17,12 @@
 #include "platform/disk.h"
 #include "platform/file.h"
 #include "record/stats_record.h"
-#include "reporter/line_classifier.h"
-#include "reporter/line_counter.h"
-#include "reporter/log_reader.h"
-#include "reporter/parallel_count.h"
+#include "counting/line_classifier.h"
+#include "counting/line_counter.h"
+#include "counting/log_reader.h"
+#include "counting/parallel_count.h"
 
 using namespace tallyx;
-using namespace tallyx::reporter;
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
-#include "reporter/line_classifier.h"
-#include "reporter/line_counter.h"
-#include "reporter/log_reader.h"
+#include "counting/line_classifier.h"
+#include "counting/line_counter.h"
+#include "counting/log_reader.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 const std::vector<std::string> kLines = {
@@ -93,6 +93,6 @@ void ReadAndCountALogFile(benchmark::State& state) {
 BENCHMARK(ReadAndCountALogFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace tallyx::reporter
+}  // namespace tallyx
 
 BENCHMARK_MAIN();

@@ -10,13 +10,12 @@
 
 #include "common/cp437.h"
 #include "platform/file.h"
-#include "reporter/line_classifier.h"
-#include "reporter/line_counter.h"
-#include "reporter/log_reader.h"
+#include "counting/line_classifier.h"
+#include "counting/line_counter.h"
+#include "counting/log_reader.h"
 #include "tests/support/faulty_disk.h"
 
 using namespace tallyx;
-using namespace tallyx::reporter;
 
 namespace {
 

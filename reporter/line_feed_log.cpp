@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "reporter/resume_marker.h"
+#include "counting/resume_marker.h"
 
 namespace tallyx::reporter {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "platform/file.h"
-#include "reporter/log_reader.h"
-#include "reporter/resume_marker.h"
+#include "counting/log_reader.h"
+#include "counting/resume_marker.h"
 
 namespace tallyx::reporter {
 namespace {

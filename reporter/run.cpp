@@ -11,7 +11,7 @@
 // of ours (the first separator, a try of the marker): the block lands inside the board's
 // line and stays there. The run knows such a block by the look, waits for the rest of the
 // line behind it as it waits for a line's end, and counts the piece and the rest as one line
-// in front of its marker, reading past its own bytes (reporter/log_reader.h OwnBlock).
+// in front of its marker, reading past its own bytes (counting/log_reader.h OwnBlock).
 //
 // The states of a run, what is on the disk in each, what a stop there leaves and how the
 // next run finishes it:
@@ -83,13 +83,13 @@
 #include "platform/dos_names.h"
 #include "platform/file.h"
 #include "reporter/activity_log.h"
-#include "reporter/line_classifier.h"
-#include "reporter/line_counter.h"
+#include "counting/line_classifier.h"
+#include "counting/line_counter.h"
 #include "reporter/line_feed_log.h"
-#include "reporter/log_reader.h"
-#include "reporter/notices.h"
-#include "reporter/parallel_count.h"
-#include "reporter/resume_marker.h"
+#include "counting/log_reader.h"
+#include "counting/notices.h"
+#include "counting/parallel_count.h"
+#include "counting/resume_marker.h"
 #include "reporter/rotated_logs.h"
 #include "reporter/run_history.h"
 #include "reporter/screens.h"
@@ -249,7 +249,7 @@ void take(Counting& c, const StretchCount& count) {
   c.end.draw(c.console, c.linesRead, c.resume, c.record);
 }
 
-// The stretch counted on several threads (reporter/parallel_count.h), from where the reader
+// The stretch counted on several threads (counting/parallel_count.h), from where the reader
 // stands up to `range.end`; the screen shows how many lines all threads have counted.
 void countOnThreads(Counting& c, ByteRange range) {
   const LogStretch stretch{c.reader->offset(), range.end, c.reader->afterCarriageReturn(),

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "reporter/resume_marker.h"
+#include "counting/resume_marker.h"
 #include "store/history_file.h"
 #include "store/log_bytes.h"
 

@@ -7,7 +7,7 @@
 
 #include "console/screen.h"
 #include "record/stats_record.h"
-#include "reporter/line_classifier.h"
+#include "counting/line_classifier.h"
 
 namespace tallyx::reporter {
 

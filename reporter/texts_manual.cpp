@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "reporter/classification_tables.h"
+#include "counting/classification_tables.h"
 
 namespace tallyx::reporter {
 namespace {

@@ -12,7 +12,7 @@
 #include "reporter/run.h"
 #include "store/history_file.h"
 #include "store/stats_file.h"
-#include "tests/reporter/random_log.h"
+#include "tests/support/random_log.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 

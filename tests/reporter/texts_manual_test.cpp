@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "reporter/line_classifier.h"
+#include "counting/line_classifier.h"
 
 namespace tallyx::reporter {
 namespace {

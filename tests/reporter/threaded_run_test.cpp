@@ -18,7 +18,7 @@
 #include "platform/disk.h"
 #include "record/stats_record.h"
 #include "reporter/run.h"
-#include "tests/reporter/random_log.h"
+#include "tests/support/random_log.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 

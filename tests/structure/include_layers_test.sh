@@ -5,6 +5,7 @@
 #   console/   the screen, keyboard and speaker, the frame of a main (posix/ and win32/ too)
 #   record/    the record's fields and layout, above common/ alone
 #   store/     the programs' files beside the record, above record/ and platform/
+#   counting/  the engine TALLYX counts a log with, above record/ and platform/
 #   reporter/, creator/, setup/  the three programs, none including another
 # A platform's side never includes the other side.
 set -uo pipefail
@@ -31,11 +32,12 @@ programs="reporter creator setup"
 forbid reporter creator setup
 forbid creator reporter setup
 forbid setup reporter creator
-forbid store console $programs
-forbid record platform console store $programs
-forbid console record store $programs
-forbid platform console record store $programs
-forbid common platform console record store $programs
+forbid store console counting $programs
+forbid counting console store $programs
+forbid record platform console store counting $programs
+forbid console record store counting $programs
+forbid platform console record store counting $programs
+forbid common platform console record store counting $programs
 for room in platform console; do
   forbid "$room/posix" platform/win32 console/win32
   forbid "$room/win32" platform/posix console/posix

@@ -1,6 +1,6 @@
 // What a run says besides its screen: the speeds no row of the speed table counts.
 
-#include "reporter/notices.h"
+#include "counting/notices.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "reporter/line_classifier.h"
+#include "counting/line_classifier.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 TEST(SpeedScan, FindsEveryRunOfDigitsBeforeBaudOrBpsWholeOrInPieces) {
@@ -108,4 +108,4 @@ TEST(Notices, AMadeLogIsNamedAsGiven) {
 }
 
 }  // namespace
-}  // namespace tallyx::reporter
+}  // namespace tallyx

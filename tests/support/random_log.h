@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tallyx::reporter::test_logs {
+namespace tallyx::test_logs {
 
 // Lines whose counting depends on what came before them (the transfers by other protocols
 // are set from the totals), or that are read past (a finish marker), or long enough to run
@@ -72,4 +72,4 @@ inline std::string edgeLog(std::mt19937& random, std::size_t chunks, std::size_t
   return edgeLog(random, cuts, chunks * chunkBytes);
 }
 
-}  // namespace tallyx::reporter::test_logs
+}  // namespace tallyx::test_logs

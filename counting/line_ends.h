@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 inline constexpr std::size_t kLineEndBlock = 64;
 
@@ -62,4 +62,4 @@ inline std::uint64_t carriageReturnBits(const char* bytes, std::size_t size) {
   return bits;
 }
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "reporter/classification_tables.h"
+#include "counting/classification_tables.h"
 #include "record/stats_record.h"
-#include "reporter/text_matcher.h"
+#include "counting/text_matcher.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 // Which counter group a line can have changed, and so which one the screen shows again.
 enum class LineKind { Logon, Event };
@@ -137,4 +137,4 @@ class LineClassifier {
   TextMatcher matcher_;
 };
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -1,6 +1,6 @@
 // The line ends of a block, in both forms, and the reader that cuts its buffer by them.
 
-#include "reporter/line_ends.h"
+#include "counting/line_ends.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
-#include "reporter/log_reader.h"
+#include "counting/log_reader.h"
 #include "tests/support/temp_dir.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 // Bit n for each byte n that is a carriage return, one byte at a time.
@@ -120,4 +120,4 @@ TEST(LineEnds, TheReaderCutsLinesAtEveryPlaceOfABlockAsAByteLoopDoes) {
 }
 
 }  // namespace
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -1,4 +1,4 @@
-#include "reporter/line_classifier.h"
+#include "counting/line_classifier.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "tests/support/case_names.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 struct LineCase {
@@ -227,4 +227,4 @@ TEST(Classification, CaseIsFoldedForCp437LettersToo) {
 }
 
 }  // namespace
-}  // namespace tallyx::reporter
+}  // namespace tallyx

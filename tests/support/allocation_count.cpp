@@ -1,4 +1,4 @@
-#include "tests/reporter/allocation_count.h"
+#include "tests/support/allocation_count.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -38,17 +38,17 @@ void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 bool allocationsCounted() { return true; }
 std::size_t allocationsSoFar() { return allocations.load(std::memory_order_relaxed); }
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx
 #else
-namespace tallyx::reporter {
+namespace tallyx {
 
 bool allocationsCounted() { return false; }
 std::size_t allocationsSoFar() { return 0; }
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx
 #endif

@@ -1,12 +1,12 @@
-#include "reporter/resume_marker.h"
+#include "counting/resume_marker.h"
 
 #include <array>
 
 #include "common/text.h"
 #include "platform/file.h"
-#include "reporter/log_reader.h"
+#include "counting/log_reader.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 std::string separatorLine() { return std::string(73, '='); }
 
@@ -102,4 +102,4 @@ ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
   return point;
 }
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

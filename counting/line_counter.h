@@ -15,13 +15,13 @@
 #include <string_view>
 
 #include "record/stats_record.h"
-#include "reporter/classification_cache.h"
-#include "reporter/line_classifier.h"
-#include "reporter/log_reader.h"
-#include "reporter/notices.h"
-#include "reporter/text_matcher.h"
+#include "counting/classification_cache.h"
+#include "counting/line_classifier.h"
+#include "counting/log_reader.h"
+#include "counting/notices.h"
+#include "counting/text_matcher.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 class LineCounter {
  public:
@@ -92,4 +92,4 @@ class LineCounter {
   std::array<TextMatcher::Found, LogReader::kBatchLines> found_{};
 };
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -1,4 +1,4 @@
-#include "reporter/parallel_count.h"
+#include "counting/parallel_count.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,15 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
-#include "reporter/line_counter.h"
-#include "reporter/log_reader.h"
-#include "reporter/resume_marker.h"
-#include "tests/reporter/allocation_count.h"
-#include "tests/reporter/random_log.h"
+#include "counting/line_counter.h"
+#include "counting/log_reader.h"
+#include "counting/resume_marker.h"
+#include "tests/support/allocation_count.h"
+#include "tests/support/random_log.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/temp_dir.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 using testkit::FaultyDisk;
@@ -393,4 +393,4 @@ TEST(ParallelCount, AFailedReadIsTheCountsFailure) {
 }
 
 }  // namespace
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -1,4 +1,4 @@
-#include "reporter/text_matcher.h"
+#include "counting/text_matcher.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "common/cp437.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 // The trie of the texts, before it becomes a complete automaton.
@@ -199,4 +199,4 @@ void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t
   }
 }
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -1,8 +1,8 @@
-#include "reporter/line_counter.h"
+#include "counting/line_counter.h"
 
-#include "reporter/resume_marker.h"
+#include "counting/resume_marker.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 LineCounter::LineCounter(const LineClassifier& classifier, std::size_t keptLength)
     : classifier_(classifier), scan_(classifier.newScan()), keptLength_(keptLength) {
@@ -51,4 +51,4 @@ void LineCounter::forgetStreamedLine() {
   streamedStart_.clear();
 }
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -1,4 +1,4 @@
-#include "reporter/classification_cache.h"
+#include "counting/classification_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 TextMatcher::Found textsOf(const LineClassifier& classifier, const std::string& line) {
@@ -84,4 +84,4 @@ TEST(ClassificationCache, CountsAsTheClassifierDoesLineByLine) {
 }
 
 }  // namespace
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 // "ACTIVTY.LOG did not exist: made it; nothing counted", with the name as given.
 std::string madeLogNotice(std::string_view path);
@@ -63,4 +63,4 @@ class UnmatchedSpeeds {
   bool more_ = false;  // speeds beyond those kept
 };
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "reporter/line_ends.h"
+#include "counting/line_ends.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 // Bytes of the log that the run wrote itself inside a line of the board's: a block that
 // landed right behind a piece of a line the board wrote between the run's look at the log's
@@ -266,4 +266,4 @@ class LogReader {
   std::vector<OwnBlock> ownBlocks_;
 };
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

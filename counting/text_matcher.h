@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 // A set of texts by their ids, 0 to 255.
 class TextSet {
@@ -136,4 +136,4 @@ class TextMatcher {
   std::vector<TextSet> outputSets_;
 };
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -7,11 +7,11 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
-#include "reporter/log_reader.h"
-#include "reporter/resume_marker.h"
+#include "counting/log_reader.h"
+#include "counting/resume_marker.h"
 #include "tests/support/temp_dir.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 using testkit::TempDir;
@@ -205,4 +205,4 @@ TEST(ResumeMarker, AppendedLinesAreExact) {
 }
 
 }  // namespace
-}  // namespace tallyx::reporter
+}  // namespace tallyx

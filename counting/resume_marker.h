@@ -11,7 +11,7 @@
 #include "platform/disk.h"
 #include "platform/file.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 inline constexpr std::string_view kMarkerPrefix = "+++++ Tallyx";
 
@@ -64,4 +64,4 @@ ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
 ResumePoint findResumePoint(Disk& disk, const std::string& logPath,
                             const std::function<void(std::int64_t)>& onLine);
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -1,13 +1,13 @@
-#include "reporter/notices.h"
+#include "counting/notices.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "reporter/classification_tables.h"
+#include "counting/classification_tables.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 constexpr std::size_t kLongestSpeed = 9;  // digits; a longer run is no speed
@@ -117,4 +117,4 @@ std::optional<std::string> UnmatchedSpeeds::notice() const {
          "): counted nowhere, not even in Total Calls";
 }
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

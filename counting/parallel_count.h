@@ -19,10 +19,10 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "record/stats_record.h"
-#include "reporter/line_classifier.h"
-#include "reporter/notices.h"
+#include "counting/line_classifier.h"
+#include "counting/notices.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 // What counting a stretch of lines does to a record, whatever the record held before it.
 struct RecordDelta {
@@ -94,4 +94,4 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
                           const std::function<void()>& meanwhile = {},
                           std::uint64_t minChunkBytes = kMinChunkBytes);
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -1,4 +1,4 @@
-#include "reporter/parallel_count.h"
+#include "counting/parallel_count.h"
 
 #include <algorithm>
 #include <array>
@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "record/record_layout.h"
-#include "reporter/line_counter.h"
-#include "reporter/log_reader.h"
-#include "reporter/resume_marker.h"
+#include "counting/line_counter.h"
+#include "counting/log_reader.h"
+#include "counting/resume_marker.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 template <class Field>
@@ -329,4 +329,4 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
   return total;
 }
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -1,4 +1,4 @@
-#include "reporter/line_counter.h"
+#include "counting/line_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
-#include "reporter/resume_marker.h"
-#include "tests/reporter/allocation_count.h"
+#include "counting/resume_marker.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/temp_dir.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 using testkit::TempDir;
@@ -103,4 +103,4 @@ TEST(LineCounter, AllocatesNothingWhileItCounts) {
 }
 
 }  // namespace
-}  // namespace tallyx::reporter
+}  // namespace tallyx

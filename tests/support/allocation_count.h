@@ -5,11 +5,11 @@
 
 #include <cstddef>
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 // Whether this build counts them (not under ThreadSanitizer, whose operator new stays).
 bool allocationsCounted();
 // Every operator new of every thread since the program started.
 std::size_t allocationsSoFar();
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -9,7 +9,7 @@
 
 #include "record/stats_record.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 using CounterField = Counter StatsRecord::*;
 
@@ -135,4 +135,4 @@ inline constexpr std::array<std::string_view, kHookCount> kHookTexts = {
     "* MENU HOOK (SYSOP1.BAT)", "* MENU HOOK (SYSOP2.BAT)",
 };
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

@@ -1,4 +1,4 @@
-#include "reporter/line_classifier.h"
+#include "counting/line_classifier.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tallyx::reporter {
+namespace tallyx {
 namespace {
 
 // Gives each distinct text one id; tables that share a text ("ZMODEM") share its id.
@@ -405,4 +405,4 @@ void LineClassifier::walkHooks(const TextMatcher::Found& found, Steps& steps) co
   });
 }
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx

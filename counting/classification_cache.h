@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "record/stats_record.h"
-#include "reporter/line_classifier.h"
-#include "reporter/text_matcher.h"
+#include "counting/line_classifier.h"
+#include "counting/text_matcher.h"
 
-namespace tallyx::reporter {
+namespace tallyx {
 
 class ClassificationCache {
  public:
@@ -54,4 +54,4 @@ class ClassificationCache {
   std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
 };
 
-}  // namespace tallyx::reporter
+}  // namespace tallyx
