@@ -2,19 +2,16 @@
 // One run of the reporter over an activity log: find where the last run stopped, count
 // every line behind it into Tallyx.dat, and mark the log so the next run resumes behind it.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/program.h"
 #include "platform/disk.h"
+#include "reporter/notice.h"
 #include "reporter/pacing.h"
 
 namespace tallyx::reporter {
-
-// A line the run has to say besides its screen (on standard error, once the screen is done).
-using Notice = std::function<void(const std::string&)>;
 
 // `logPath` is the command tail; an empty one shows the help screen. Returns the exit
 // status; a failed file operation ends the run with a FileError. What the sysop should know

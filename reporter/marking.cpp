@@ -1,0 +1,158 @@
+#include "reporter/marking.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "counting/resume_marker.h"
+#include "platform/file.h"
+#include "reporter/screens.h"
+#include "store/journal.h"
+
+namespace tallyx::reporter {
+namespace {
+
+// A board writes the pieces of one line within moments of each other; a line still unended
+// after this many pauses of a line is counted as it stands.
+constexpr int kPausesForALineEnd = 10;
+// How often a run tries to put its marker on a line of its own beside a board that keeps
+// writing pieces of lines into the moment of the append.
+constexpr int kMarkerTries = 3;
+
+// Lets a board half-way through writing a line end it first, up to a bound, so that an
+// append does not cut its line in two. A run without pauses waits all the same: a board may
+// write a line's text and its line end apart, and a catch-up run beside it must leave the
+// log with the same lines as a paced one. A log at rest that ends inside a line costs it a
+// second, once. Whether the last line had ended at the last look.
+bool waitForLineEnd(ActivityLog& log, Console& console) {
+  for (int pause = 0;; ++pause) {
+    if (log.beginsLine(log.size())) return true;
+    if (pause == kPausesForALineEnd) return false;
+    console.pause(kLinePause);
+    showClock(console.screen, console.clock.timeText());
+  }
+}
+
+// Lets the board write the rest of a line that a block of ours broke, up to the same bound as
+// a line's end: until something stands behind the block.
+void waitForTheRest(ActivityLog& log, Console& console, const OwnBlock& block) {
+  for (int pause = 0; pause < kPausesForALineEnd && log.size() == block.end; ++pause) {
+    console.pause(kLinePause);
+    showClock(console.screen, console.clock.timeText());
+  }
+}
+
+// What a failed append of the marker leaves, said beside the failure. With a journal the
+// record is not saved yet: cut back, nothing is left to put right (unless a stopped run's
+// marker lies in the log); else the journal stays and the next run counts the stretch again
+// from the record before this run. Without one, the
+// record saved before the marker is put back where the log could be cut back.
+[[noreturn]] void undoMarker(const FileError& error, bool cutBack, Undo& undo, Disk& disk) {
+  if (undo.journalled) {
+    if (cutBack && !undo.markerInLog && !undo.finishesAStoppedRun) {
+      try {
+        removeJournal(disk);
+      } catch (const FileError& second) {
+        throw FileError(
+            error, "cut back; Tallyx.jnl not removed (" + std::string(second.what()) +
+                       "): the next run counts this stretch again from the record before this run");
+      }
+      throw FileError(error, "cut back; Tallyx.dat left as it was before this run");
+    }
+    throw FileError(error, kCountedAgain);
+  }
+  if (cutBack && undo.mayPutBack && !undo.markerInLog) {
+    try {
+      undo.stats.write(decode(undo.recordBefore));
+    } catch (const FileError& second) {
+      throw FileError(error, "cut back; Tallyx.dat not put back (" + std::string(second.what()) +
+                                 "); the next run counts this stretch again");
+    }
+    throw FileError(error, "cut back; Tallyx.dat put back as it was before this run");
+  }
+  throw FileError(error, cutBack ? "cut back; the next run counts this stretch again"
+                                 : "the next run counts this stretch again");
+}
+
+}  // namespace
+
+FirstSeparator appendFirstSeparator(ActivityLog& log, Console& console) {
+  const bool lineEnded = waitForLineEnd(log, console);
+  const std::string separator = separatorLine() + "\r\n";
+  FirstSeparator first;
+  first.at = log.append(separator);
+  if (!lineEnded || log.beginsLine(first.at)) return first;
+  if (const std::optional<std::uint64_t> start = log.lineStartAt(first.at)) {
+    first.inBoardsLine = OwnBlock{first.at, first.at + separator.size()};
+    first.boardsLineStart = *start;
+  }
+  return first;
+}
+
+void cutHalfWrittenMarker(ActivityLog& log) {
+  const std::uint64_t size = log.size();
+  char tail[64];
+  const std::uint64_t from = size > sizeof tail ? size - sizeof tail : 0;
+  const std::size_t n = log.file().readAt(from, tail, static_cast<std::size_t>(size - from));
+  const std::string_view bytes(tail, n);
+  const std::size_t lineEnd = bytes.find_last_of("\r\n");
+  const std::string_view last =
+      lineEnd == std::string_view::npos ? bytes : bytes.substr(lineEnd + 1);
+  if (last.size() == n && from > 0) return;  // a longer line than any marker
+  if (last.size() >= kMarkerPrefix.size() && isFinishMarkerStart(last))
+    log.file().truncate(size - last.size());
+}
+
+MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk,
+                    std::vector<OwnBlock>& ownBlocks) {
+  for (int attempt = 1; attempt <= kMarkerTries; ++attempt) {
+    // A line of the board's that a block of ours broke is ended in front of the marker, so
+    // that this run counts it whole.
+    if (!ownBlocks.empty()) waitForTheRest(log, c.console, ownBlocks.back());
+    const bool lineEnded = waitForLineEnd(log, c.console) && attempt < kMarkerTries;
+    const std::string lineEnd = lineEnded ? "" : "\r\n";
+    const std::string marker =
+        finishMarkerLine(c.console.clock.dateText(), c.console.clock.timeText());
+    bool cutBack = false;
+    Landing landing;
+    try {
+      landing = log.appendBlock(lineEnd + marker + "\r\n" + separatorLine() + "\r\n", cutBack);
+    } catch (const FileError& error) {
+      undoMarker(error, cutBack, undo, disk);
+    }
+    undo.markerInLog = true;
+    const std::uint64_t markerAt = landing.begin + lineEnd.size();
+    if (landing.whole && log.beginsLine(markerAt)) {
+      try {
+        log.file().sync();
+      } catch (const FileError& error) {
+        throw FileError(error, undo.journalled
+                                   ? kCountedAgain
+                                   : "Tallyx.dat may miss the lines in front of the marker");
+      }
+      return {markerAt, markerAt + marker.size() + 1};
+    }
+    // Whole, and behind a piece that the board wrote after the look: the try stays in the
+    // log inside the board's line, whose rest follows it, and is read past when that line is
+    // counted.
+    if (landing.whole && lineEnded) ownBlocks.push_back({landing.begin, landing.end});
+  }
+  throw FileError(FileError(log.path(), FileOperation::Write,
+                            "the board's writes kept the finish marker from a line of its own"),
+                  undo.journalled ? kCountedAgain : "the next run counts this stretch again");
+}
+
+bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker,
+                    std::vector<OwnBlock> ownBlocks) {
+  if (marker.begin < c.reader->offset()) {
+    c.reader = std::make_unique<LogReader>(log.file());
+    c.lineNumbersKnown = false;
+  } else {
+    c.reader->passOver(std::move(ownBlocks));
+  }
+  c.reader->stopAt(marker.begin);
+  c.reader->holdUnendedLine(true);
+  return countEndedLines(c);
+}
+
+}  // namespace tallyx::reporter
