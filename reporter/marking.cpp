@@ -6,8 +6,8 @@
 
 #include "counting/resume_marker.h"
 #include "platform/file.h"
+#include "reporter/commit.h"
 #include "reporter/screens.h"
-#include "store/journal.h"
 
 namespace tallyx::reporter {
 namespace {
@@ -42,38 +42,6 @@ void waitForTheRest(ActivityLog& log, Console& console, const OwnBlock& block) {
   }
 }
 
-// What a failed append of the marker leaves, said beside the failure. With a journal the
-// record is not saved yet: cut back, nothing is left to put right (unless a stopped run's
-// marker lies in the log); else the journal stays and the next run counts the stretch again
-// from the record before this run. Without one, the
-// record saved before the marker is put back where the log could be cut back.
-[[noreturn]] void undoMarker(const FileError& error, bool cutBack, Undo& undo, Disk& disk) {
-  if (undo.journalled) {
-    if (cutBack && !undo.markerInLog && !undo.finishesAStoppedRun) {
-      try {
-        removeJournal(disk);
-      } catch (const FileError& second) {
-        throw FileError(
-            error, "cut back; Tallyx.jnl not removed (" + std::string(second.what()) +
-                       "): the next run counts this stretch again from the record before this run");
-      }
-      throw FileError(error, "cut back; Tallyx.dat left as it was before this run");
-    }
-    throw FileError(error, kCountedAgain);
-  }
-  if (cutBack && undo.mayPutBack && !undo.markerInLog) {
-    try {
-      undo.stats.write(decode(undo.recordBefore));
-    } catch (const FileError& second) {
-      throw FileError(error, "cut back; Tallyx.dat not put back (" + std::string(second.what()) +
-                                 "); the next run counts this stretch again");
-    }
-    throw FileError(error, "cut back; Tallyx.dat put back as it was before this run");
-  }
-  throw FileError(error, cutBack ? "cut back; the next run counts this stretch again"
-                                 : "the next run counts this stretch again");
-}
-
 }  // namespace
 
 FirstSeparator appendFirstSeparator(ActivityLog& log, Console& console) {
@@ -103,7 +71,7 @@ void cutHalfWrittenMarker(ActivityLog& log) {
     log.file().truncate(size - last.size());
 }
 
-MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk,
+MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,
                     std::vector<OwnBlock>& ownBlocks) {
   for (int attempt = 1; attempt <= kMarkerTries; ++attempt) {
     // A line of the board's that a block of ours broke is ended in front of the marker, so
@@ -118,17 +86,15 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk,
     try {
       landing = log.appendBlock(lineEnd + marker + "\r\n" + separatorLine() + "\r\n", cutBack);
     } catch (const FileError& error) {
-      undoMarker(error, cutBack, undo, disk);
+      commit.markerFailed(error, cutBack);
     }
-    undo.markerInLog = true;
+    commit.markerLanded();
     const std::uint64_t markerAt = landing.begin + lineEnd.size();
     if (landing.whole && log.beginsLine(markerAt)) {
       try {
         log.file().sync();
       } catch (const FileError& error) {
-        throw FileError(error, undo.journalled
-                                   ? kCountedAgain
-                                   : "Tallyx.dat may miss the lines in front of the marker");
+        commit.fail(error, MarkerLeft::Unflushed);
       }
       return {markerAt, markerAt + marker.size() + 1};
     }
@@ -137,9 +103,8 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk,
     // counted.
     if (landing.whole && lineEnded) ownBlocks.push_back({landing.begin, landing.end});
   }
-  throw FileError(FileError(log.path(), FileOperation::Write,
-                            "the board's writes kept the finish marker from a line of its own"),
-                  undo.journalled ? kCountedAgain : "the next run counts this stretch again");
+  commit.fail(FileError(log.path(), FileOperation::Write,
+                        "the board's writes kept the finish marker from a line of its own"));
 }
 
 bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker,

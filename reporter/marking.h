@@ -9,17 +9,13 @@
 
 #include "console/console.h"
 #include "counting/log_reader.h"
-#include "platform/disk.h"
 #include "record/stats_record.h"
 #include "reporter/activity_log.h"
 #include "reporter/stretch_count.h"
-#include "store/stats_file.h"
 
 namespace tallyx::reporter {
 
-// What a failure leaves once the journal is in place.
-inline constexpr const char* kCountedAgain =
-    "the next run counts this stretch again from the record before this run";
+class Commit;
 
 // Where the run's first separator landed, and, where the board wrote a piece of a line
 // between the look at the log's end and the append, the separator's bytes inside that line,
@@ -47,24 +43,12 @@ struct MarkerPlace {
   std::uint64_t end = 0;
 };
 
-struct Undo {
-  StatsFile& stats;
-  const RecordBytes& recordBefore;
-  bool journalled;  // the record is saved only behind the marker
-  // Whether this run finishes a stopped one: that run's marker may lie in the log, and only
-  // the journal keeps its stretch counted; the record before the run may not be written back
-  // either where the file was shorter than a record.
-  bool finishesAStoppedRun;
-  bool mayPutBack;
-  bool markerInLog = false;  // a try of this run's marker lies in the log
-};
-
 // Appends the finish marker and a separator as a line of their own behind what the board
 // has written, and flushes them. A board that wrote a piece of a line in the moment between
 // the look and the append has the marker glued behind its text, which is then the board's
 // line: the log is marked again, at most a few times, the last with a line end in front
-// whatever the look said.
-MarkerPlace markLog(Counting& c, ActivityLog& log, Undo& undo, Disk& disk,
+// whatever the look said. A failure is said through `commit` with what it leaves.
+MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,
                     std::vector<OwnBlock>& ownBlocks);
 
 // The lines the board wrote in front of the marker while the run counted: all ended by it,

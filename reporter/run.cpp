@@ -13,8 +13,9 @@
 // line behind it as it waits for a line's end, and counts the piece and the rest as one line
 // in front of its marker, reading past its own bytes (counting/log_reader.h OwnBlock).
 //
-// The states of a run, what is on the disk in each, what a stop there leaves and how the
-// next run finishes it:
+// The states of a run (`CommitState`, reporter/commit.h, which names the step that enters
+// each and holds the one table of what a failure in each leaves), what is on the disk in
+// each, what a stop there leaves and how the next run finishes it:
 //   Checked     the directories trusted (a run as root), the log opened and locked; the
 //               bytes behind its resume point's marker (or its last marker) looked at from
 //               the end, and a log whose lines end in line feeds alone refused before the
@@ -63,12 +64,10 @@
 // counted; the marker, the record and the history's entry must be before the journal's
 // removal can be, or a stop would leave the stretch counted twice (a marker lost), not at all
 // (a record lost) or without its entry. In a directory that takes no new file there is no
-// journal: the record is saved after the stretch and after each of at most two more looks at
-// what the board wrote meanwhile, then the log is marked, and what lay in front of the marker
-// counted and saved. A stop between a save and the marker there counts the stretch again, as
-// it always did.
-
-#include "reporter/run.h"
+// journal (the commit in place, `CommitPath::InPlace`): the record is saved after the
+// stretch and after each of at most two more looks at what the board wrote meanwhile, then
+// the log is marked, and what lay in front of the marker counted and saved. A stop between a
+// save and the marker there counts the stretch again, as it always did.
 
 #include "reporter/run.h"
 
@@ -81,6 +80,7 @@
 #include "platform/directory_trust.h"
 #include "platform/file.h"
 #include "reporter/activity_log.h"
+#include "reporter/commit.h"
 #include "reporter/count_start.h"
 #include "reporter/line_feed_log.h"
 #include "reporter/marking.h"
@@ -99,8 +99,6 @@ namespace tallyx::reporter {
 namespace {
 
 constexpr double kFirstPassPause = 1.0;
-// How often a run without a journal looks at what the board wrote before it marks the log.
-constexpr int kLooksWithoutJournal = 3;
 
 void stampFirstRun(StatsRecord& record, Clock& clock) {
   if (record.TotalLogons < 1 && isUnsetDate(text(record.SetupDate))) {
@@ -109,147 +107,146 @@ void stampFirstRun(StatsRecord& record, Clock& clock) {
   }
 }
 
-// Where no journal can be written: the record saved after the stretch and after each of at
-// most two more looks at what the board wrote meanwhile.
-void saveWhileTheBoardWrites(Counting& c, ActivityLog& log, StatsFile& stats) {
-  stats.write(c.record);
-  for (int look = 1; look < kLooksWithoutJournal; ++look) {
-    c.reader->stopAt(log.size());
-    if (!countEndedLines(c)) return;
-    stats.write(c.record);
-  }
+// One log's count as it goes, from the first separator to the lines in front of the marker.
+struct LogCount {
+  FirstSeparator separated;
+  // The board's line the separator broke is counted with the lines in front of the marker,
+  // by the one reader that reads past the run's own blocks.
+  std::vector<OwnBlock> ownBlocks;
+  std::uint64_t stretchLimit = ~std::uint64_t{0};
+  FirstPass first;
+  bool mayPutBack = false;  // the record before the run was whole, and may be written back
+  RecordBytes recordBefore{};
+  StatsRecord record{};
+  std::optional<Counting> counting;
+  LogPlace stretchStart;
+  std::uint64_t countingEnd = 0;  // the log's end when the stretch's count began
+  StretchEnd end;
+};
+
+// Checked to Separated: the first separator appended, behind the board's line it broke.
+void separate(LogCount& count, ActivityLog& log, Console& console) {
+  count.separated = appendFirstSeparator(log, console);
+  if (!count.separated.inBoardsLine) return;
+  count.ownBlocks.push_back(*count.separated.inBoardsLine);
+  count.stretchLimit = count.separated.boardsLineStart;
 }
 
-// A failure of a step in the Journalled and later states: the journal finishes the run.
-template <class Step>
-void finishingStep(std::string_view consequence, Step step) {
-  try {
-    step();
-  } catch (const FileError& error) {
-    throw FileError(error, std::string(consequence));
-  }
+// The first pass, shown, and the count set up behind the start it found, from the record as
+// it was before this run (the stopped run's, where this run finishes one).
+void startCounting(LogCount& count, ActivityLog& log, const std::optional<Journal>& journal,
+                   bool fromTheStart, const std::vector<LogResumePoint>& points, StatsFile& stats,
+                   Console& console, Pacing& pacing, const LineClassifier& classifier,
+                   const Notice& notice) {
+  count.first = firstPass(log, count.separated.at, count.stretchLimit, journal, fromTheStart,
+                          points, console, pacing, classifier, notice);
+  const ResumePoint& resume = count.first.resume;
+  showCheckedLines(console.screen, resume.totalLines);
+  console.screen.setColour(kLightGreen, kBlack);
+  pacing.pause(console, kFirstPassPause);
+  count.mayPutBack = !journal && stats.size() >= kRecordSize;
+  count.recordBefore = journal ? journal->recordBefore : encode(stats.read());
+  count.record = decode(count.recordBefore);
+  drawProgressScreen(console.screen, console.clock.timeText());
+  stampFirstRun(count.record, console.clock);
+  Counting& counting = count.counting.emplace(
+      Counting{std::make_unique<LogReader>(log.file(), resume.resume.offset), resume,
+               resume.resume.line, count.record, console, pacing, classifier});
+  counting.counter.noteUnmatchedSpeeds(counting.unmatched);
+  if (count.first.countedAhead) take(counting, *count.first.countedAhead);
+  count.stretchStart = resume.resume;
 }
 
-// One log counted into the record: the first separator, the first pass, the count of the
-// stretch, the journal, the marker, the lines in front of it, the save, the journal's removal
-// and the log's resume point, through the states at the top of this file. `journal` is the
+// The stretch: up to the end the log has now.
+void countStretch(LogCount& count, ActivityLog& log) {
+  Counting& counting = *count.counting;
+  const std::uint64_t countingEnd = count.countingEnd = log.size();
+  if (countingEnd < counting.reader->offset()) {
+    // Cut back since the first pass (copytruncate): what lay behind the start is in the copy,
+    // and the log begun anew is counted whole, as the journal says should the run stop.
+    counting.reader = std::make_unique<LogReader>(log.file());
+    counting.lineNumbersKnown = false;
+    count.stretchStart = {};
+    count.ownBlocks.clear();
+    count.stretchLimit = countingEnd;
+  }
+  count.end = bytesInFront(log.file(), countingEnd);
+  countTheStretch(counting, {count.stretchStart.offset, std::min(countingEnd, count.stretchLimit)});
+  noteStretchEnd(counting, count.end, true);
+}
+
+// The journal that covers the stretch: where it starts, the log by its bytes, the board's
+// bytes in front of the first separator, and the record before.
+Journal coveringJournal(ActivityLog& log, const LogCount& count) {
+  const std::uint64_t boardsEnd = std::min(count.separated.at, count.countingEnd);
+  return {log.path(),
+          count.end.head,
+          count.end.before,
+          headOf(log.file(), boardsEnd),
+          tailBefore(log.file(), boardsEnd),
+          count.stretchStart.offset,
+          count.stretchStart.line,
+          count.recordBefore};
+}
+
+// A log cut back behind the marker (copytruncate) leaves the marker to the copy, with the
+// lines in front of it that the reader no longer found: the copy's point says where this
+// run's count ended, and the marker there is read past. (A board writing over the marker at
+// its own place leaves the log as long as it was: that is no cut.)
+void noteCutBehindMarker(LogCount& count, ActivityLog& log, const MarkerPlace& marker) {
+  Counting& counting = *count.counting;
+  if (!counting.lineNumbersKnown || log.size() >= marker.end) return;
+  counting.lineNumbersKnown = false;
+  noteStretchEnd(counting, count.end, true);
+}
+
+// One log counted into the record, through the states of reporter/commit.h. `journal` is the
 // stopped run this one finishes in this log, if any; `fromTheStart` counts the whole log,
 // reading past its markers: the log that took the place of a stopped run's log, finished
 // elsewhere just now, whose only marker can be that run's (landed behind a cut).
 void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool fromTheStart,
               std::vector<LogResumePoint> points, StatsFile& stats, Console& console, Disk& disk,
               Pacing& pacing, const Notice& notice) {
-  Screen& screen = console.screen;
-  const std::string& logPath = log.path();
-  const FirstSeparator separated = appendFirstSeparator(log, console);
-  const std::uint64_t firstSeparator = separated.at;
-  // The board's line the separator broke is counted with the lines in front of the marker,
-  // by the one reader that reads past the run's own blocks.
-  std::vector<OwnBlock> ownBlocks;
-  if (separated.inBoardsLine) ownBlocks.push_back(*separated.inBoardsLine);
-  std::uint64_t stretchLimit =
-      separated.inBoardsLine ? separated.boardsLineStart : ~std::uint64_t{0};
-
+  LogCount count;
+  separate(count, log, console);
   const LineClassifier classifier;
-  const FirstPass first = firstPass(log, firstSeparator, stretchLimit, journal, fromTheStart,
-                                    points, console, pacing, classifier, notice);
-  const ResumePoint& resume = first.resume;
-  showCheckedLines(screen, resume.totalLines);
-  screen.setColour(kLightGreen, kBlack);
-  pacing.pause(console, kFirstPassPause);
-
-  const bool mayPutBack = !journal && stats.size() >= kRecordSize;
-  const RecordBytes recordBefore = journal ? journal->recordBefore : encode(stats.read());
-  StatsRecord record = decode(recordBefore);
-  drawProgressScreen(screen, console.clock.timeText());
-  stampFirstRun(record, console.clock);
-  Counting counting{std::make_unique<LogReader>(log.file(), resume.resume.offset),
-                    resume,
-                    resume.resume.line,
-                    record,
-                    console,
-                    pacing,
-                    classifier};
-  counting.counter.noteUnmatchedSpeeds(counting.unmatched);
-  if (first.countedAhead) take(counting, *first.countedAhead);
-  const std::uint64_t countingEnd = log.size();
-  LogPlace stretchStart = resume.resume;
-  if (countingEnd < counting.reader->offset()) {
-    // Cut back since the first pass (copytruncate): what lay behind the start is in the copy,
-    // and the log begun anew is counted whole, as the journal says should the run stop.
-    counting.reader = std::make_unique<LogReader>(log.file());
-    counting.lineNumbersKnown = false;
-    stretchStart = {};
-    ownBlocks.clear();
-    stretchLimit = countingEnd;
-  }
-  StretchEnd end = bytesInFront(log.file(), countingEnd);
-  countTheStretch(counting, {stretchStart.offset, std::min(countingEnd, stretchLimit)});
-  noteStretchEnd(counting, end, true);
+  startCounting(count, log, journal, fromTheStart, points, stats, console, pacing, classifier,
+                notice);
+  countStretch(count, log);
   // A log cut back (copytruncate) after the stopped run's journal was found to cover it: the
   // stretch is in the copy now, where the next run finishes it; nothing is saved or marked.
-  if (journal && !coversLog(log.file(), *journal)) throw Refusal(cutWhileFinishingRefusal(logPath));
+  if (journal && !coversLog(log.file(), *journal))
+    throw Refusal(cutWhileFinishingRefusal(log.path()));
 
-  const Journal covering{logPath,
-                         end.head,
-                         end.before,
-                         headOf(log.file(), std::min(firstSeparator, countingEnd)),
-                         tailBefore(log.file(), std::min(firstSeparator, countingEnd)),
-                         stretchStart.offset,
-                         stretchStart.line,
-                         recordBefore};
-  bool journalled = false;
-  try {
-    journalled = writeJournal(disk, covering);
-  } catch (const FileError& error) {
-    throw FileError(error, "nothing saved; the next run counts this stretch");
-  }
-  if (!journalled)
-    finishingStep("the next run counts this stretch again",
-                  [&] { saveWhileTheBoardWrites(counting, log, stats); });
-  Undo undo{stats, recordBefore, journalled, journal.has_value(), mayPutBack};
-  // Without a journal the reader went on meanwhile; the later end holds where it still can.
-  if (!journalled) noteStretchEnd(counting, end, false);
-  const MarkerPlace marker = markLog(counting, log, undo, disk, ownBlocks);
-  const bool inFront = countInFrontOf(counting, log, marker, ownBlocks);
-  // A log cut back behind the marker (copytruncate) leaves the marker to the copy, with the
-  // lines in front of it that the reader no longer found: the copy's point says where this
-  // run's count ended, and the marker there is read past. (A board writing over the marker at
-  // its own place leaves the log as long as it was: that is no cut.)
-  if (counting.lineNumbersKnown && log.size() < marker.end) {
-    counting.lineNumbersKnown = false;
-    noteStretchEnd(counting, end, true);
-  }
-  finishingStep(journalled ? kCountedAgain : "Tallyx.dat misses the lines in front of the marker",
-                [&] {
-                  // Without a journal the record is saved already, up to the marker's lines.
-                  if (journalled || inFront) stats.write(record);
-                  stats.close();
-                });
-  // The history's entry: part of the commit, in front of the journal's removal.
-  finishingStep(kCountedAgain, [&] {
-    keepInHistory(disk, log,
-                  {covering, journalled, journal.has_value(), marker.begin, marker.end, record,
-                   counting.linesRead - resume.resume.line},
-                  notice);
+  Counting& counting = *count.counting;
+  const Journal covering = coveringJournal(log, count);
+  Commit commit({disk, stats, count.recordBefore, covering, journal.has_value(), count.mayPutBack});
+  commit.cover(counting, log, count.end);
+  const MarkerPlace marker = markLog(counting, log, commit, count.ownBlocks);
+  commit.marked();
+  const bool inFront = countInFrontOf(counting, log, marker, count.ownBlocks);
+  noteCutBehindMarker(count, log, marker);
+  commit.save(count.record, inFront);
+  commit.keepInHistory([&] {
+    keepInHistory(
+        disk, log,
+        {covering, commit.path() == CommitPath::Journal, journal.has_value(), marker.begin,
+         marker.end, count.record, counting.linesRead - count.first.resume.resume.line},
+        notice);
   });
   // The point of a copy cut off under the run is the only record that its stretch is counted:
   // it is on the disk before the journal goes, so that a stop in between finishes the run
   // in the copy again, and never leaves the copy to be counted from its last marker.
   const bool cutUnderTheRun = !counting.lineNumbersKnown;
-  const auto commitPoint = [&] {
-    commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker, end);
+  const auto resumePoint = [&] {
+    commitResumePoint(disk, log, counting, std::move(points), count.separated.at, marker,
+                      count.end);
   };
-  if (cutUnderTheRun) finishingStep(kCountedAgain, commitPoint);
-  finishingStep(kCountedAgain, [&] {
-    if (journalled || journal) removeJournal(disk);
-  });
-  if (!cutUnderTheRun)
-    finishingStep(
-        "counted, saved and marked; the next run looks for the marker from the log's start",
-        commitPoint);
+  if (cutUnderTheRun) commit.leaveResumePoint(resumePoint);
+  commit.removeJournal();
+  if (!cutUnderTheRun) commit.leaveResumePoint(resumePoint);
   log.file().close();
-  if (log.made()) notice(madeLogNotice(logPath));
+  if (log.made()) notice(madeLogNotice(log.path()));
   if (const auto speeds = counting.unmatched.notice()) notice(*speeds);
 }
 

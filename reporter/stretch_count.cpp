@@ -30,12 +30,16 @@ double completion(std::int64_t linesRead, const ResumePoint& resume) {
          static_cast<double>(resume.linesToProcess());
 }
 
-void UndrawnEnd::draw(Console& console, std::int64_t linesRead, const ResumePoint& resume,
-                      const StatsRecord& record) const {
+void StretchSummary::draw(Console& console, std::int64_t linesRead, const ResumePoint& resume,
+                          const StatsRecord& record) const {
   showClock(console.screen, console.clock.timeText());
   showLineProgress(console.screen, linesRead, completion(linesRead, resume), lastLine);
   if (logonSeen) showCounters(console.screen, LineKind::Logon, record);
   if (eventSeen) showCounters(console.screen, LineKind::Event, record);
+}
+
+StretchSummary summaryOf(const StretchCount& count) {
+  return {count.lines, count.lastLineStart, count.logonSeen, count.eventSeen};
 }
 
 bool countEndedLines(Counting& c) {
@@ -66,9 +70,7 @@ void take(Counting& c, const StretchCount& count) {
   c.reader->startAt(count.end, count.endsAfterCarriageReturn);
   if (count.lines == 0) return;
   c.linesRead += count.lines;
-  c.end.lastLine = count.lastLineStart;
-  c.end.logonSeen = c.end.logonSeen || count.logonSeen;
-  c.end.eventSeen = c.end.eventSeen || count.eventSeen;
+  c.end.append(summaryOf(count));
   c.end.draw(c.console, c.linesRead, c.resume, c.record);
 }
 

@@ -44,21 +44,35 @@ class LiveCount {
 // How far the count has come through the lines behind the resume point, in per cent.
 double completion(std::int64_t linesRead, const ResumePoint& resume);
 
-// What a run that leaves lines undrawn still owes its final screen: the last line, and each
-// counter group as it stands. A group's counters change only on lines of its own kind, so
-// drawing it once at the end shows what drawing it after each of its lines would have left.
-struct UndrawnEnd {
+// What a stretch of counted lines leaves the final screen of a run that leaves lines undrawn:
+// how many, the last line, and which counter groups they changed. A group's counters change
+// only on lines of its own kind, so drawing it once at the end shows what drawing it after
+// each of its lines would have left.
+struct StretchSummary {
+  std::int64_t lines = 0;
   std::string lastLine;
   bool logonSeen = false;
   bool eventSeen = false;
 
   void note(LineKind kind, std::string_view lineStart) {
+    ++lines;
     lastLine.assign(lineStart);
     (kind == LineKind::Logon ? logonSeen : eventSeen) = true;
+  }
+  // The lines of a later stretch behind these.
+  void append(const StretchSummary& later) {
+    if (later.lines == 0) return;
+    lines += later.lines;
+    lastLine = later.lastLine;
+    logonSeen = logonSeen || later.logonSeen;
+    eventSeen = eventSeen || later.eventSeen;
   }
   void draw(Console& console, std::int64_t linesRead, const ResumePoint& resume,
             const StatsRecord& record) const;
 };
+
+// The summary of lines counted ahead of the reader.
+StretchSummary summaryOf(const StretchCount& count);
 
 // The second pass over the lines behind the resume point, one tenth of a second a line when
 // the run is paced.
@@ -72,7 +86,7 @@ struct Counting {
   const LineClassifier& classifier;
   UnmatchedSpeeds unmatched{};  // noted by the counter, and taken from the counts ahead
   LineCounter counter{classifier, kShownLineLength};
-  UndrawnEnd end{};
+  StretchSummary end{};          // of the lines counted so far
   bool lineNumbersKnown = true;  // false once the log was cut back under the reader
 };
 

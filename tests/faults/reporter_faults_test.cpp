@@ -230,6 +230,77 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
   }
 }
 
+// The marker's append or its flush fails, in a directory that takes a journal and in one that
+// takes no new file: the report says what each leaves, and that is what the files hold. With
+// a journal the record is saved only behind the marker, so a flush that fails leaves the
+// record as it was and the journal for the next run. In place the record is saved before the
+// marker: an append cut back has it put back, a flush that fails leaves it saved.
+TEST(FaultInjection, AMarkerThatFailsLeavesWhatTheReportSays) {
+  const ProgramFlow flow{"TALLYX",
+                         prepareBoth,
+                         countTheLog,
+                         {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}}};
+  enum class Record { AsBefore, Counted };
+  struct Case {
+    const char* name;
+    bool inPlace;
+    const char* failing;  // the last such operation of a clean run fails
+    const char* consequence;
+    Record record;
+    bool journalLeft;
+  };
+  const Case cases[] = {
+      {"in place, the append", true, "write ACTIVITY.LOG",
+       "cut back; Tallyx.dat put back as it was before this run", Record::AsBefore, false},
+      {"in place, the flush", true, "fsync ACTIVITY.LOG",
+       "Tallyx.dat may miss the lines in front of the marker", Record::Counted, false},
+      {"journalled, the flush", false, "fsync ACTIVITY.LOG",
+       "the next run counts this stretch again from the record before this run", Record::AsBefore,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto refuseJournal = [&](FaultyDisk& disk) {
+      if (c.inPlace) disk.failWhen("open Tallyx.jnl", EACCES);
+    };
+    std::string before;
+    Outcome complete;
+    int failing = 0;
+    {
+      TempDir dir;
+      prepareBoth();
+      before = readFile("Tallyx.dat");
+      FaultyDisk clean;
+      refuseJournal(clean);
+      complete = runOnce(flow, clean);
+      ASSERT_EQ(complete.status, ExitStatus::Done) << complete.report;
+      const std::vector<std::string>& operations = clean.history();
+      for (std::size_t n = 0; n < operations.size(); ++n)
+        if (startsWith(operations[n], c.failing)) failing = static_cast<int>(n + 1);
+    }
+    ASSERT_GT(failing, 0);
+    TempDir dir;
+    prepareBoth();
+    FaultyDisk disk;
+    refuseJournal(disk);
+    disk.failAt(failing, EACCES);
+    const Outcome outcome = runOnce(flow, disk);
+    EXPECT_EQ(outcome.status, ExitStatus::FileError);
+    const std::string verb = startsWith(c.failing, "write") ? "write" : "flush";
+    EXPECT_EQ(outcome.report, "TALLYX: cannot " + verb + " ACTIVITY.LOG (" + c.consequence +
+                                  "): error 13 (Permission denied)\n");
+    EXPECT_EQ(outcome.files[1], c.record == Record::AsBefore ? before : complete.files[1]);
+    EXPECT_EQ(journalExists(), c.journalLeft);
+    FaultyDisk next;
+    refuseJournal(next);
+    const Outcome finished = runOnce(flow, next);
+    EXPECT_EQ(finished.status, ExitStatus::Done) << finished.report;
+    if (c.record == Record::AsBefore) {
+      EXPECT_EQ(finished.files[1], complete.files[1]);
+    }
+  }
+}
+
 // A run stopped half-way through writing its marker, with its counts saved: the next run
 // cuts the half marker off (it would read as a marker and hide the board's next line behind
 // it) and counts the stretch once, from the record as it was before the stopped run.
