@@ -4,9 +4,10 @@
 // The stretch a run counts is fixed by its marker. The run counts up to the end the log had
 // when counting began, appends the marker through the log's descriptor (where it landed is
 // checked: the board may write in between), counts what the board wrote in front of it, and
-// saves the record once. So the run ends within (lines in front of its marker) x the line's
-// pause plus a fixed number of disk operations, however fast the board writes and however
-// slow the disk is. The journal (store/journal.h) covers the moment between marker and save.
+// saves the record once (where no journal can be made, also before the marker: see the end of
+// this comment). So the run ends within (lines in front of its marker) x the line's pause
+// plus a fixed number of disk operations, however fast the board writes and however slow the
+// disk is. The journal (store/journal.h) covers the moment between marker and save.
 // A board may write a piece of a line between the run's look at the log's end and an append
 // of ours (the first separator, a try of the marker): the block lands inside the board's
 // line and stays there. The run knows such a block by the look, waits for the rest of the
@@ -270,6 +271,8 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   std::optional<ActivityLog> rotated;
   std::optional<StatsFile> stats;
   std::vector<LogResumePoint> points;
+  // Checked: the log looked at and locked, the record's lock taken, the journal and the
+  // resume points read, the record opened; a refusal here removes a log the run made.
   try {
     if (holdsOnlyLineFeeds(log.file(), stretchFloor(log, disk)))
       throw Refusal(lineFeedRefusal(logPath));
@@ -289,23 +292,21 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     log.removeIfMadeEmpty();
     throw;
   }
-  if (rotated) {
-    // The stopped run is finished in the log it counted, which is marked as that run would
-    // have marked it; then the log given is counted from a journal of its own.
-    countLog(*rotated, stopped.journal, false, std::move(points), *stats, console, disk, pacing,
-             notice);
-    points = readResumePoints(disk);
-    stats.emplace(disk);
-    drawTitleScreen(screen);
-  }
-  if (rotated) {
-    // No run but the stopped one can have marked the log now at its path since: the journal
-    // kept every other out.
-    const bool samePath = stopped.journal->logPath == logPath;
-    countLog(log, std::nullopt, samePath, std::move(points), *stats, console, disk, pacing, notice);
-  } else {
+  // Checked: the commit of each log follows (countLog).
+  if (!rotated) {
     countLog(log, stopped.journal, false, std::move(points), *stats, console, disk, pacing, notice);
+    return ExitStatus::Done;
   }
+  // The stopped run is finished in the log it counted, which is marked as that run would have
+  // marked it; then the log given is counted from a journal of its own. No run but the stopped
+  // one can have marked the log now at its path since: the journal kept every other out.
+  countLog(*rotated, stopped.journal, false, std::move(points), *stats, console, disk, pacing,
+           notice);
+  points = readResumePoints(disk);
+  stats.emplace(disk);
+  drawTitleScreen(screen);
+  const bool samePath = stopped.journal->logPath == logPath;
+  countLog(log, std::nullopt, samePath, std::move(points), *stats, console, disk, pacing, notice);
   return ExitStatus::Done;
 }
 
