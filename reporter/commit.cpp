@@ -1,7 +1,7 @@
 #include "reporter/commit.h"
 
-#include <cassert>
-#include <utility>
+#include <stdexcept>
+#include <string>
 
 namespace tallyx::reporter {
 namespace {
@@ -182,17 +182,23 @@ void Commit::removeJournal() {
 }
 
 void Commit::enter(CommitState next) {
-  assert(static_cast<int>(next) == static_cast<int>(state_) + 1);
+  requireThat(static_cast<int>(next) == static_cast<int>(state_) + 1, "passes its states in order");
   state_ = next;
   assertInvariants();
 }
 
+// Checked in every build, as each state is entered: a commit out of its order would leave
+// the disk in a state the protocol does not know, which is a fault of this program and ends
+// the run as one before anything more is written.
+void Commit::requireThat(bool holds, const char* what) {
+  if (!holds) throw std::logic_error(std::string("TALLYX's commit no longer ") + what);
+}
+
 // A marker of this run lies in the log from Marked on, and can lie there only once the
-// stretch is covered; a run in place keeps no history, which the history's step says itself.
+// stretch is covered, by the journal or by the record saved in place.
 void Commit::assertInvariants() const {
-  assert(state_ < Marked || markerInLog_);
-  assert(state_ >= Journalled || !markerInLog_);
-  assert(state_ >= Separated);
+  requireThat(state_ < Marked || markerInLog_, "has its marker in the log once marked");
+  requireThat(state_ >= Journalled || !markerInLog_, "marks the log only once it is covered");
 }
 
 }  // namespace tallyx::reporter

@@ -17,6 +17,8 @@
 // The resume point is left by Commit::leaveResumePoint within a state: Historied where the log
 // was cut back under the run (it must be on the disk before the journal goes), else Done.
 //
+// Entering a state checks what holds in it (Commit::assertInvariants), in every build.
+//
 // The two ways to commit are two implementations behind the same steps (commit.cpp): the
 // journalled commit, and the commit in place for a directory that takes no new file.
 
@@ -106,6 +108,7 @@ class Commit {
   template <class Step>
   void step(Step&& run);
   void enter(CommitState next);
+  static void requireThat(bool holds, const char* what);
   void assertInvariants() const;
 
   CommitFacts facts_;

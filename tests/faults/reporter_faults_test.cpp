@@ -230,36 +230,50 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
   }
 }
 
-// The marker's append or its flush fails, in a directory that takes a journal and in one that
-// takes no new file: the report says what each leaves, and that is what the files hold. With
-// a journal the record is saved only behind the marker, so a flush that fails leaves the
-// record as it was and the journal for the next run. In place the record is saved before the
-// marker: an append cut back has it put back, a flush that fails leaves it saved.
-TEST(FaultInjection, AMarkerThatFailsLeavesWhatTheReportSays) {
+// One step of the commit fails, in a directory that takes a journal and in one that takes
+// no new file: the report says what the failure leaves, and that is what the files hold; the
+// next run then counts every line once. With a journal the record is saved only behind the
+// marker, so every failure up to the journal's removal leaves the record as it was and the
+// journal for the next run (or, before the journal, nothing to finish). In place the record
+// is saved before the marker: an append cut back has it put back, a flush that fails leaves
+// it saved.
+TEST(FaultInjection, AFailedStepOfTheCommitLeavesWhatTheReportSays) {
   const ProgramFlow flow{"TALLYX",
                          prepareBoth,
                          countTheLog,
                          {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}}};
   enum class Record { AsBefore, Counted };
+  enum class Which { First, Last };
   struct Case {
-    const char* name;
     bool inPlace;
-    const char* failing;  // the last such operation of a clean run fails
+    const char* operation;  // the operation of a clean run that fails, the first or the last
+    Which which;
+    const char* failure;  // as the report names it
     const char* consequence;
     Record record;
     bool journalLeft;
   };
+  constexpr const char* kAgain =
+      "the next run counts this stretch again from the record before this run";
   const Case cases[] = {
-      {"in place, the append", true, "write ACTIVITY.LOG",
-       "cut back; Tallyx.dat put back as it was before this run", Record::AsBefore, false},
-      {"in place, the flush", true, "fsync ACTIVITY.LOG",
-       "Tallyx.dat may miss the lines in front of the marker", Record::Counted, false},
-      {"journalled, the flush", false, "fsync ACTIVITY.LOG",
-       "the next run counts this stretch again from the record before this run", Record::AsBefore,
+      {false, "write Tallyx.jnl", Which::First, "write Tallyx.jnl",
+       "nothing saved; the next run counts this stretch", Record::AsBefore, false},
+      {false, "fsync ACTIVITY.LOG", Which::Last, "flush ACTIVITY.LOG", kAgain, Record::AsBefore,
        true},
+      {false, "write Tallyx.dat", Which::Last, "write Tallyx.dat", kAgain, Record::AsBefore, true},
+      {false, "unlink Tallyx.jnl", Which::Last, "remove Tallyx.jnl", kAgain, Record::Counted, true},
+      {false, "write Tallyx.pos", Which::First, "write Tallyx.pos",
+       "counted, saved and marked; the next run looks for the marker from the log's start",
+       Record::Counted, false},
+      {true, "write Tallyx.dat", Which::First, "write Tallyx.dat",
+       "the next run counts this stretch again", Record::AsBefore, false},
+      {true, "write ACTIVITY.LOG", Which::Last, "write ACTIVITY.LOG",
+       "cut back; Tallyx.dat put back as it was before this run", Record::AsBefore, false},
+      {true, "fsync ACTIVITY.LOG", Which::Last, "flush ACTIVITY.LOG",
+       "Tallyx.dat may miss the lines in front of the marker", Record::Counted, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.inPlace ? "in place: " : "journalled: ") + c.operation);
     const auto refuseJournal = [&](FaultyDisk& disk) {
       if (c.inPlace) disk.failWhen("open Tallyx.jnl", EACCES);
     };
@@ -275,8 +289,10 @@ TEST(FaultInjection, AMarkerThatFailsLeavesWhatTheReportSays) {
       complete = runOnce(flow, clean);
       ASSERT_EQ(complete.status, ExitStatus::Done) << complete.report;
       const std::vector<std::string>& operations = clean.history();
-      for (std::size_t n = 0; n < operations.size(); ++n)
-        if (startsWith(operations[n], c.failing)) failing = static_cast<int>(n + 1);
+      for (std::size_t n = 0; n < operations.size(); ++n) {
+        if (!startsWith(operations[n], c.operation)) continue;
+        if (failing == 0 || c.which == Which::Last) failing = static_cast<int>(n + 1);
+      }
     }
     ASSERT_GT(failing, 0);
     TempDir dir;
@@ -286,8 +302,7 @@ TEST(FaultInjection, AMarkerThatFailsLeavesWhatTheReportSays) {
     disk.failAt(failing, EACCES);
     const Outcome outcome = runOnce(flow, disk);
     EXPECT_EQ(outcome.status, ExitStatus::FileError);
-    const std::string verb = startsWith(c.failing, "write") ? "write" : "flush";
-    EXPECT_EQ(outcome.report, "TALLYX: cannot " + verb + " ACTIVITY.LOG (" + c.consequence +
+    EXPECT_EQ(outcome.report, std::string("TALLYX: cannot ") + c.failure + " (" + c.consequence +
                                   "): error 13 (Permission denied)\n");
     EXPECT_EQ(outcome.files[1], c.record == Record::AsBefore ? before : complete.files[1]);
     EXPECT_EQ(journalExists(), c.journalLeft);
@@ -295,7 +310,7 @@ TEST(FaultInjection, AMarkerThatFailsLeavesWhatTheReportSays) {
     refuseJournal(next);
     const Outcome finished = runOnce(flow, next);
     EXPECT_EQ(finished.status, ExitStatus::Done) << finished.report;
-    if (c.record == Record::AsBefore) {
+    if (c.record == Record::AsBefore || c.journalLeft) {
       EXPECT_EQ(finished.files[1], complete.files[1]);
     }
   }
