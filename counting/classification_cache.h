@@ -19,7 +19,8 @@ class ClassificationCache {
   // What LineClassifier::count does.
   LineKind count(const LineClassifier& classifier, const TextMatcher::Found& found,
                  StatsRecord& record) {
-    if (classifier.countLogon(found.word(0), record)) return LineKind::Logon;
+    if (classifier.namesASpeed(found.word(0)) && classifier.countLogon(found.word(0), record))
+      return LineKind::Logon;
     const TextMatcher::Found events = found & classifier.eventTexts();
     Entry& entry = entries_[slotOf(events)];
     if (!entry.filled || !(entry.events == events)) {

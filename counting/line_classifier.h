@@ -70,6 +70,11 @@ class LineClassifier {
   // found set only its first word matters here); or else its events, which depend only on
   // the found set's eventTexts(), and which planEvents() gives as steps.
   bool countLogon(std::uint64_t firstWord, StatsRecord& record) const;
+  // Whether a line may be a log-on at all: it holds a speed text. Most lines hold none, and
+  // are told so without a call.
+  bool namesASpeed(std::uint64_t firstWord) const {
+    return (firstWord & ids_.first.speedTexts) != 0;
+  }
   void countEvents(const TextMatcher::Found& found, StatsRecord& record) const;
   EventPlan planEvents(const TextMatcher::Found& found) const;
   const TextMatcher::Found& eventTexts() const { return ids_.eventDeciding; }

@@ -21,14 +21,6 @@ void LineCounter::matchBatch(std::span<const std::string_view> lines) {
   classifier_.matcher().scanLines(base, spans_.data(), lines.size(), found_.data());
 }
 
-LineKind LineCounter::countWhole(std::string_view line, const TextMatcher::Found& found,
-                                 StatsRecord& record) {
-  if (isFinishMarkerLine(line)) return LineKind::Event;
-  const LineKind kind = plans_.count(classifier_, found, record);
-  if (unmatched_ && classifier_.mayNameUnmatchedSpeed(found)) unmatched_->noteLine(line);
-  return kind;
-}
-
 void LineCounter::feed(std::string_view piece) {
   if (streamedStart_.size() < keptLength_) {
     streamedStart_ += piece.substr(0, keptLength_ - streamedStart_.size());

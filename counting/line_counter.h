@@ -19,6 +19,7 @@
 #include "counting/line_classifier.h"
 #include "counting/log_reader.h"
 #include "counting/notices.h"
+#include "counting/resume_marker.h"
 #include "counting/text_matcher.h"
 
 namespace tallyx {
@@ -73,7 +74,14 @@ class LineCounter {
   };
 
   void matchBatch(std::span<const std::string_view> lines);
-  LineKind countWhole(std::string_view line, const TextMatcher::Found& found, StatsRecord& record);
+  // Inline, as it runs for every line: a line that cannot be a finish marker (whose first
+  // character is the marker's) is known as such without a call.
+  LineKind countWhole(std::string_view line, const TextMatcher::Found& found, StatsRecord& record) {
+    if (line.starts_with(kMarkerPrefix.front()) && isFinishMarkerLine(line)) return LineKind::Event;
+    const LineKind kind = plans_.count(classifier_, found, record);
+    if (unmatched_ && classifier_.mayNameUnmatchedSpeed(found)) unmatched_->noteLine(line);
+    return kind;
+  }
   void feed(std::string_view piece);
   LineKind countStreamed(StatsRecord& record);
   void forgetStreamedLine();

@@ -51,7 +51,7 @@ concept LineSink = requires(Sink& sink, std::span<const std::string_view> lines,
 
 class LogReader {
  public:
-  static constexpr std::size_t kBatchLines = 1024;  // the most lines of one wholeLines()
+  static constexpr std::size_t kBatchLines = 2048;  // the most lines of one wholeLines()
 
   explicit LogReader(File& file) : file_(file) {}
   // Reads from `offset` on, which lies right behind a line's carriage return (a line feed

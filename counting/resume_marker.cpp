@@ -29,8 +29,6 @@ MarkerClock clockOfMarker(std::string_view markerLine) {
   return {std::string(markerLine.substr(kDateAt, 10)), std::string(markerLine.substr(kTimeAt, 5))};
 }
 
-bool isMarkerLine(std::string_view lineStart) { return lineStart.starts_with(kMarkerPrefix); }
-
 namespace {
 
 // The marker's shape, a 9 where a digit of the date or time goes (no other 9 in the text).

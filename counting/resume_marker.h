@@ -28,7 +28,10 @@ struct MarkerClock {
 MarkerClock clockOfMarker(std::string_view markerLine);
 
 // A line is a marker when its first 12 characters, as read, are exactly "+++++ Tallyx".
-bool isMarkerLine(std::string_view lineStart);
+// Inline: a count that starts again at markers asks it of every line.
+inline bool isMarkerLine(std::string_view lineStart) {
+  return lineStart.starts_with(kMarkerPrefix);
+}
 // A whole finish marker line as this program writes it, date and time of any value. Behind
 // the resume point such a line can only be the mark of a run that was stopped before it
 // ended: it is read past like the marker lines the resume point skips, never counted.

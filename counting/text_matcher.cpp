@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/cp437.h"
+#include "counting/lane_block.h"
 
 namespace tallyx {
 namespace {
@@ -121,35 +122,47 @@ struct TextMatcher::Stream {
   const std::uint8_t* end;
   std::size_t state = 0;
   Found* line;  // found[] of the line being scanned
+  Found soFar;  // the texts of that line up to here
 
-  // A state that needs a second look: its texts go to the line, and a line end moves on to
-  // the next line; the same steps for both, without a branch that the data decides.
-  void settle(const TextMatcher& m, std::size_t reached) {
-    *line |= m.outputSets_[reached - m.firstWithOutput_];
-    line += reached == m.lineEnd_ ? 1 : 0;
+  // The states that need a second look, in order: their texts go to the line, and a line
+  // end moves on to the next line; the same steps for both, without a branch that the data
+  // decides. The line's texts are gathered in registers and the whole set written each time,
+  // so that no settling waits for the line's set to be read back from memory.
+  template <class States>
+  void settle(const TextMatcher& m, States&& states) {
+    Found texts = soFar;
+    Found* at = line;
+    states([&](std::size_t reached) {
+      texts |= m.outputSets_[reached - m.firstWithOutput_];
+      *at = texts;
+      const bool ended = reached == m.lineEnd_;
+      at += ended ? 1 : 0;
+      texts.keepIf(!ended);
+    });
+    soFar = texts;
+    line = at;
   }
 };
 
 void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t count, Found* found) const {
   if (count == 0) return;
   for (std::size_t n = 0; n < count; ++n) found[n].reset();
-  constexpr std::size_t kStreams = 4;
-  Stream streams[kStreams];
+  Stream streams[kLanes];
   // The stretches are cut at the lines nearest to equal bytes, so that the steps side by
   // side cover nearly all of them and few are left for one stream alone at the end.
   const std::uint32_t from = lines[0].begin;
   const std::uint64_t bytesInAll = lines[count - 1].end + 1 - from;
-  std::size_t starts[kStreams + 1];
-  for (std::size_t k = 0; k < kStreams; ++k) {
-    const auto cut = static_cast<std::uint32_t>(from + bytesInAll * k / kStreams);
+  std::size_t starts[kLanes + 1];
+  for (std::size_t k = 0; k < kLanes; ++k) {
+    const auto cut = static_cast<std::uint32_t>(from + bytesInAll * k / kLanes);
     starts[k] = static_cast<std::size_t>(
         std::lower_bound(lines, lines + count, cut,
                          [](const LineSpan& line, std::uint32_t at) { return line.begin < at; }) -
         lines);
   }
-  starts[kStreams] = count;
+  starts[kLanes] = count;
   std::size_t shortest = std::numeric_limits<std::size_t>::max();
-  for (std::size_t k = 0; k < kStreams; ++k) {
+  for (std::size_t k = 0; k < kLanes; ++k) {
     const std::size_t first = starts[k];
     const std::size_t last = starts[k + 1];  // one past
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(base);
@@ -162,40 +175,55 @@ void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t
   // Each byte's column, as an address: the step's load then needs no addition on the chain.
   const StateId* column[256];
   for (unsigned b = 0; b < 256; ++b) column[b] = next_.data() + columnOf_[b];
-  const std::size_t firstWithOutput = firstWithOutput_;
-  // The steps side by side go without a branch too: each stream writes every state it
-  // reaches into a list of its own and moves on in the list only past those that need a
-  // second look, which are settled behind each block of steps, in order.
-  constexpr std::size_t kBlock = 64;
-  StateId noted[kStreams][kBlock];
+  // The steps side by side go without a branch on the data: each block of them takes the
+  // streams' bytes laid side by side, writes every state reached, and the states that need a
+  // second look are picked out and settled behind the block, in order.
+  std::uint64_t bytesOfStep[kLaneBlock];
+  StateId reached[kLanes][kLaneBlock] = {};
   for (std::size_t done = 0; done < shortest;) {
-    const std::size_t steps = std::min(kBlock, shortest - done);
-    std::size_t counts[kStreams] = {};
-    std::size_t states[kStreams];  // as wide as an address, so that no step widens it
-    const std::uint8_t* at[kStreams];
-    for (std::size_t k = 0; k < kStreams; ++k) {
-      states[k] = streams[k].state;
+    const std::size_t steps = std::min(kLaneBlock, shortest - done);
+    const std::uint8_t* at[kLanes];
+    std::size_t states[kLanes];  // as wide as an address, so that no step widens it
+    for (std::size_t k = 0; k < kLanes; ++k) {
       at[k] = streams[k].next;
+      states[k] = streams[k].state;
+    }
+    if (steps == kLaneBlock) {
+      interleaveLanes(at, bytesOfStep);
+    } else {
+      interleaveLanesPortable(at, steps, bytesOfStep);
     }
     for (std::size_t i = 0; i < steps; ++i) {
-      for (std::size_t k = 0; k < kStreams; ++k) {
-        states[k] = column[at[k][i]][states[k]];
-        noted[k][counts[k]] = static_cast<StateId>(states[k]);
-        counts[k] += states[k] >= firstWithOutput ? 1 : 0;
+      const std::uint64_t bytes = bytesOfStep[i];
+      for (std::size_t k = 0; k < kLanes; ++k) {
+        states[k] = column[(bytes >> (8 * k)) & 0xff][states[k]];
+        reached[k][i] = static_cast<StateId>(states[k]);
       }
     }
-    for (std::size_t k = 0; k < kStreams; ++k) {
-      for (std::size_t n = 0; n < counts[k]; ++n) streams[k].settle(*this, noted[k][n]);
+    // A lane's states past the steps of a short block are none of this block's.
+    const std::uint64_t inBlock =
+        steps == kLaneBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << steps) - 1;
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const std::uint64_t marked = stepsAtOrAbove(reached[k], firstWithOutput_) & inBlock;
+      streams[k].settle(*this, [&, marked](auto settleOne) {
+        for (std::uint64_t left = marked; left != 0; left &= left - 1)
+          settleOne(reached[k][std::countr_zero(left)]);
+      });
+    }
+    for (std::size_t k = 0; k < kLanes; ++k) {
       streams[k].state = states[k];
       streams[k].next += steps;
     }
     done += steps;
   }
+  const std::size_t firstWithOutput = firstWithOutput_;
   for (Stream& s : streams) {
-    while (s.next < s.end) {
-      s.state = column[*s.next++][s.state];
-      if (s.state >= firstWithOutput) s.settle(*this, s.state);
-    }
+    s.settle(*this, [&](auto settleOne) {
+      while (s.next < s.end) {
+        s.state = column[*s.next++][s.state];
+        if (s.state >= firstWithOutput) settleOne(s.state);
+      }
+    });
   }
 }
 

@@ -5,9 +5,9 @@
 // whatever the case of the log.
 //
 // A line can be fed in pieces and costs no memory of its own. Lines that lie whole in a
-// buffer can also be scanned many at a time: the automaton then follows four stretches of
+// buffer can also be scanned many at a time: the automaton then follows eight stretches of
 // them side by side, so that the processor waits for one step's table load while it makes
-// the other three.
+// the other seven (lane_block.h).
 
 #include <array>
 #include <bit>
@@ -25,6 +25,11 @@ class TextSet {
   void set(std::size_t id) { words_[id >> 6] |= std::uint64_t{1} << (id & 63); }
   bool test(std::size_t id) const { return (words_[id >> 6] >> (id & 63)) & 1; }
   void reset() { words_ = {}; }
+  // Empties the set unless `keep`, without a branch.
+  void keepIf(bool keep) {
+    const std::uint64_t mask = std::uint64_t{0} - std::uint64_t{keep};
+    for (std::uint64_t& word : words_) word &= mask;
+  }
   bool any() const { return (words_[0] | words_[1] | words_[2] | words_[3]) != 0; }
   // Ids 64 * index to 64 * index + 63, as the bits of one word.
   std::uint64_t word(std::size_t index) const { return words_[index]; }
