@@ -24,7 +24,8 @@ struct SideFileReading {
   enum class Link { Damaged, Missing } link;
   // A file of another user's under the name (whyNotOurs) is refused, or passed over as none.
   enum class Foreign { Refused, PassedOver } foreign;
-  // Whether an empty file is damaged (a file renamed into place whole is never empty).
+  // Whether an empty file is damage in itself, before any decoding: a journal renamed into
+  // place whole is never empty, so one that is was emptied since.
   bool emptyIsDamaged;
   // Damage, found by the read or by the format's decoding, is refused, the refusal naming
   // this consequence ("the stretch it covers may be counted twice; remove it to go on"); or,
@@ -56,8 +57,9 @@ auto readSideFile(Disk& disk, const SideFileReading& reading, Decode&& decode)
 
 // Gives the file beside the record `bytes` whole, renamed into place (platform/replacement.h);
 // with Flush::Now the file and its directory are on the disk before this returns. False, and
-// nothing written, in a directory that takes no new file, or where a file of another user's
-// lies under the name (it is passed over, never changed).
+// nothing written, where it cannot be replaced whole (a link, a second name, a directory that
+// takes no new file: see Replacement::begin), may not be written, or is another user's (it is
+// passed over, never changed).
 bool replaceSideFile(Disk& disk, const char* name, std::string_view bytes,
                      Replacement::Flush flush);
 
