@@ -12,6 +12,7 @@
 
 #include "record/record_layout.h"
 #include "counting/line_counter.h"
+#include "counting/line_places.h"
 #include "counting/log_reader.h"
 #include "counting/resume_marker.h"
 
@@ -90,37 +91,6 @@ void RecordDelta::append(const RecordDelta& later) {
 }
 
 namespace {
-
-// The first line start at or behind `from` and before `limit` (limit when there is none): a
-// line starts behind each carriage return of the stretch, or behind its line feed.
-std::uint64_t nextLineStart(File& log, const LogStretch& stretch, std::uint64_t from,
-                            std::uint64_t limit) {
-  std::array<char, 4096> bytes;
-  std::uint64_t at = std::max(stretch.begin, from < 2 ? 0 : from - 2);
-  while (at < limit) {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), stretch.end - at));
-    const std::size_t got = log.readAt(at, bytes.data(), wanted);
-    if (got == 0) return limit;
-    for (std::size_t i = 0; i < got; ++i) {
-      if (bytes[i] != '\r') continue;
-      std::uint64_t start = at + i + 1;
-      if (start < stretch.end) {
-        char behind = 0;
-        if (i + 1 < got) {
-          behind = bytes[i + 1];
-        } else if (log.readAt(start, &behind, 1) != 1) {
-          behind = 0;
-        }
-        if (behind == '\n') ++start;
-      }
-      if (start >= limit) return limit;
-      if (start >= from) return start;
-    }
-    at += got;
-  }
-  return limit;
-}
 
 struct ChunkCount {
   RecordDelta delta;
@@ -254,7 +224,8 @@ StretchCount countStretch(File& log, const LogStretch& stretch, std::size_t thre
   work.starts[0] = stretch.begin;
   for (std::size_t k = chunks - 1; k >= 1; --k) {
     const std::uint64_t cut = stretch.begin + size * k / chunks;
-    work.starts[k] = nextLineStart(log, stretch, cut, work.starts[k + 1]);
+    const std::uint64_t next = work.starts[k + 1];
+    work.starts[k] = nextLineStart(log, cut, next, stretch.begin).value_or(next);
   }
   work.counts.resize(chunks);
 

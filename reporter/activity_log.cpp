@@ -8,7 +8,6 @@
 #include "platform/directory_trust.h"
 #include "platform/dos_names.h"
 #include "store/lock_holder.h"
-#include "store/log_bytes.h"
 #include "store/own_files.h"
 #include "store/stats_file.h"
 
@@ -131,36 +130,6 @@ void ActivityLog::removeIfMadeEmpty() {
   const std::string name = file_->path();
   file_->close();
   disk_.unlink(name);
-}
-
-bool ActivityLog::beginsLine(std::uint64_t offset) {
-  if (offset == 0) return true;
-  char before[2] = {};
-  const std::uint64_t from = offset >= 2 ? offset - 2 : 0;
-  const std::size_t n = file_->readAt(from, before, static_cast<std::size_t>(offset - from));
-  if (n != offset - from) return false;
-  const char last = before[n - 1];
-  return last == '\r' || (last == '\n' && n == 2 && before[0] == '\r');
-}
-
-std::optional<std::uint64_t> ActivityLog::lineStartAt(std::uint64_t offset) {
-  if (beginsLine(offset)) return offset;
-  const std::uint64_t from = offset > kLogTailLength ? offset - kLogTailLength : 0;
-  std::string bytes(static_cast<std::size_t>(offset - from), '\0');
-  bytes.resize(file_->readAt(from, bytes.data(), bytes.size()));
-  const std::size_t lineEnd = bytes.rfind('\r');
-  if (lineEnd == std::string::npos)
-    return from == 0 ? std::optional<std::uint64_t>(0) : std::nullopt;
-  const bool lineFeed = lineEnd + 1 < bytes.size() && bytes[lineEnd + 1] == '\n';
-  return from + lineEnd + 1 + (lineFeed ? 1 : 0);
-}
-
-std::optional<std::uint64_t> ActivityLog::lineEndFrom(std::uint64_t offset) {
-  std::string bytes(static_cast<std::size_t>(kLogTailLength) + 1, '\0');
-  bytes.resize(file_->readAt(offset, bytes.data(), bytes.size()));
-  const std::size_t lineEnd = bytes.find('\r');
-  if (lineEnd == std::string::npos || lineEnd + 1 == bytes.size()) return std::nullopt;
-  return offset + lineEnd + 1 + (bytes[lineEnd + 1] == '\n' ? 1 : 0);
 }
 
 std::uint64_t ActivityLog::size() { return static_cast<std::uint64_t>(file_->identity().st_size); }

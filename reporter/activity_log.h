@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,16 +51,6 @@ class ActivityLog {
   FileIdentity identity() const { return identity_; }
   // Whether open() made the log: it did not exist, and was empty when opened.
   bool made() const { return made_; }
-
-  // Whether a line starting at `offset` would begin a line of its own (the bytes in front of
-  // it end with a carriage return, or with CR LF), as the marker test needs.
-  bool beginsLine(std::uint64_t offset);
-  // Where the line that holds `offset` begins, looking back at most kLogTailLength bytes;
-  // none where it began further back.
-  std::optional<std::uint64_t> lineStartAt(std::uint64_t offset);
-  // Where the line that holds `offset` ends (behind its CR, or CR LF), looking on at most
-  // kLogTailLength bytes; none where it has not ended there.
-  std::optional<std::uint64_t> lineEndFrom(std::uint64_t offset);
 
   std::uint64_t size();
   // Appends whole lines as they are; where their first byte landed.

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "counting/line_places.h"
 #include "record/stats_record.h"
 #include "reporter/screens.h"
 #include "reporter/stretch_count.h"
@@ -27,14 +28,14 @@ bool countsAnything(std::string_view line) {
 // is not counted twice. None where the line's start lies too far back.
 std::optional<LogPlace> behindOverwrittenSeparator(ActivityLog& log, const LogResumePoint& point) {
   const std::uint64_t separator = point.between.offset;
-  const std::optional<std::uint64_t> begin = log.lineStartAt(separator);
+  const std::optional<std::uint64_t> begin = lineStartAt(log.file(), separator, kLogTailLength);
   if (!begin) return std::nullopt;
   const LogPlace atTheLine{*begin, point.markerLine - 2};
   if (*begin == separator) return atTheLine;
   std::string piece(static_cast<std::size_t>(separator - *begin), '\0');
   piece.resize(log.file().readAt(*begin, piece.data(), piece.size()));
   if (!countsAnything(piece + separatorLine())) return atTheLine;
-  const std::optional<std::uint64_t> end = log.lineEndFrom(separator);
+  const std::optional<std::uint64_t> end = lineEndFrom(log.file(), separator, kLogTailLength);
   if (!end) return atTheLine;
   return LogPlace{*end, point.markerLine - 1};
 }

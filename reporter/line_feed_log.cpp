@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "counting/line_places.h"
 #include "counting/resume_marker.h"
 
 namespace tallyx::reporter {
@@ -16,7 +17,7 @@ constexpr std::size_t kHeadLength = 13;  // a marker's prefix, and a line feed i
 LineEnds LineEndsBehindMarker::feedBackwards(std::string_view bytes) {
   for (std::size_t n = bytes.size(); n-- > 0 && verdict_ == LineEnds::Undecided;) {
     const char c = bytes[n];
-    if (c == '\r') {
+    if (endsLine(c)) {
       if (inTail_) {
         if (tailFeeds_ == 0) return verdict_ = LineEnds::CarriageReturns;
         inTail_ = false;
@@ -53,7 +54,8 @@ LineEnds LineEndsBehindMarker::atStart() {
 LineEnds LineEndsBehindMarker::lineEnded(bool atStart) {
   std::string_view head = head_;
   std::size_t length = length_;
-  if (!atStart && head.starts_with('\n')) {  // skipped behind the carriage return in front
+  // The line feed of the carriage return in front is that line's, read past as the reader does.
+  if (!atStart && !head.empty() && belongsToLineEnd(head.front())) {
     head.remove_prefix(1);
     --length;
   }

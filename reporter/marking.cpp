@@ -4,10 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "counting/line_places.h"
 #include "counting/resume_marker.h"
 #include "platform/file.h"
 #include "reporter/commit.h"
 #include "reporter/screens.h"
+#include "store/log_bytes.h"
 
 namespace tallyx::reporter {
 namespace {
@@ -26,7 +28,7 @@ constexpr int kMarkerTries = 3;
 // second, once. Whether the last line had ended at the last look.
 bool waitForLineEnd(ActivityLog& log, Console& console) {
   for (int pause = 0;; ++pause) {
-    if (log.beginsLine(log.size())) return true;
+    if (beginsLine(log.file(), log.size())) return true;
     if (pause == kPausesForALineEnd) return false;
     console.pause(kLinePause);
     showClock(console.screen, console.clock.timeText());
@@ -49,8 +51,9 @@ FirstSeparator appendFirstSeparator(ActivityLog& log, Console& console) {
   const std::string separator = separatorLine() + "\r\n";
   FirstSeparator first;
   first.at = log.append(separator);
-  if (!lineEnded || log.beginsLine(first.at)) return first;
-  if (const std::optional<std::uint64_t> start = log.lineStartAt(first.at)) {
+  if (!lineEnded || beginsLine(log.file(), first.at)) return first;
+  if (const std::optional<std::uint64_t> start =
+          lineStartAt(log.file(), first.at, kLogTailLength)) {
     first.inBoardsLine = OwnBlock{first.at, first.at + separator.size()};
     first.boardsLineStart = *start;
   }
@@ -90,7 +93,7 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,
     }
     commit.markerLanded();
     const std::uint64_t markerAt = landing.begin + lineEnd.size();
-    if (landing.whole && log.beginsLine(markerAt)) {
+    if (landing.whole && beginsLine(log.file(), markerAt)) {
       try {
         log.file().sync();
       } catch (const FileError& error) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "counting/line_places.h"
+
 namespace tallyx::reporter {
 namespace {
 
@@ -32,9 +34,7 @@ void noteStretchEnd(const Counting& c, StretchEnd& end, bool afterTheStretch) {
   if (!afterTheStretch && !(stillHolds(file, end.head) && stillHolds(file, end.before))) return;
   LogPlace place{c.reader->offset(), c.linesRead};
   // A line end whose line feed the reader has not taken yet: the next line begins behind it.
-  char next = 0;
-  if (c.reader->afterCarriageReturn() && file.readAt(place.offset, &next, 1) == 1 && next == '\n')
-    ++place.offset;
+  if (c.reader->afterCarriageReturn()) place.offset = lineStartBehind(file, place.offset);
   end.place = place;
 }
 

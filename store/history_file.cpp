@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "record/record_layout.h"
 #include "store/own_files.h"
+#include "store/side_file.h"
 #include "store/stats_file.h"
 
 namespace tallyx {
@@ -149,14 +150,6 @@ bool isTornEnd(std::string_view rest) {
   std::uint64_t length = 0;
   if (!takeNumber(in, length) || (length <= kLongestBody && in.size() < length + 8)) return true;
   return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\0'; });
-}
-
-std::string readAll(File& file) {
-  std::string bytes;
-  char chunk[64 * 1024];
-  for (std::size_t n; (n = file.readAt(bytes.size(), chunk, sizeof chunk)) > 0;)
-    bytes.append(chunk, n);
-  return bytes;
 }
 
 bool refusedByTheDirectory(int code) {
@@ -353,7 +346,7 @@ std::vector<std::string> appendToHistory(Disk& disk, const HistoryAppend& append
   std::vector<std::string> said;
   OpenHistory history = openHistory(disk, said);
   if (!history.file) return said;
-  std::string bytes = readAll(*history.file);
+  std::string bytes = readWhole(*history.file);
   HistoryContents contents = decodeHistory(bytes);
   if (contents.damaged) {
     history.file->close();
@@ -387,7 +380,7 @@ void dropUnsavedReset(Disk& disk, std::uint64_t recordOnDisk) {
   std::vector<std::string> said;
   OpenHistory history = openHistory(disk, said);
   if (!history.file) return;
-  const HistoryContents contents = decodeHistory(readAll(*history.file));
+  const HistoryContents contents = decodeHistory(readWhole(*history.file));
   if (endsInUnsavedReset(contents, recordOnDisk)) {
     history.file->truncate(contents.starts.back());
     history.file->sync();
@@ -403,7 +396,7 @@ std::vector<HistoryEntry> readHistory(Disk& disk, std::optional<std::uint64_t> r
     throw Refusal(name + " is not a regular file (a pipe, a device or a directory)");
   if (const auto why = whyNotOurs(disk, name, file.identity()))
     throw Refusal(*why + ": it is no file of these programs; look at it and remove it to go on");
-  const std::string bytes = readAll(file);
+  const std::string bytes = readWhole(file);
   file.close();
   HistoryContents contents = decodeHistory(bytes);
   if (recordNow && endsInUnsavedReset(contents, *recordNow)) contents.entries.pop_back();

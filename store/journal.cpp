@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
-#include "common/refusal.h"
 #include "platform/dos_names.h"
-#include "platform/replacement.h"
-#include "store/own_files.h"
+#include "store/side_file.h"
 
 namespace tallyx {
 namespace {
@@ -17,10 +14,17 @@ constexpr std::string_view kSecondMagic = "TLYXJNL2";
 constexpr std::size_t kLongestPath = 4096;
 constexpr std::size_t kLongestJournal = kMagic.size() + 8 * 10 + kLongestPath + kRecordSize;
 
-[[noreturn]] void refuseDamaged(const std::string& why) {
-  throw Refusal(std::string(kJournalName) + " is damaged: " + why +
-                "; the stretch it covers may be counted twice; remove it to go on");
-}
+// A journal is renamed into place whole: one that is not whole (a link, empty, changed, cut)
+// is damaged, never taken as none, since its stopped run's stretch would then be lost; nor is
+// another user's believed.
+constexpr SideFileReading kReading{
+    kJournalName,
+    kLongestJournal,
+    SideFileReading::Link::Damaged,
+    SideFileReading::Foreign::Refused,
+    /*emptyIsDamaged=*/true,
+    /*damageRefused=*/"the stretch it covers may be counted twice; remove it to go on",
+};
 
 std::optional<Journal> fail(std::string* why, const char* reason) {
   if (why != nullptr) *why = reason;
@@ -71,49 +75,16 @@ std::optional<Journal> decodeJournal(std::string_view bytes, std::string* why) {
 }
 
 std::optional<Journal> readJournal(Disk& disk) {
-  const std::string name = findAsDos(disk, kJournalName);
-  struct stat info {};
-  errno = 0;
-  if (disk.lstat(name, info) != 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw FileError(name, FileOperation::Examine, errno != 0 ? errno : EIO);
-  }
-  if (isSymbolicLink(info)) refuseDamaged("it is a link or no plain file");
-  // A FIFO, a device or a directory is refused as such; the look at the open file holds
-  // whatever was put under the name since.
-  File file(disk, name, File::Mode::Inspect, File::Links::Refuse);
-  requireOurs(disk, file);
-  // A journal is renamed into place whole, so an empty one was cut or emptied since: its
-  // stopped run's stretch would be lost if it were taken as none.
-  if (file.identity().st_size == 0) refuseDamaged("it is empty");
-  std::string bytes;
-  char chunk[8192];
-  for (std::size_t n; bytes.size() <= kLongestJournal &&
-                      (n = file.readAt(bytes.size(), chunk, sizeof chunk)) > 0;) {
-    bytes.append(chunk, n);
-  }
-  file.close();
-  std::string why;
-  std::optional<Journal> journal = decodeJournal(bytes, &why);
-  if (!journal) refuseDamaged(why);
-  return journal;
+  return readSideFile(disk, kReading, [](std::string_view bytes, std::string* why) {
+    return decodeJournal(bytes, why);
+  });
 }
 
 bool writeJournal(Disk& disk, const Journal& journal) {
   // Renamed over the one there is: a stopped run's journal that this run finishes must stay
-  // until the new one is in its place.
-  std::unique_ptr<Replacement> replacement;
-  if (foreignOwnFile(disk, kJournalName)) return false;  // another user's, made since
-  try {
-    replacement = Replacement::begin(disk, findAsDos(disk, kJournalName));
-  } catch (const FileError& error) {
-    if (error.code() == EACCES || error.code() == EPERM) return false;
-    throw;
-  }
-  if (!replacement) return false;
-  replacement->write(encodeJournal(journal));
-  replacement->finish();
-  return true;
+  // until the new one is in its place. Flushed now: the log is marked only behind a journal
+  // on the disk.
+  return replaceSideFile(disk, kJournalName, encodeJournal(journal), Replacement::Flush::Now);
 }
 
 void removeJournal(Disk& disk) {

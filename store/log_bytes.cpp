@@ -4,22 +4,29 @@
 
 namespace tallyx {
 
-std::uint64_t checksumOf(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ull;
+namespace {
+
+constexpr std::uint64_t kChecksumStart = 14695981039346656037ull;
+
+// FNV-1a going on over `bytes` from the checksum of the bytes in front of them.
+std::uint64_t checksumOn(std::uint64_t hash, std::string_view bytes) {
   for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return hash;
 }
 
+}  // namespace
+
+std::uint64_t checksumOf(std::string_view bytes) { return checksumOn(kChecksumStart, bytes); }
+
 LogBytes bytesOf(File& log, std::uint64_t offset, std::uint64_t length) {
-  std::uint64_t hash = 14695981039346656037ull;
+  std::uint64_t hash = kChecksumStart;
   char chunk[4096];
   std::uint64_t done = 0;
   while (done < length) {
     const auto want =
         static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, length - done));
     const std::size_t n = log.readAt(offset + done, chunk, want);
-    for (std::size_t i = 0; i < n; ++i)
-      hash = (hash ^ static_cast<unsigned char>(chunk[i])) * 1099511628211ull;
+    hash = checksumOn(hash, std::string_view(chunk, n));
     done += n;
     if (n < want) break;
   }

@@ -1,12 +1,8 @@
 #include "store/resume_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <memory>
 
-#include "platform/dos_names.h"
-#include "platform/replacement.h"
-#include "store/own_files.h"
+#include "store/side_file.h"
 
 namespace tallyx {
 namespace {
@@ -20,6 +16,17 @@ constexpr std::size_t kFixedPointSize = 4 * 3 * 8 + 8;
 constexpr std::size_t kLongestPath = 4096;
 constexpr std::size_t kLongestFile =
     kMagic.size() + 8 + kMostResumePoints * (kFixedPointSize + 8 + kLongestPath) + 8;
+
+// The points are an aid: whatever under the name is not a whole file of ours (a link, another
+// user's file, damage) is no point at all, and the logs are searched.
+constexpr SideFileReading kReading{
+    kResumePointName,
+    kLongestFile,
+    SideFileReading::Link::Missing,
+    SideFileReading::Foreign::PassedOver,
+    /*emptyIsDamaged=*/false,
+    /*damageRefused=*/nullptr,
+};
 
 bool takePoint(std::string_view& bytes, LogResumePoint& point, bool withPath) {
   std::uint64_t line = 0;
@@ -83,25 +90,10 @@ std::optional<std::vector<LogResumePoint>> decodeResumePoints(std::string_view b
 }
 
 std::vector<LogResumePoint> readResumePoints(Disk& disk) {
-  const std::string name = findAsDos(disk, kResumePointName);
-  struct stat info {};
-  errno = 0;
-  if (disk.lstat(name, info) != 0) {
-    if (errno == ENOENT) return {};
-    throw FileError(name, FileOperation::Examine, errno != 0 ? errno : EIO);
-  }
-  if (isSymbolicLink(info)) return {};
-  File file(disk, name, File::Mode::Inspect, File::Links::Refuse);
-  requireRegularFile(file);  // a FIFO, a device or a directory put under its name
-  if (whyNotOurs(disk, name, file.identity())) return {};  // passed over (foreignOwnFile)
-  std::string bytes;
-  char chunk[4096];
-  for (std::size_t n;
-       bytes.size() <= kLongestFile && (n = file.readAt(bytes.size(), chunk, sizeof chunk)) > 0;) {
-    bytes.append(chunk, n);
-  }
-  file.close();
-  return decodeResumePoints(bytes).value_or(std::vector<LogResumePoint>{});
+  const auto decode = [](std::string_view bytes, std::string*) {
+    return decodeResumePoints(bytes);
+  };
+  return readSideFile(disk, kReading, decode).value_or(std::vector<LogResumePoint>{});
 }
 
 std::vector<LogResumePoint> pointsOfLog(File& log, std::uint64_t size,
@@ -144,18 +136,9 @@ std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& 
 }
 
 void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points, bool flushed) {
-  const std::string name = findAsDos(disk, kResumePointName);
-  std::unique_ptr<Replacement> replacement;
-  if (foreignOwnFile(disk, kResumePointName)) return;  // never changed, as it is never read
-  try {
-    replacement = Replacement::begin(disk, name);
-  } catch (const FileError& error) {
-    if (error.code() == EACCES || error.code() == EPERM) return;
-    throw;
-  }
-  if (!replacement) return;
-  replacement->write(encodeResumePoints(points));
-  replacement->finish(flushed ? Replacement::Flush::Now : Replacement::Flush::Later);
+  // Another user's file under the name is never changed, as it is never read.
+  replaceSideFile(disk, kResumePointName, encodeResumePoints(points),
+                  flushed ? Replacement::Flush::Now : Replacement::Flush::Later);
 }
 
 }  // namespace tallyx
