@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "counting/log_reader.h"
 #include "counting/resume_marker.h"
+#include "store/own_files.h"
 
 namespace tallyx::reporter {
 namespace {
@@ -85,6 +86,15 @@ std::int64_t lastWritten(const struct stat& info) {
 #endif
 }
 
+// Whether a file under a rotated name may be taken for the stopped run's log, which the run
+// then counts into the record and marks: a regular file of one name (a second name could
+// lead the marker into a file of someone else's), made by someone who may write the record.
+// A file another user made there could have been given a counted stretch's bytes to have
+// the run count its lines, or to have it append to a file of theirs.
+bool believed(Disk& disk, const std::string& path, const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_nlink == 1 && !whyNotOurs(disk, path, info);
+}
+
 }  // namespace
 
 bool isJournalsLog(File& log, const Journal& journal) {
@@ -127,12 +137,12 @@ std::optional<std::string> findJournalsLog(Disk& disk, const std::string& logPat
   std::int64_t foundWritten = 0;
   for (const std::string& path : rotatedNamesBeside(disk, logPath)) {
     struct stat named {};
-    if (disk.lstat(path, named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1) continue;
+    if (disk.lstat(path, named) != 0 || !believed(disk, path, named)) continue;
     try {
       File candidate(disk, path, File::Mode::Inspect);
       const struct stat opened = candidate.identity();
       // What was looked at, still: not swapped for another file or given a second name since.
-      if (!S_ISREG(opened.st_mode) || opened.st_nlink != 1 || opened.st_ino != named.st_ino ||
+      if (!believed(disk, path, opened) || opened.st_ino != named.st_ino ||
           opened.st_dev != named.st_dev)
         continue;
       const std::int64_t written = lastWritten(opened);
