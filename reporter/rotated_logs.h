@@ -32,8 +32,10 @@ std::vector<std::string> rotatedNamesBeside(Disk& disk, const std::string& logPa
 
 // Of them, the one that holds the bytes `journal` names and was written last: a regular file
 // of one link made by someone who may write the record (store/own_files.h whyNotOurs),
-// opened without waiting; none where none does.
+// opened without waiting; none where none does. Why each file that holds the bytes but is
+// not believed was passed over goes to `passedOver`, for the refusal that names it.
 std::optional<std::string> findJournalsLog(Disk& disk, const std::string& logPath,
-                                           const Journal& journal);
+                                           const Journal& journal,
+                                           std::vector<std::string>* passedOver = nullptr);
 
 }  // namespace tallyx::reporter
