@@ -34,6 +34,14 @@
 //               as it was; the journal's file and directory flushed. A stop: the next run
 //               finds the journal, sees that the log still holds the bytes it names, and
 //               counts from the journal's start from the record before: the stretch once.
+//               A log cut back (copytruncate) from here to the marker puts the marker into
+//               the log begun anew, behind the board's first lines there: the copy's point is
+//               written and flushed, and the journal handed over to the new log by its bytes
+//               (the whole of it counted from its start, from the record with the copy's
+//               stretch in it), before the marker where the cut is seen in time and the new
+//               log holds bytes to name it by; else right behind the marker, which leaves the
+//               moments in between to the run that finishes the copy and then counts the log
+//               at the path from its start.
 //   Marked      the finish marker and a separator appended and flushed, the lines in front
 //               of the marker counted. A stop: as Journalled; the stopped run's marker is
 //               read past, and one cut short at the log's end is cut off first.
@@ -57,7 +65,8 @@
 //               counted (`Notice`, said after the screen).
 // The disk is flushed six times a run: the journal, its directory, the log, the record, its
 // directory and the history's entry (and the history's directory when the run begins it;
-// and the copy's resume point where the log was cut back under the run). None can go: the
+// and the copy's resume point where the log was cut back under the run, with the handed-over
+// journal and its directory where the cut came before the marker). None can go: the
 // journal's file and name must be on the disk before the marker can be (the marker may reach
 // it at any moment after its write), or a stop would leave the marker without the stretch
 // counted; the marker, the record and the history's entry must be before the journal's
@@ -118,6 +127,15 @@ void saveWhileTheBoardWrites(Counting& c, ActivityLog& log, StatsFile& stats) {
     if (!countEndedLines(c)) return;
     stats.write(c.record);
   }
+}
+
+// The journal of a log begun anew by a cut under the run: its bytes up to `upTo`, counted from
+// its start, reading past markers, from the record `settled` that holds the copy's stretch.
+Journal newLogsJournal(ActivityLog& log, std::uint64_t upTo, const RecordBytes& settled) {
+  File& file = log.file();
+  const LogBytes head = headOf(file, upTo);
+  const LogBytes before = tailBefore(file, upTo);
+  return {log.path(), head, before, head, before, 0, 0, settled};
 }
 
 // A failure of a step in the Journalled and later states: the journal finishes the run.
@@ -210,8 +228,55 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   Undo undo{stats, recordBefore, journalled, journal.has_value(), mayPutBack};
   // Without a journal the reader went on meanwhile; the later end holds where it still can.
   if (!journalled) noteStretchEnd(counting, end, false);
-  const MarkerPlace marker = markLog(counting, log, undo, disk, ownBlocks);
+  MarkerPlace marker;
+  bool pointCommitted = false;
+  const auto commitPoint = [&] {
+    if (pointCommitted) return;
+    pointCommitted = true;
+    commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker, end);
+  };
+  // A log cut back (copytruncate) once the journal names the stretch, before the marker: the
+  // marker goes into the log begun anew, behind the board's first lines there, which only this
+  // run counts; a stop would leave the journal naming the copy alone (or, cut before it was
+  // written, no bytes at all, which any log holds), and those lines in front of a marker would
+  // be taken as counted wherever that log goes. So the copy's stretch is settled first (its
+  // point flushed: a run on the copy starts where this count ended, not at its last marker),
+  // then the journal is handed over to the new log by its bytes up to `upTo`: counted from its
+  // start, reading past this run's marker, from the record with the copy's stretch in it. Not
+  // where the copy's point cannot be made.
+  const RecordBytes settled = encode(record);
+  const bool countedWithLineNumbers = counting.lineNumbersKnown;
+  bool handedOver = false;
+  const auto handOver = [&](std::uint64_t upTo, bool copysPoint) {
+    counting.lineNumbersKnown = false;
+    if (copysPoint) {
+      pointCommitted = true;
+      if (!commitResumePoint(disk, log, counting, points, firstSeparator, marker, end)) return;
+    }
+    handedOver = writeJournal(disk, newLogsJournal(log, upTo, settled));
+    // Only the journal keeps the copy's stretch counted now: a failed marker leaves it.
+    undo.finishesAStoppedRun = handedOver || undo.finishesAStoppedRun;
+  };
+  // The new log's bytes seen before the marker name it; a log still empty names nothing, and
+  // is named once the marker is in it.
+  if (journalled && countedWithLineNumbers && log.size() < counting.reader->offset()) {
+    counting.reader = std::make_unique<LogReader>(log.file());
+    counting.lineNumbersKnown = false;
+    ownBlocks.clear();
+  }
+  const bool namesTheNewLog = !countedWithLineNumbers && covering.head.length > 0;
+  if (journalled && !counting.lineNumbersKnown && !namesTheNewLog && log.size() > 0)
+    finishingStep(kCountedAgain, [&] { handOver(log.size(), countedWithLineNumbers); });
+  marker = markLog(counting, log, undo, disk, ownBlocks);
   const bool inFront = countInFrontOf(counting, log, marker, ownBlocks);
+  // Cut between the look and the append, or while the new log was still empty: the marker
+  // landed behind the cut, the lines in front of it in the new log are counted already, and
+  // the journal is handed over all the same, naming the new log up to the marker's end.
+  const bool cutSinceTheCount = countedWithLineNumbers && !counting.lineNumbersKnown;
+  if (journalled && !handedOver &&
+      (cutSinceTheCount || (!namesTheNewLog && !countedWithLineNumbers))) {
+    finishingStep(kCountedAgain, [&] { handOver(marker.end, countedWithLineNumbers); });
+  }
   // A log cut back behind the marker (copytruncate) leaves the marker to the copy, with the
   // lines in front of it that the reader no longer found: the copy's point says where this
   // run's count ended, and the marker there is read past. (A board writing over the marker at
@@ -237,9 +302,6 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   // it is on the disk before the journal goes, so that a stop in between finishes the run
   // in the copy again, and never leaves the copy to be counted from its last marker.
   const bool cutUnderTheRun = !counting.lineNumbersKnown;
-  const auto commitPoint = [&] {
-    commitResumePoint(disk, log, counting, std::move(points), firstSeparator, marker, end);
-  };
   if (cutUnderTheRun) finishingStep(kCountedAgain, commitPoint);
   finishingStep(kCountedAgain, [&] {
     if (journalled || journal) removeJournal(disk);
