@@ -44,7 +44,8 @@
 //               at the path from its start.
 //   Marked      the finish marker and a separator appended and flushed, the lines in front
 //               of the marker counted. A stop: as Journalled; the stopped run's marker is
-//               read past, and one cut short at the log's end is cut off first.
+//               read past, and one cut short at the log's end is first made a line of "="
+//               that counts nothing (written over in place, never cut off).
 //   Saved       Tallyx.dat replaced, file and directory flushed. A stop: as Journalled,
 //               which gives the same record again.
 //   Historied   the run's entry appended to Tallyx.hst and flushed (store/history_file.h:
@@ -345,7 +346,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     if (stopped.rotated) {
       rotated.emplace(disk, *stopped.rotated);
       rotated->open();
-      cutHalfWrittenMarker(*rotated);
+      endHalfWrittenMarker(*rotated);
     }
     points = readResumePoints(disk);
     stats.emplace(disk);

@@ -69,7 +69,7 @@ StoppedRun takeJournal(Disk& disk, ActivityLog& log) {
   std::optional<Journal> journal = readJournal(disk);
   if (!journal) return {};
   if (isJournalsLog(log.file(), *journal)) {
-    cutHalfWrittenMarker(log);
+    endHalfWrittenMarker(log);
     return {journal, std::nullopt};
   }
   // Beside the log first: a stopped run that was finishing a rotated log is finished there.
