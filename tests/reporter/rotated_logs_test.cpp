@@ -97,6 +97,7 @@ TEST(RotatedLogs, OnlyAPlainFileOfOneNameHoldingTheBytesIsTheJournalsLog) {
   EXPECT_EQ(findJournalsLog(systemDisk(), "bbs/ACTIVITY.LOG", journal), "bbs/activity.log.3");
 }
 
+#ifndef _WIN32
 // A journal of a stopped run over `counted`, the log it covers at bbs/ACTIVITY.LOG.
 Journal journalOver(const std::string& counted) {
   writeFile("counted.tmp", counted);
@@ -108,6 +109,7 @@ Journal journalOver(const std::string& counted) {
   journal.startOffset = 0;
   return journal;
 }
+#endif
 
 TEST(RotatedLogs, ARotatedLogIsBelievedOnlyWhenItsMakerMayWriteTheRecord) {
 #ifdef _WIN32
