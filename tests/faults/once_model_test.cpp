@@ -323,8 +323,14 @@ constexpr std::uint32_t kSchedules = 2000;
 // time: a log copied and cut once the journal named the stretch and before the marker, which
 // then went into the log begun anew behind the board's first line there; the run stopped, and
 // that log rotated away in turn (6915: cut while the journal was written; 11199: cut before
-// the count, the log empty when the journal was written).
-constexpr std::uint32_t kSeedsThatFoundFaults[] = {6915, 11199};
+// the count, the log empty when the journal was written). Their moments are the Linux
+// programs' operations: on Windows, whose runs take other operations, they are schedules
+// like any other, and are not played.
+#ifdef _WIN32
+constexpr std::array<std::uint32_t, 0> kSeedsThatFoundFaults{};
+#else
+constexpr std::array<std::uint32_t, 2> kSeedsThatFoundFaults{6915, 11199};
+#endif
 
 TEST(OnceModel, EveryLogOnOnceAtItsHourWhateverTheScheduleOfBoardRotationsAndStops) {
   const std::uint32_t schedules = fromEnvironment("TALLYX_SCHEDULES", kSchedules);
@@ -333,8 +339,7 @@ TEST(OnceModel, EveryLogOnOnceAtItsHourWhateverTheScheduleOfBoardRotationsAndSto
   std::vector<std::uint32_t> seeds;
   for (std::uint32_t seed = first; seed <= (one ? first : first + schedules - 1); ++seed)
     seeds.push_back(seed);
-  if (!one)
-    seeds.insert(seeds.end(), std::begin(kSeedsThatFoundFaults), std::end(kSeedsThatFoundFaults));
+  if (!one) seeds.insert(seeds.end(), kSeedsThatFoundFaults.begin(), kSeedsThatFoundFaults.end());
   int failures = 0;
   for (std::size_t n = 0; n < seeds.size() && failures < 5; ++n) {
     const std::uint32_t seed = seeds[n];
