@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/refusal.h"
+#include "counting/line_places.h"
 #include "platform/directory_trust.h"
 #include "platform/dos_names.h"
 #include "store/lock_holder.h"
@@ -160,13 +161,16 @@ Landing ActivityLog::appendBlock(std::string_view bytes, bool& cutBack) {
       landing.end = end;
     }
   } catch (const FileError&) {
-    // Only bytes of ours at the very end are taken back: the board's are never cut.
+    // What reached the log is made a line that counts nothing, never cut off (endOwnBytes).
+    // Bytes of ours right behind a piece of the board's line, with no line end of ours in
+    // front, are left as they are: made a line, they would break the board's line in two.
     try {
+      const std::string_view ours = bytes.substr(0, written);
       if (written == 0) {
         cutBack = true;
       } else if (landed && landing.whole &&
-                 static_cast<std::uint64_t>(file_->identity().st_size) == landing.end) {
-        file_->truncate(landing.begin);
+                 (beginsLine(*file_, landing.begin) || ours.front() == '\r')) {
+        endOwnBytes(landing.begin, ours);
         cutBack = true;
       }
     } catch (const FileError&) {
@@ -174,6 +178,26 @@ Landing ActivityLog::appendBlock(std::string_view bytes, bool& cutBack) {
     throw;
   }
   return landing;
+}
+
+void ActivityLog::endOwnBytes(std::uint64_t offset, std::string_view ours) {
+  std::string line(ours.size(), '=');
+  std::size_t lineEnds = 0;  // of ours, in front: they end the line in front of them
+  while (lineEnds < ours.size() && (ours[lineEnds] == '\r' || ours[lineEnds] == '\n')) {
+    line[lineEnds] = ours[lineEnds];
+    ++lineEnds;
+  }
+  if (ours.size() - lineEnds >= 2) {
+    line.replace(line.size() - 2, 2, "\r\n");
+  } else if (lineEnds < ours.size()) {
+    line.back() = '\r';
+  }
+  File inPlace(disk_, file_->path(), File::Mode::ReadWrite, File::Links::FollowToExisting);
+  if (identityOf(inPlace.identity()) != identity_)
+    throw FileError(path_, FileOperation::Write, "the log was replaced meanwhile");
+  inPlace.writeAt(offset, line);
+  inPlace.sync();
+  inPlace.close();
 }
 
 }  // namespace tallyx::reporter

@@ -56,10 +56,18 @@ class ActivityLog {
   // Appends whole lines as they are; where their first byte landed.
   std::uint64_t append(std::string_view bytes);
   // Appends a block in as few writes as the disk takes, and tells where it landed. When a
-  // write fails, whatever of the block did reach the log is cut off again where nothing
-  // else has been written behind it, and the FileError goes on with `cutBack` saying whether
-  // the log is as it was.
+  // write fails, whatever of the block did reach the log is made a line that counts nothing
+  // (endOwnBytes) where it begins a line or is ended in front by a line end of its own, and
+  // the FileError goes on with `cutBack` saying whether the log now counts as it did.
   Landing appendBlock(std::string_view bytes, bool& cutBack);
+  // Our own bytes `ours`, lying at `offset` at the log's end a moment ago, made a line of
+  // their own that counts nothing and is no marker: each byte but the line ends in front
+  // turned into "=", the last two into CR LF (one into CR). They are written over in place,
+  // never cut off: the board takes no lock of ours, and a truncate between a look at the
+  // size and the cut would take a line it appended in between; over our own bytes, whatever
+  // it appended behind them stays, and begins a line of its own behind our line end. Written
+  // through an opening of its own (one that appends writes only at the end) and flushed.
+  void endOwnBytes(std::uint64_t offset, std::string_view ours);
 
  private:
   void refuseIfNotCountable(const struct stat& info) const;

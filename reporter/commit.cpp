@@ -72,7 +72,7 @@ class JournalledCommit final : public CommitWay {
   void removeJournal() override { tallyx::removeJournal(facts_.disk); }
 
  private:
-  CommitFacts facts_;
+  const CommitFacts& facts_;  // the commit's, which a hand-over changes
 };
 
 // The commit in place, where no journal can be written: the record saved after the stretch
@@ -105,7 +105,7 @@ class InPlaceCommit final : public CommitWay {
   }
 
  private:
-  CommitFacts facts_;
+  const CommitFacts& facts_;  // the commit's
 };
 
 }  // namespace
@@ -123,7 +123,7 @@ std::string consequenceOf(CommitState state, CommitPath path, MarkerLeft left,
 }
 
 Commit::Commit(const CommitFacts& facts)
-    : facts_(facts), way_(std::make_unique<JournalledCommit>(facts)) {}
+    : facts_(facts), way_(std::make_unique<JournalledCommit>(facts_)) {}
 
 template <class Step>
 void Commit::step(Step&& run) {
@@ -175,6 +175,13 @@ void Commit::keepInHistory(const std::function<void()>& entry) {
 }
 
 void Commit::leaveResumePoint(const std::function<void()>& point) { step(point); }
+
+void Commit::handOver(const std::function<bool()>& journalTheNewLog) {
+  requireThat(state_ == Journalled || state_ == Marked, "hands a journal over only once covered");
+  bool handedOver = false;
+  step([&] { handedOver = journalTheNewLog(); });
+  if (handedOver) facts_.finishesAStoppedRun = true;
+}
 
 void Commit::removeJournal() {
   step([&] { way_->removeJournal(); });

@@ -101,6 +101,11 @@ class Commit {
   void save(const StatsRecord& record, bool linesInFront);  // Marked to Saved
   void keepInHistory(const std::function<void()>& entry);   // Saved to Historied
   void leaveResumePoint(const std::function<void()>& point);
+  // Within the Journalled or the Marked state, of a log cut back under the run: the copy's
+  // point left and the journal handed over to the log begun anew (`journalTheNewLog`, whether
+  // it wrote one). A journal handed over keeps the copy's stretch counted, as a stopped run's
+  // does: a marker cut back no longer undoes the run.
+  void handOver(const std::function<bool()>& journalTheNewLog);
   void removeJournal();  // Historied to Done
 
  private:

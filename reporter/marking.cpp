@@ -60,7 +60,7 @@ FirstSeparator appendFirstSeparator(ActivityLog& log, Console& console) {
   return first;
 }
 
-void cutHalfWrittenMarker(ActivityLog& log) {
+void endHalfWrittenMarker(ActivityLog& log) {
   const std::uint64_t size = log.size();
   char tail[64];
   const std::uint64_t from = size > sizeof tail ? size - sizeof tail : 0;
@@ -71,7 +71,7 @@ void cutHalfWrittenMarker(ActivityLog& log) {
       lineEnd == std::string_view::npos ? bytes : bytes.substr(lineEnd + 1);
   if (last.size() == n && from > 0) return;  // a longer line than any marker
   if (last.size() >= kMarkerPrefix.size() && isFinishMarkerStart(last))
-    log.file().truncate(size - last.size());
+    log.endOwnBytes(size - last.size(), last);
 }
 
 MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,

@@ -34,8 +34,10 @@ struct FirstSeparator {
 FirstSeparator appendFirstSeparator(ActivityLog& log, Console& console);
 
 // A marker that the stopped run had only half written when it stopped, at the log's very
-// end, is cut off: it would read as a marker and hide the board's next line behind it.
-void cutHalfWrittenMarker(ActivityLog& log);
+// end, is made a line that counts nothing and is no marker (ActivityLog::endOwnBytes): it
+// would read as a marker and hide the board's next line behind it. Never cut off, which
+// could take a line the board appended after the look.
+void endHalfWrittenMarker(ActivityLog& log);
 
 // The finish marker line in the log: from its first byte to behind its carriage return.
 struct MarkerPlace {

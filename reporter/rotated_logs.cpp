@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "counting/log_reader.h"
 #include "counting/resume_marker.h"
+#include "store/own_files.h"
 
 namespace tallyx::reporter {
 namespace {
@@ -85,6 +86,18 @@ std::int64_t lastWritten(const struct stat& info) {
 #endif
 }
 
+// Why a file under a rotated name may not be taken for the stopped run's log, which the run
+// then counts into the record and marks; none where it may: a regular file of one name (a
+// second name could lead the marker into a file of someone else's), made by someone who may
+// write the record. Another user could have given a file of theirs a counted stretch's bytes,
+// to have the run count its lines or append to it.
+std::optional<std::string> whyNotBelieved(Disk& disk, const std::string& path,
+                                          const struct stat& info) {
+  if (std::optional<std::string> why = whyNotOurs(disk, path, info)) return why;
+  if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return path + " is no regular file of one name";
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool isJournalsLog(File& log, const Journal& journal) {
@@ -119,7 +132,8 @@ std::vector<std::string> rotatedNamesBeside(Disk& disk, const std::string& logPa
 }
 
 std::optional<std::string> findJournalsLog(Disk& disk, const std::string& logPath,
-                                           const Journal& journal) {
+                                           const Journal& journal,
+                                           std::vector<std::string>* passedOver) {
   // Logs begun by TALLYX begin alike, and one marked once looks like a stopped run's log: of
   // several that hold the bytes, the one written last, where the stopped run and the board
   // after it wrote; the others were rotated away before.
@@ -127,14 +141,18 @@ std::optional<std::string> findJournalsLog(Disk& disk, const std::string& logPat
   std::int64_t foundWritten = 0;
   for (const std::string& path : rotatedNamesBeside(disk, logPath)) {
     struct stat named {};
-    if (disk.lstat(path, named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1) continue;
+    // Nothing but a regular file is opened: a FIFO could keep the run waiting.
+    if (disk.lstat(path, named) != 0 || !S_ISREG(named.st_mode)) continue;
     try {
       File candidate(disk, path, File::Mode::Inspect);
       const struct stat opened = candidate.identity();
-      // What was looked at, still: not swapped for another file or given a second name since.
-      if (!S_ISREG(opened.st_mode) || opened.st_nlink != 1 || opened.st_ino != named.st_ino ||
-          opened.st_dev != named.st_dev)
+      // What was looked at, still: not swapped for another file since.
+      if (opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) continue;
+      const std::optional<std::string> why = whyNotBelieved(disk, path, opened);
+      if (why) {
+        if (passedOver != nullptr && isJournalsLog(candidate, journal)) passedOver->push_back(*why);
         continue;
+      }
       const std::int64_t written = lastWritten(opened);
       if ((!found || written >= foundWritten) && isJournalsLog(candidate, journal)) {
         found = path;

@@ -30,9 +30,12 @@ bool isRotatedName(std::string_view name, std::string_view base);
 // kMostRotatedNames of them, in the order of their names.
 std::vector<std::string> rotatedNamesBeside(Disk& disk, const std::string& logPath);
 
-// The first of them that holds the bytes `journal` names: a regular file of one link, opened
-// without waiting; none where none does.
+// Of them, the one that holds the bytes `journal` names and was written last: a regular file
+// of one link made by someone who may write the record (store/own_files.h whyNotOurs),
+// opened without waiting; none where none does. Why each file that holds the bytes but is
+// not believed was passed over goes to `passedOver`, for the refusal that names it.
 std::optional<std::string> findJournalsLog(Disk& disk, const std::string& logPath,
-                                           const Journal& journal);
+                                           const Journal& journal,
+                                           std::vector<std::string>* passedOver = nullptr);
 
 }  // namespace tallyx::reporter

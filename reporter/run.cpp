@@ -36,9 +36,18 @@
 //               as it was; the journal's file and directory flushed. A stop: the next run
 //               finds the journal, sees that the log still holds the bytes it names, and
 //               counts from the journal's start from the record before: the stretch once.
+//               A log cut back (copytruncate) from here to the marker puts the marker into
+//               the log begun anew, behind the board's first lines there: the copy's point is
+//               written and flushed, and the journal handed over to the new log by its bytes
+//               (the whole of it counted from its start, from the record with the copy's
+//               stretch in it), before the marker where the cut is seen in time and the new
+//               log holds bytes to name it by; else right behind the marker, which leaves the
+//               moments in between to the run that finishes the copy and then counts the log
+//               at the path from its start.
 //   Marked      the finish marker and a separator appended and flushed, the lines in front
 //               of the marker counted. A stop: as Journalled; the stopped run's marker is
-//               read past, and one cut short at the log's end is cut off first.
+//               read past, and one cut short at the log's end is first made a line of "="
+//               that counts nothing (written over in place, never cut off).
 //   Saved       Tallyx.dat replaced, file and directory flushed. A stop: as Journalled,
 //               which gives the same record again.
 //   Historied   the run's entry appended to Tallyx.hst and flushed (store/history_file.h:
@@ -59,7 +68,8 @@
 //               counted (`Notice`, said after the screen).
 // The disk is flushed six times a run: the journal, its directory, the log, the record, its
 // directory and the history's entry (and the history's directory when the run begins it;
-// and the copy's resume point where the log was cut back under the run). None can go: the
+// and the copy's resume point where the log was cut back under the run, with the handed-over
+// journal and its directory where the cut came before the marker). None can go: the
 // journal's file and name must be on the disk before the marker can be (the marker may reach
 // it at any moment after its write), or a stop would leave the marker without the stretch
 // counted; the marker, the record and the history's entry must be before the journal's
@@ -131,6 +141,15 @@ void separate(LogCount& count, ActivityLog& log, Console& console) {
   if (!count.separated.inBoardsLine) return;
   count.ownBlocks.push_back(*count.separated.inBoardsLine);
   count.stretchLimit = count.separated.boardsLineStart;
+}
+
+// The journal of a log begun anew by a cut under the run: its bytes up to `upTo`, counted from
+// its start, reading past markers, from the record `settled` that holds the copy's stretch.
+Journal newLogsJournal(ActivityLog& log, std::uint64_t upTo, const RecordBytes& settled) {
+  File& file = log.file();
+  const LogBytes head = headOf(file, upTo);
+  const LogBytes before = tailBefore(file, upTo);
+  return {log.path(), head, before, head, before, 0, 0, settled};
 }
 
 // The first pass, shown, and the count set up behind the start it found, from the record as
@@ -223,26 +242,71 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   const Journal covering = coveringJournal(log, count);
   Commit commit({disk, stats, count.recordBefore, covering, journal.has_value(), count.mayPutBack});
   commit.cover(counting, log, count.end);
-  const MarkerPlace marker = markLog(counting, log, commit, count.ownBlocks);
+  const bool journalled = commit.path() == CommitPath::Journal;
+  MarkerPlace marker;
+  bool pointLeft = false;
+  const auto resumePoint = [&] {
+    if (pointLeft) return;
+    pointLeft = true;
+    commitResumePoint(disk, log, counting, std::move(points), count.separated.at, marker,
+                      count.end);
+  };
+  // A log cut back (copytruncate) once the journal names the stretch, before the marker: the
+  // marker goes into the log begun anew, behind the board's first lines there, which only this
+  // run counts; a stop would leave the journal naming the copy alone (or, cut before it was
+  // written, no bytes at all, which any log holds), and those lines in front of a marker would
+  // be taken as counted wherever that log goes. So the copy's stretch is settled first (its
+  // point flushed: a run on the copy starts where this count ended, not at its last marker),
+  // then the journal is handed over to the new log by its bytes up to `upTo`: counted from its
+  // start, reading past this run's marker, from the record with the copy's stretch in it. Not
+  // where the copy's point cannot be made.
+  const RecordBytes settled = encode(count.record);
+  const bool countedWithLineNumbers = counting.lineNumbersKnown;
+  bool handedOver = false;
+  const auto handOver = [&](std::uint64_t upTo) {
+    commit.handOver([&] {
+      counting.lineNumbersKnown = false;
+      if (countedWithLineNumbers) {
+        pointLeft = true;
+        if (!commitResumePoint(disk, log, counting, points, count.separated.at, marker, count.end))
+          return false;
+      }
+      handedOver = writeJournal(disk, newLogsJournal(log, upTo, settled));
+      return handedOver;
+    });
+  };
+  // The new log's bytes seen before the marker name it; a log still empty names nothing, and
+  // is named once the marker is in it.
+  if (journalled && countedWithLineNumbers && log.size() < counting.reader->offset()) {
+    counting.reader = std::make_unique<LogReader>(log.file());
+    counting.lineNumbersKnown = false;
+    count.ownBlocks.clear();
+  }
+  const bool namesTheNewLog = !countedWithLineNumbers && covering.head.length > 0;
+  if (journalled && !counting.lineNumbersKnown && !namesTheNewLog && log.size() > 0)
+    handOver(log.size());
+  marker = markLog(counting, log, commit, count.ownBlocks);
   commit.marked();
   const bool inFront = countInFrontOf(counting, log, marker, count.ownBlocks);
+  // Cut between the look and the append, or while the new log was still empty: the marker
+  // landed behind the cut, the lines in front of it in the new log are counted already, and
+  // the journal is handed over all the same, naming the new log up to the marker's end.
+  const bool cutSinceTheCount = countedWithLineNumbers && !counting.lineNumbersKnown;
+  if (journalled && !handedOver &&
+      (cutSinceTheCount || (!namesTheNewLog && !countedWithLineNumbers)))
+    handOver(marker.end);
   noteCutBehindMarker(count, log, marker);
   commit.save(count.record, inFront);
   commit.keepInHistory([&] {
-    keepInHistory(
-        disk, log,
-        {covering, commit.path() == CommitPath::Journal, journal.has_value(), marker.begin,
-         marker.end, count.record, counting.linesRead - count.first.resume.resume.line},
-        notice);
+    keepInHistory(disk, log,
+                  {covering, journalled, journal.has_value(), marker.begin, marker.end,
+                   count.record, counting.linesRead - count.first.resume.resume.line},
+                  notice);
   });
   // The point of a copy cut off under the run is the only record that its stretch is counted:
   // it is on the disk before the journal goes, so that a stop in between finishes the run
   // in the copy again, and never leaves the copy to be counted from its last marker.
   const bool cutUnderTheRun = !counting.lineNumbersKnown;
-  const auto resumePoint = [&] {
-    commitResumePoint(disk, log, counting, std::move(points), count.separated.at, marker,
-                      count.end);
-  };
   if (cutUnderTheRun) commit.leaveResumePoint(resumePoint);
   commit.removeJournal();
   if (!cutUnderTheRun) commit.leaveResumePoint(resumePoint);
@@ -283,7 +347,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
     if (stopped.rotated) {
       rotated.emplace(disk, *stopped.rotated);
       rotated->open();
-      cutHalfWrittenMarker(*rotated);
+      endHalfWrittenMarker(*rotated);
     }
     points = readResumePoints(disk);
     stats.emplace(disk);

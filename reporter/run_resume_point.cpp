@@ -38,7 +38,7 @@ void noteStretchEnd(const Counting& c, StretchEnd& end, bool afterTheStretch) {
   end.place = place;
 }
 
-void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
+bool commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
                        std::vector<LogResumePoint> points, std::uint64_t firstSeparator,
                        const MarkerPlace& marker, const StretchEnd& end) {
   File& file = log.file();
@@ -47,8 +47,9 @@ void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
     if (end.place.line > 0 && end.head.length > 0 && end.whole(countedTo)) {
       writeResumePoints(disk, withPoint(std::move(points), file, cutPoint(log, end)),
                         /*flushed=*/true);
+      return true;
     }
-    return;
+    return false;
   }
   LogResumePoint point;
   const std::uint64_t separator = std::min(firstSeparator, marker.begin);
@@ -66,8 +67,9 @@ void commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
   const bool whole = point.marker.length == marker.end - marker.begin &&
                      point.between.length == marker.begin - separator &&
                      point.before.length == std::min(separator, kLogTailLength);
-  if (!whole) return;
+  if (!whole) return false;
   writeResumePoints(disk, withPoint(std::move(points), file, point));
+  return true;
 }
 
 }  // namespace tallyx::reporter

@@ -37,14 +37,23 @@ bool savedAlready(Disk& disk, const Journal& journal) {
 }
 
 // A stopped run whose log is nowhere to be found: the one line that says what it was and what
-// the sysop can do.
-std::string lostLogRefusal(const Journal& journal) {
-  return "a run of TALLYX on " + journal.logPath +
-         " was stopped before its counts were saved, and neither that log nor a rotated one "
-         "beside it (" +
-         journal.logPath + ".1, -YYYYMMDD, .old, ...) holds what it counted; " +
+// the sysop can do. Where only rotated files that are no logs of ours hold it, it names them.
+std::string lostLogRefusal(const Journal& journal, const std::vector<std::string>& passedOver) {
+  const std::string stopped =
+      "a run of TALLYX on " + journal.logPath + " was stopped before its counts were saved, and ";
+  const std::string orRemove = " to go on without that run's lines; nothing was written";
+  if (!passedOver.empty()) {
+    std::string why;
+    for (const std::string& one : passedOver) why += (why.empty() ? "" : "; ") + one;
+    return stopped +
+           "what it counted is only in a rotated log that is no file of these programs (" + why +
+           "); give it to a user who may write " + kStatsFileName +
+           " and run TALLYX again, or remove " + kJournalName + orRemove;
+  }
+  return stopped + "neither that log nor a rotated one beside it (" + journal.logPath +
+         ".1, -YYYYMMDD, .old, ...) holds what it counted; " +
          "put that log back beside it under a rotated name and run TALLYX again, or remove " +
-         kJournalName + " to go on without that run's lines; nothing was written";
+         kJournalName + orRemove;
 }
 
 }  // namespace
@@ -60,11 +69,12 @@ StoppedRun takeJournal(Disk& disk, ActivityLog& log) {
   std::optional<Journal> journal = readJournal(disk);
   if (!journal) return {};
   if (isJournalsLog(log.file(), *journal)) {
-    cutHalfWrittenMarker(log);
+    endHalfWrittenMarker(log);
     return {journal, std::nullopt};
   }
   // Beside the log first: a stopped run that was finishing a rotated log is finished there.
-  if (std::optional<std::string> rotated = findJournalsLog(disk, log.path(), *journal))
+  std::vector<std::string> passedOver;
+  if (std::optional<std::string> rotated = findJournalsLog(disk, log.path(), *journal, &passedOver))
     return {journal, rotated};
   // A power cut may have taken back the run's own separator and marker, never flushed, and
   // left the board's bytes in front of them: the stretch is counted from them again.
@@ -72,12 +82,13 @@ StoppedRun takeJournal(Disk& disk, ActivityLog& log) {
     return {journal, std::nullopt};
   refuseForAnotherLog(disk, *journal);
   std::optional<std::string> rotated;
-  if (journal->logPath != log.path()) rotated = findJournalsLog(disk, journal->logPath, *journal);
+  if (journal->logPath != log.path())
+    rotated = findJournalsLog(disk, journal->logPath, *journal, &passedOver);
   if (rotated) return {journal, rotated};
   // The stopped run saved its counts and only its journal's removal was missing: nothing is
   // left to count again, and the log is counted as it is now.
   if (savedAlready(disk, *journal)) return {};
-  throw Refusal(lostLogRefusal(*journal));
+  throw Refusal(lostLogRefusal(*journal, passedOver));
 }
 
 }  // namespace tallyx::reporter

@@ -53,8 +53,10 @@ done
 [ "$stopped" -ge 4 ] || fail "only $stopped runs were killed: the moments miss the runs"
 
 # The log's disk full when the marker is due (a file size limit stops the log there, but
-# not the record, which is smaller): the marker's bytes are cut off again, and the record,
-# saved only behind the marker, is as it was: the next run counts the stretch once.
+# not the record, which is smaller): the 30 bytes of the marker the disk took are written
+# over in place as a line of 28 "=" and CR LF, which counts nothing (never cut off: a board
+# appending in that moment would lose its line), and the record, saved only behind the
+# marker, is as it was: the next run counts the stretch once.
 mkdir full && cd full
 logons 1 40 > ACTIVITY.LOG
 "$TALLYX" ACTIVITY.LOG > /dev/null 2>&1 < /dev/null  # a record and a marked log to start from
@@ -67,7 +69,8 @@ check_eq "a full log disk at the marker: status" 2 $?
 check_eq "a full log disk at the marker: the report" \
   "TALLYX: cannot write ACTIVITY.LOG (cut back; Tallyx.dat left as it was before this run): error 27 (File too large)" \
   "$(cat errors.out)"
-cmp -s ACTIVITY.LOG separated.log || fail "the log is not cut back to its separator"
+{ cat separated.log; printf '%s\r\n' "$(printf '=%.0s' $(seq 28))"; } > ended.log
+cmp -s ACTIVITY.LOG ended.log || fail "the marker's bytes are not a line of \"=\" behind the separator"
 cmp -s Tallyx.dat record.before || fail "Tallyx.dat is not put back"
 [ -e Tallyx.jnl ] && fail "a journal is left"
 fixed_clock "2026-12-22 21:06:00" "$TALLYX" ACTIVITY.LOG > /dev/null

@@ -3,7 +3,9 @@
 // and cut) at any moment, runs stopped dead at any disk operation, torn or not; then the sysop
 // counts every rotated log and the log once more. Every log-on the board wrote is then counted
 // once, at its own hour. Each schedule comes from its seed; a failure prints the seed and the
-// schedule, and TALLYX_SCHEDULE_SEED=N runs that one alone (TALLYX_SCHEDULES=N runs N).
+// schedule, and TALLYX_SCHEDULE_SEED=N runs that one alone, printing its schedule and the files
+// after each run (TALLYX_SCHEDULES=N runs N). The runs are an ordinary user's whoever runs the
+// tests, so that a seed plays the same moments as root too.
 //
 // The model's board appends through the log's name, whole lines, or, during a run that is not
 // stopped, a line in two pieces a few disk operations apart, between which a separator or a
@@ -202,6 +204,7 @@ Schedule scheduleOf(std::uint32_t seed) {
 }
 
 ExitStatus runOn(const std::string& log, FaultyDisk& disk) {
+  disk.runsAsUser = true;  // the same operations whether the tests run as root or not
   Screen screen;
   NullDisplay display;
   testkit::FakeClock clock;
@@ -316,14 +319,32 @@ constexpr std::uint32_t kSchedules = 100;
 constexpr std::uint32_t kSchedules = 2000;
 #endif
 
+// Seeds beyond the range played by default whose schedules once lost a log-on, played every
+// time: a log copied and cut once the journal named the stretch and before the marker, which
+// then went into the log begun anew behind the board's first line there; the run stopped, and
+// that log rotated away in turn (6915: cut while the journal was written; 11199: cut before
+// the count, the log empty when the journal was written). Their moments are the Linux
+// programs' operations: on Windows, whose runs take other operations, they are schedules
+// like any other, and are not played.
+#ifdef _WIN32
+constexpr std::array<std::uint32_t, 0> kSeedsThatFoundFaults{};
+#else
+constexpr std::array<std::uint32_t, 2> kSeedsThatFoundFaults{6915, 11199};
+#endif
+
 TEST(OnceModel, EveryLogOnOnceAtItsHourWhateverTheScheduleOfBoardRotationsAndStops) {
   const std::uint32_t schedules = fromEnvironment("TALLYX_SCHEDULES", kSchedules);
   const std::uint32_t first = fromEnvironment("TALLYX_SCHEDULE_SEED", 1);
-  const std::uint32_t last =
-      std::getenv("TALLYX_SCHEDULE_SEED") != nullptr ? first : first + schedules - 1;
+  const bool one = std::getenv("TALLYX_SCHEDULE_SEED") != nullptr;
+  std::vector<std::uint32_t> seeds;
+  for (std::uint32_t seed = first; seed <= (one ? first : first + schedules - 1); ++seed)
+    seeds.push_back(seed);
+  if (!one) seeds.insert(seeds.end(), kSeedsThatFoundFaults.begin(), kSeedsThatFoundFaults.end());
   int failures = 0;
-  for (std::uint32_t seed = first; seed <= last && failures < 5; ++seed) {
+  for (std::size_t n = 0; n < seeds.size() && failures < 5; ++n) {
+    const std::uint32_t seed = seeds[n];
     const Schedule schedule = scheduleOf(seed);
+    if (tracing()) std::fprintf(stderr, "%s", describe(schedule).c_str());
     TempDir dir;
     const std::string wrong = played(schedule);
     if (!wrong.empty()) {

@@ -18,7 +18,8 @@ bool journalExists() { return std::filesystem::exists(kJournalName); }
 // The finish marker only behind a record that holds the run's counts, or with the journal
 // that makes the next run count them: a log marked as counted whose counts were lost would
 // lose them for good.
-bool markedOnlyWhenCounted(const std::vector<std::string>& before, const std::vector<std::string>& complete,
+bool markedOnlyWhenCounted(const std::vector<std::string>& before,
+                           const std::vector<std::string>& complete,
                            const std::vector<std::string>& now) {
   const std::size_t separator = 73 + 2;
   const bool marked = now[0].size() > before[0].size() + separator;
@@ -194,6 +195,74 @@ TEST(FaultInjection, TheReporterRunWhoseMarkerCannotBeAppended) {
   EXPECT_GT(tried, 5);
 }
 
+// The disk fills up half-way through the marker, which the disk takes in pieces, and the
+// board appends a log-on before each operation in turn from there on, the moment between the
+// run's look at the log's end and what it does with its half marker among them: the log-on
+// stands whole in the log, and the next run counts it once, at its hour. (A half marker cut
+// off once the board's line was behind it took the line with it.)
+TEST(FaultInjection, ALineTheBoardAppendsBesideAMarkerTheDiskTookHalfOfIsCountedOnce) {
+  const std::string boardLine = "20:30 CALLER LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n";
+  const auto run = [](FaultyDisk& disk) {
+    Screen screen;
+    NullDisplay display;
+    testkit::FakeClock clock;
+    Console console{screen, display, clock};
+    try {
+      return countTheLog(console, disk);
+    } catch (const FileError&) {
+      return ExitStatus::FileError;
+    }
+  };
+  std::string counted;
+  int secondPiece = 0;  // the marker's second write
+  {
+    TempDir dir;
+    prepareBoth();
+    FaultyDisk disk;
+    disk.writeLimit = 20;
+    ASSERT_EQ(run(disk), ExitStatus::Done);
+    counted = readFile("Tallyx.dat");
+    const std::vector<std::string>& operations = disk.history();
+    bool journalled = false;
+    int pieces = 0;
+    for (std::size_t n = 0; n < operations.size() && secondPiece == 0; ++n) {
+      if (startsWith(operations[n], "rename ") && operations[n].ends_with(" Tallyx.jnl"))
+        journalled = true;
+      if (journalled && operations[n] == "write ACTIVITY.LOG" && ++pieces == 2)
+        secondPiece = static_cast<int>(n + 1);
+    }
+  }
+  ASSERT_GT(secondPiece, 0);
+  RecordBytes bytes{};
+  std::copy_n(counted.begin(), kRecordSize, bytes.begin());
+  const StatsRecord once = decode(bytes);
+  for (int n = secondPiece; n <= secondPiece + 12; ++n) {
+    SCOPED_TRACE("the board's line before operation " + std::to_string(n));
+    TempDir dir;
+    prepareBoth();
+    FaultyDisk disk;
+    disk.writeLimit = 20;
+    disk.failAt(secondPiece, ENOSPC);
+    bool appended = false;
+    const auto appendBoardLine = [&] {
+      std::ofstream("ACTIVITY.LOG", std::ios::binary | std::ios::app) << boardLine;
+      appended = true;
+    };
+    disk.beforeOperation(n, appendBoardLine);
+    EXPECT_EQ(run(disk), ExitStatus::FileError);
+    if (!appended) appendBoardLine();  // the run ended before that operation
+    FaultyDisk clean;
+    ASSERT_EQ(run(clean), ExitStatus::Done);
+    EXPECT_NE(readFile("ACTIVITY.LOG").find(boardLine), std::string::npos)
+        << "the board's line is not whole in the log";
+    const std::string file = readFile("Tallyx.dat");
+    std::copy_n(file.begin(), kRecordSize, bytes.begin());
+    const StatsRecord r = decode(bytes);
+    EXPECT_EQ(r.CallsByHour[20], once.CallsByHour[20] + 1);
+    EXPECT_EQ(r.TotalLogons, once.TotalLogons + 1);
+  }
+}
+
 // A directory the sysop may not create files in, around files he may write: the lock file
 // and the journal cannot be made there, and the run does all the same what it does
 // elsewhere (the lock is then held on the record, which is written in place there).
@@ -316,44 +385,110 @@ TEST(FaultInjection, AFailedStepOfTheCommitLeavesWhatTheReportSays) {
   }
 }
 
-// A run stopped half-way through writing its marker, with its counts saved: the next run
-// cuts the half marker off (it would read as a marker and hide the board's next line behind
-// it) and counts the stretch once, from the record as it was before the stopped run.
-TEST(StoppedRuns, AHalfWrittenMarkerIsCutOff) {
-  std::string counted;
-  {
-    TempDir dir;
-    prepareBoth();
-    stoppedAt(0);
-    counted = readFile("Tallyx.dat");
-  }
+// The log and journal a run stopped half-way through writing its marker leaves, its counts
+// saved (`counted`): the marker's first bytes `half` at the log's very end.
+void stoppedInItsMarker(const std::string& half, const std::string& counted) {
   const std::string separator = std::string(73, '=') + "\r\n";
-  for (const std::string half : {"+++++ Tallyx", "+++++ Tallyx Finish Event Date: 12-22-20",
-                                 "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05"}) {
-    SCOPED_TRACE(half);
-    TempDir dir;
-    writeFile("ACTIVITY.LOG", kLog + separator + half);
-    writeFile("Tallyx.dat", counted);  // the stopped run's counts, saved
-    // The journal the stopped run left: its stretch begins behind the marker line of kLog.
-    File log(systemDisk(), "ACTIVITY.LOG", File::Mode::Read);
-    const std::uint64_t stretchEnd = kLog.size() + separator.size();
-    Journal stopped;
-    stopped.logPath = "ACTIVITY.LOG";
-    stopped.head = headOf(log, stretchEnd);
-    stopped.counted = tailBefore(log, stretchEnd);
-    stopped.startOffset = kLog.find("\r\n18:19") + 1;  // behind its carriage return
-    stopped.countedLines = 3;  // up to the marker line of kLog
-    log.close();
-    const std::string before = recordWithTail();
-    std::copy_n(before.begin(), kRecordSize, stopped.recordBefore.begin());
-    ASSERT_TRUE(writeJournal(systemDisk(), stopped));
+  writeFile("ACTIVITY.LOG", kLog + separator + half);
+  writeFile("Tallyx.dat", counted);
+  // The journal the stopped run left: its stretch begins behind the marker line of kLog.
+  File log(systemDisk(), "ACTIVITY.LOG", File::Mode::Read);
+  const std::uint64_t stretchEnd = kLog.size() + separator.size();
+  Journal stopped;
+  stopped.logPath = "ACTIVITY.LOG";
+  stopped.head = headOf(log, stretchEnd);
+  stopped.counted = tailBefore(log, stretchEnd);
+  stopped.startOffset = kLog.find("\r\n18:19") + 1;  // behind its carriage return
+  stopped.countedLines = 3;                          // up to the marker line of kLog
+  log.close();
+  const std::string before = recordWithTail();
+  std::copy_n(before.begin(), kRecordSize, stopped.recordBefore.begin());
+  ASSERT_TRUE(writeJournal(systemDisk(), stopped));
+}
 
+std::string countsOfACleanRun() {
+  TempDir dir;
+  prepareBoth();
+  stoppedAt(0);
+  return readFile("Tallyx.dat");
+}
+
+// A run stopped half-way through writing its marker, with its counts saved: the next run
+// makes the half marker a line of "=" that counts nothing (it would read as a marker and hide
+// the board's next line behind it), in place, and counts the stretch once, from the record as
+// it was before the stopped run.
+TEST(StoppedRuns, AHalfWrittenMarkerIsMadeALineThatCountsNothing) {
+  const std::string counted = countsOfACleanRun();
+  const std::string separator = std::string(73, '=') + "\r\n";
+  const std::string marked =
+      "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n" + separator;
+  const struct {
+    const char* half;
+    const char* line;  // what it is made
+  } cases[] = {
+      {"+++++ Tallyx", "==========\r\n"},
+      {"+++++ Tallyx Finish Event Date: 12-22-20", "======================================\r\n"},
+      {"+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05",
+       "====================================================\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.half);
+    TempDir dir;
+    stoppedInItsMarker(c.half, counted);
+    ASSERT_EQ(std::string(c.line).size(), std::string(c.half).size());
     stoppedAt(0);
     EXPECT_EQ(readFile("Tallyx.dat"), counted);
-    EXPECT_EQ(readFile("ACTIVITY.LOG"),
-              kLog + separator + separator +
-                  "+++++ Tallyx Finish Event Date: 12-22-2026 Time: 21:05\r\n" + separator);
+    EXPECT_EQ(readFile("ACTIVITY.LOG"), kLog + separator + c.line + separator + marked);
     EXPECT_FALSE(journalExists());
+  }
+}
+
+// The board appends a log-on before each operation in turn of the run that finishes one
+// stopped in its marker, the moment between its look at the log's end and what it does with
+// the half marker among them: the log-on is counted once, at its hour, by that run or the
+// next, and stands whole in the log. (A half marker cut off once the board's line was behind
+// it took the line with it.)
+TEST(StoppedRuns, ALineTheBoardAppendsBesideAHalfWrittenMarkerIsCountedOnce) {
+  const std::string counted = countsOfACleanRun();
+  const std::string half = "+++++ Tallyx Finish Event Date: 12-22-20";
+  const std::string boardLine = "20:30 CALLER LOGGED ON AT 2400 BAUD  FRI, 12-16-94\r\n";
+  RecordBytes bytes{};
+  std::copy_n(counted.begin(), kRecordSize, bytes.begin());
+  const StatsRecord once = decode(bytes);
+  std::vector<std::string> operations;
+  {
+    TempDir dir;
+    stoppedInItsMarker(half, counted);
+    FaultyDisk disk;
+    Screen screen;
+    NullDisplay display;
+    testkit::FakeClock clock;
+    Console console{screen, display, clock};
+    ASSERT_EQ(countTheLog(console, disk), ExitStatus::Done);
+    operations = disk.history();
+  }
+  for (std::size_t n = 1; n <= operations.size(); ++n) {
+    SCOPED_TRACE("the board's line before operation " + std::to_string(n) + " (" +
+                 operations[n - 1] + ")");
+    TempDir dir;
+    stoppedInItsMarker(half, counted);
+    FaultyDisk disk;
+    disk.beforeOperation(static_cast<int>(n), [&] {
+      std::ofstream("ACTIVITY.LOG", std::ios::binary | std::ios::app) << boardLine;
+    });
+    Screen screen;
+    NullDisplay display;
+    testkit::FakeClock clock;
+    Console console{screen, display, clock};
+    ASSERT_EQ(countTheLog(console, disk), ExitStatus::Done);
+    stoppedAt(0);  // the next run, for a line the board appended behind the marker
+    const std::string file = readFile("Tallyx.dat");
+    std::copy_n(file.begin(), kRecordSize, bytes.begin());
+    const StatsRecord r = decode(bytes);
+    EXPECT_EQ(r.CallsByHour[20], once.CallsByHour[20] + 1);
+    EXPECT_EQ(r.TotalLogons, once.TotalLogons + 1);
+    EXPECT_NE(readFile("ACTIVITY.LOG").find(boardLine), std::string::npos)
+        << "the board's line is not whole in the log";
   }
 }
 
@@ -403,7 +538,8 @@ TEST(FaultInjection, TheCatchUpRun) {
                         writeFile("Tallyx.dat", recordWithTail());
                       },
                       [](Console& console, Disk& disk) {
-                        return reporter::runReporter("ACTIVITY.LOG", console, disk, reporter::Pacing::unpaced());
+                        return reporter::runReporter("ACTIVITY.LOG", console, disk,
+                                                     reporter::Pacing::unpaced());
                       },
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                       markedOnlyWhenCounted,

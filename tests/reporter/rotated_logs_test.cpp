@@ -1,11 +1,17 @@
 // The names under which a log rotated away is looked for, and the look itself: a file there
-// is believed by its bytes alone, and only when it is a plain file of one name.
+// is believed by its bytes, and only when it is a plain file of one name made by someone who
+// may write the record.
 #include "reporter/rotated_logs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "platform/file.h"
 #include "store/log_bytes.h"
@@ -89,6 +95,56 @@ TEST(RotatedLogs, OnlyAPlainFileOfOneNameHoldingTheBytesIsTheJournalsLog) {
   std::filesystem::remove("bbs/ACTIVITY.LOG.3");
   std::filesystem::rename("bbs/elsewhere", "bbs/activity.log.3");
   EXPECT_EQ(findJournalsLog(systemDisk(), "bbs/ACTIVITY.LOG", journal), "bbs/activity.log.3");
+}
+
+#ifndef _WIN32
+// A journal of a stopped run over `counted`, the log it covers at bbs/ACTIVITY.LOG.
+Journal journalOver(const std::string& counted) {
+  writeFile("counted.tmp", counted);
+  Journal journal;
+  journal.logPath = "bbs/ACTIVITY.LOG";
+  File log(systemDisk(), "counted.tmp", File::Mode::Read);
+  journal.head = headOf(log, counted.size());
+  journal.counted = tailBefore(log, counted.size());
+  journal.startOffset = 0;
+  return journal;
+}
+#endif
+
+TEST(RotatedLogs, ARotatedLogIsBelievedOnlyWhenItsMakerMayWriteTheRecord) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no owners of files to tell apart";
+#else
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files other owners";
+  // Users no system account has; the record is the sysop's, which only he may write.
+  constexpr uid_t kSysop = 4242;
+  constexpr uid_t kStranger = 4343;
+  TempDir dir;
+  std::filesystem::create_directory("bbs");
+  writeFile("Tallyx.dat", "");
+  ASSERT_EQ(::chown("Tallyx.dat", kSysop, kSysop), 0);
+  ASSERT_EQ(::chmod("Tallyx.dat", 0644), 0);
+  const std::string counted = "21:00 CALLER LOGGED ON AT 2400 BAUD\r\n";
+  const Journal journal = journalOver(counted);
+  writeFile("bbs/ACTIVITY.LOG", "a new log\r\n");
+  const auto foundWithOwner = [&](uid_t owner) {
+    writeFile("bbs/ACTIVITY.LOG.1", counted);
+    EXPECT_EQ(::chown("bbs/ACTIVITY.LOG.1", owner, owner), 0);
+    return findJournalsLog(systemDisk(), "bbs/ACTIVITY.LOG", journal);
+  };
+  EXPECT_EQ(foundWithOwner(kStranger), std::nullopt)
+      << "the copy of a user who may not write the record holds the bytes, and is no log of ours";
+  EXPECT_EQ(foundWithOwner(kSysop), "bbs/ACTIVITY.LOG.1") << "the record's owner's copy";
+  EXPECT_EQ(foundWithOwner(0), "bbs/ACTIVITY.LOG.1") << "root's copy, logrotate's";
+
+  // A stranger's copy written after the sysop's, which is otherwise the one taken, is passed
+  // over: the sysop's is found.
+  writeFile("bbs/ACTIVITY.LOG-20261222", counted);
+  ASSERT_EQ(::chown("bbs/ACTIVITY.LOG-20261222", kSysop, kSysop), 0);
+  const struct timespec earlier[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, "bbs/ACTIVITY.LOG-20261222", earlier, 0), 0);
+  EXPECT_EQ(foundWithOwner(kStranger), "bbs/ACTIVITY.LOG-20261222");
+#endif
 }
 
 TEST(RotatedLogs, AtMostThirtyTwoNamesAreLookedAt) {

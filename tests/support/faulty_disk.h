@@ -262,8 +262,10 @@ class FaultyDisk : public Disk {
     errno = listingCode_;
     return -1;
   }
-  // Who the run is: the machine's answers, unless a test has the run be root's.
-  bool privileged() override { return runsAsRoot || real_.privileged(); }
+  // Who the run is: the machine's answers, unless a test has the run be root's, or an ordinary
+  // user's (a run as root takes more steps, so a schedule of moments by operation plays alike
+  // whoever runs the tests).
+  bool privileged() override { return !runsAsUser && (runsAsRoot || real_.privileged()); }
   std::string userName(uid_t user) override { return real_.userName(user); }
   std::string groupName(gid_t group) override { return real_.groupName(group); }
   std::string hostName() override { return real_.hostName(); }
@@ -282,6 +284,7 @@ class FaultyDisk : public Disk {
   }
   std::string currentDirectory() override { return real_.currentDirectory(); }
   bool runsAsRoot = false;
+  bool runsAsUser = false;
   std::function<void()> atStop;
   std::function<void(int fd)> flushed;
 
