@@ -80,6 +80,7 @@
 #include "common/refusal.h"
 #include "platform/directory_trust.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 #include "reporter/activity_log.h"
 #include "reporter/commit.h"
 #include "reporter/count_start.h"
@@ -206,8 +207,8 @@ void noteCutBehindMarker(LogCount& count, ActivityLog& log, const MarkerPlace& m
 // reading past its markers: the log that took the place of a stopped run's log, finished
 // elsewhere just now, whose only marker can be that run's (landed behind a cut).
 void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool fromTheStart,
-              std::vector<LogResumePoint> points, StatsFile& stats, Console& console, Disk& disk,
-              Pacing& pacing, const Notice& notice) {
+              std::vector<LogResumePoint> points, StatsFile& stats, NewFiles newFiles,
+              Console& console, Disk& disk, Pacing& pacing, const Notice& notice) {
   LogCount count;
   separate(count, log, console);
   const LineClassifier classifier;
@@ -221,7 +222,8 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
 
   Counting& counting = *count.counting;
   const Journal covering = coveringJournal(log, count);
-  Commit commit({disk, stats, count.recordBefore, covering, journal.has_value(), count.mayPutBack});
+  Commit commit(
+      {disk, stats, count.recordBefore, covering, newFiles, journal.has_value(), count.mayPutBack});
   commit.cover(counting, log, count.end);
   const MarkerPlace marker = markLog(counting, log, commit, count.ownBlocks);
   commit.marked();
@@ -271,13 +273,16 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   std::optional<ActivityLog> rotated;
   std::optional<StatsFile> stats;
   std::vector<LogResumePoint> points;
-  // Checked: the log looked at and locked, the record's lock taken, the journal and the
-  // resume points read, the record opened; a refusal here removes a log the run made.
+  // Checked: the log looked at and locked, whether the record's directory takes a new file
+  // found out, the record's lock taken, the journal and the resume points read, the record
+  // opened; a refusal here removes a log the run made.
+  NewFiles newFiles = NewFiles::Taken;
   try {
     if (holdsOnlyLineFeeds(log.file(), stretchFloor(log, disk)))
       throw Refusal(lineFeedRefusal(logPath));
     log.lock();
-    lock.emplace(disk, "TALLYX");
+    newFiles = newFilesIn(disk, ".");
+    lock.emplace(disk, "TALLYX", newFiles);
     stopped = takeJournal(disk, log);
     if (const auto passedOver = foreignOwnFile(disk, kResumePointName)) notice(*passedOver);
     if (stopped.rotated) {
@@ -294,19 +299,21 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   }
   // Checked: the commit of each log follows (countLog).
   if (!rotated) {
-    countLog(log, stopped.journal, false, std::move(points), *stats, console, disk, pacing, notice);
+    countLog(log, stopped.journal, false, std::move(points), *stats, newFiles, console, disk,
+             pacing, notice);
     return ExitStatus::Done;
   }
   // The stopped run is finished in the log it counted, which is marked as that run would have
   // marked it; then the log given is counted from a journal of its own. No run but the stopped
   // one can have marked the log now at its path since: the journal kept every other out.
-  countLog(*rotated, stopped.journal, false, std::move(points), *stats, console, disk, pacing,
-           notice);
+  countLog(*rotated, stopped.journal, false, std::move(points), *stats, newFiles, console, disk,
+           pacing, notice);
   points = readResumePoints(disk);
   stats.emplace(disk);
   drawTitleScreen(screen);
   const bool samePath = stopped.journal->logPath == logPath;
-  countLog(log, std::nullopt, samePath, std::move(points), *stats, console, disk, pacing, notice);
+  countLog(log, std::nullopt, samePath, std::move(points), *stats, newFiles, console, disk, pacing,
+           notice);
   return ExitStatus::Done;
 }
 

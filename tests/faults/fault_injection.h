@@ -232,11 +232,17 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
             sameNames = sameNames || (refused && outcome.names == without(complete.names, own));
           }
           // A directory that refuses the journal or the history: the count goes on without
-          // the history, which says so in one line.
+          // the history, which says so in one line. One that refuses the probe for a new file
+          // is one that takes none: neither the lock file nor the journal nor the history.
           const std::string& failed = operations[n - 1];
           const std::string file = failed.substr(failed.find(' ') + 1);
+          const bool probeRefused = code == EACCES && startsWith(failed, "probe ");
           const bool historyRefused =
-              code == EACCES && (startsWith(file, "Tallyx.jnl") || startsWith(file, "Tallyx.hst"));
+              probeRefused || (code == EACCES &&
+                               (startsWith(file, "Tallyx.jnl") || startsWith(file, "Tallyx.hst")));
+          sameNames = sameNames || (probeRefused &&
+                                    outcome.names == without(without(complete.names, "Tallyx.lck"),
+                                                             "Tallyx.hst"));
           const bool saidAsItShould =
               outcome.report.empty() ||
               (historyRefused && startsWith(outcome.report, flow.program + ": no history kept") &&

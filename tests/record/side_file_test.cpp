@@ -140,7 +140,9 @@ int flushesOf(const std::function<void(Disk&)>& replace) {
 
 TEST(SideFiles, AreReplacedWholeAndFlushedAsTheirPolicySays) {
   const TempDir dir;
-  EXPECT_EQ(flushesOf([](Disk& disk) { EXPECT_TRUE(writeJournal(disk, aJournal())); }), 2);
+  EXPECT_EQ(
+      flushesOf([](Disk& disk) { EXPECT_TRUE(writeJournal(disk, aJournal(), NewFiles::Taken)); }),
+      2);
   EXPECT_EQ(journalRead(), kWhole);
   EXPECT_EQ(flushesOf([](Disk& disk) { writeResumePoints(disk, kPoints); }), 0);
   EXPECT_EQ(pointsRead(), kWhole);
@@ -152,7 +154,7 @@ TEST(SideFiles, AreReplacedWholeAndFlushedAsTheirPolicySays) {
 TEST(SideFiles, AnotherUsersFileUnderTheNameIsNeverReplaced) {
   const TempDir dir;
   makeSecondName(kJournalName, "not ours");
-  EXPECT_FALSE(writeJournal(systemDisk(), aJournal()));
+  EXPECT_FALSE(writeJournal(systemDisk(), aJournal(), NewFiles::Taken));
   EXPECT_EQ(readFile(kJournalName), "not ours");
   makeSecondName(kResumePointName, "not ours");
   writeResumePoints(systemDisk(), kPoints, /*flushed=*/true);
