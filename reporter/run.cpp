@@ -20,8 +20,10 @@
 //   Checked     the directories trusted (a run as root), the log opened and locked; the
 //               bytes behind its resume point's marker (or its last marker) looked at from
 //               the end, and a log whose lines end in line feeds alone refused before the
-//               record's lock makes Tallyx.lck; the record's lock taken, a journal and the
-//               resume points read, Tallyx.dat opened for writing. A journal whose bytes the
+//               record's lock makes Tallyx.lck; whether the record's directory takes a new
+//               file found out once (platform/new_files.h), for both locks and the journal;
+//               the record's lock taken, a journal and the resume points read, Tallyx.dat
+//               opened for writing. A journal whose bytes the
 //               log no longer holds is looked for among the log's rotated names beside it
 //               (rotated_logs.h); found, that file is opened and locked too, and the stopped
 //               run is finished there (all the states below, on that file) before the log
@@ -273,15 +275,15 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   std::optional<ActivityLog> rotated;
   std::optional<StatsFile> stats;
   std::vector<LogResumePoint> points;
-  // Checked: the log looked at and locked, whether the record's directory takes a new file
-  // found out, the record's lock taken, the journal and the resume points read, the record
+  // Checked: the log looked at, whether the record's directory takes a new file found out,
+  // the log locked, the record's lock taken, the journal and the resume points read, the record
   // opened; a refusal here removes a log the run made.
   NewFiles newFiles = NewFiles::Taken;
   try {
     if (holdsOnlyLineFeeds(log.file(), stretchFloor(log, disk)))
       throw Refusal(lineFeedRefusal(logPath));
-    log.lock();
     newFiles = newFilesIn(disk, ".");
+    log.lock(newFiles);
     lock.emplace(disk, "TALLYX", newFiles);
     stopped = takeJournal(disk, log);
     if (const auto passedOver = foreignOwnFile(disk, kResumePointName)) notice(*passedOver);

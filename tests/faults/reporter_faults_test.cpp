@@ -230,6 +230,7 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
     EXPECT_FALSE(journalExists());
     if (refused == "probe .") {
       EXPECT_FALSE(std::filesystem::exists("Tallyx.lck"));
+      EXPECT_FALSE(std::filesystem::exists("Tallylog.lck"));
     }
   }
 }
