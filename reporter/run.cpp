@@ -244,7 +244,7 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   // in the copy again, and never leaves the copy to be counted from its last marker.
   const bool cutUnderTheRun = !counting.lineNumbersKnown;
   const auto resumePoint = [&] {
-    commitResumePoint(disk, log, counting, std::move(points), count.separated.at, marker,
+    commitResumePoint(disk, newFiles, log, counting, std::move(points), count.separated.at, marker,
                       count.end);
   };
   if (cutUnderTheRun) commit.leaveResumePoint(resumePoint);

@@ -233,7 +233,8 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
           }
           // A directory that refuses the journal or the history: the count goes on without
           // the history, which says so in one line. One that refuses the probe for a new file
-          // is one that takes none: neither the locks' files nor the journal nor the history.
+          // is one that takes none: no lock file, journal, history or resume point is made
+          // (those there before stay).
           const std::string& failed = operations[n - 1];
           const std::string file = failed.substr(failed.find(' ') + 1);
           const bool probeRefused = code == EACCES && startsWith(failed, "probe ");
@@ -241,8 +242,10 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
               probeRefused || (code == EACCES &&
                                (startsWith(file, "Tallyx.jnl") || startsWith(file, "Tallyx.hst")));
           std::vector<std::string> namesWithoutNewFiles = complete.names;
-          for (const char* made : {"Tallyx.lck", "Tallylog.lck", "Tallyx.hst"})
-            namesWithoutNewFiles = without(namesWithoutNewFiles, made);
+          for (const char* made : {"Tallyx.lck", "Tallylog.lck", "Tallyx.hst", "Tallyx.pos"}) {
+            if (std::find(namesBefore.begin(), namesBefore.end(), made) == namesBefore.end())
+              namesWithoutNewFiles = without(namesWithoutNewFiles, made);
+          }
           sameNames = sameNames || (probeRefused && outcome.names == namesWithoutNewFiles);
           const bool saidAsItShould =
               outcome.report.empty() ||

@@ -134,14 +134,16 @@ std::string refusalOfJournal() {
   return "not refused";
 }
 
-// Told that the directory takes no new file, the journal is not even tried: the commit goes
-// in place, as every other step of the run does there.
-TEST(Journal, IsNotTriedWhereTheDirectoryTakesNoNewFile) {
+// Told that the directory takes no new file, neither side file is even tried: the commit goes
+// in place, as every other step of the run does there, and the next run searches the log.
+TEST(SideFiles, AreNotTriedWhereTheDirectoryTakesNoNewFile) {
   TempDir dir;
   testkit::FaultyDisk disk;
   EXPECT_FALSE(writeJournal(disk, aJournal(), NewFiles::Refused));
+  writeResumePoints(disk, {LogResumePoint{}}, NewFiles::Refused, /*flushed=*/true);
   EXPECT_EQ(disk.operations(), 0);
   EXPECT_FALSE(std::filesystem::exists("Tallyx.jnl"));
+  EXPECT_FALSE(std::filesystem::exists("Tallyx.pos"));
 }
 
 TEST(Journal, IsReadBackWholeOrRefusedAsDamaged) {
@@ -256,7 +258,7 @@ TEST(ResumePoints, AreReadBackWholeAndEachLogKeepsItsOwn) {
   const LogResumePoint second = pointIn(node2, 200, 9, "/bbs/node2/NODE2.LOG");
   std::vector<LogResumePoint> points = withPoint({}, node1, first);
   points = withPoint(points, node2, second);
-  writeResumePoints(systemDisk(), points);
+  writeResumePoints(systemDisk(), points, NewFiles::Taken);
   EXPECT_EQ(readResumePoints(systemDisk()), points);
   EXPECT_EQ(pointsOfLog(node1, 3000, points), std::vector<LogResumePoint>{first});
   EXPECT_EQ(pointsOfLog(node2, 3000, points), std::vector<LogResumePoint>{second});
