@@ -68,6 +68,10 @@ class Disk {
   // that exists.
   virtual int openUnnamed(const std::string& path, mode_t mode) = 0;
   virtual int linkAt(int fd, int directory, const std::string& name) = 0;
+  // Whether `directory` lets this run make a file in it: 0, or -1 with errno as the making
+  // of a file would fail. It leaves nothing in the directory, even where the run is killed
+  // in the middle (platform/new_files.h says what the programs make of it).
+  virtual int probeNewFile(const std::string& directory) = 0;
   // What a name leads to, following symbolic links: whether two names are one file.
   virtual int stat(const std::string& path, struct stat& info) = 0;
   // Removing a name (a link itself, never what it points to): a temporary file of our own.
@@ -166,6 +170,7 @@ class PosixDisk : public Disk {
   int renameAt(int directory, const std::string& from, const std::string& to) override;
   int openUnnamed(const std::string& path, mode_t mode) override;
   int linkAt(int fd, int directory, const std::string& name) override;
+  int probeNewFile(const std::string& directory) override;
   int stat(const std::string& path, struct stat& info) override;
   int fstat(int fd, struct stat& info) override;
   int lock(int fd, off_t byte) override;

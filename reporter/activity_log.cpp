@@ -95,14 +95,9 @@ void ActivityLog::open() {
   identity_ = identityOf(info);
 }
 
-void ActivityLog::lock() {
-  try {
-    lock_ = openLockFile(disk_, kLogLockName);
-  } catch (const FileError& error) {
-    const bool cannotCreate = error.operation() == FileOperation::Open &&
-                              (error.code() == EACCES || error.code() == EPERM) &&
-                              !disk_.exists(findAsDos(disk_, kLogLockName));
-    if (!cannotCreate) throw;
+void ActivityLog::lock(NewFiles newFiles) {
+  // A lock file there already is locked by every run, whatever the directory answered it.
+  if (newFiles == NewFiles::Refused && !disk_.exists(findAsDos(disk_, kLogLockName))) {
     // Any reader of the log may lock it: the holder is named only as the system shows it.
     if (!tryLockWithin(*file_, kLogLockByte)) {
       if (const long process = ourHolder(disk_, *file_, kLogLockByte + 1, "TALLYX"))
@@ -113,6 +108,7 @@ void ActivityLog::lock() {
     file_->tryLockAsProcess(kLogLockByte + 1);
     return;
   }
+  lock_ = openLockFile(disk_, kLogLockName);
   const std::uint64_t byte = lockByteOf(identity_);
   if (!lock_->tryLock(byte)) {
     const long process = lock_->lockHolder(byte + 1);

@@ -12,6 +12,7 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 
 namespace tallyx::reporter {
 
@@ -40,8 +41,9 @@ class ActivityLog {
   void open();
   // Takes the logs' lock, for the log open(): a Refusal when another run holds it, naming
   // its process where the system says. Apart from open(), so that a log refused for what
-  // it holds is refused before the lock file is made.
-  void lock();
+  // it holds is refused before the lock file is made. `newFiles` says whether the record's
+  // directory, where the lock file lies, takes a new file.
+  void lock(NewFiles newFiles);
   // A log that open() made is removed again while it is still empty: for a run refused or
   // failed before it wrote anything.
   void removeIfMadeEmpty();

@@ -62,7 +62,7 @@ class JournalledCommit final : public CommitWay {
   explicit JournalledCommit(const CommitFacts& facts) : facts_(facts) {}
   CommitPath path() const override { return Journal; }
   bool cover(Counting&, ActivityLog&, StretchEnd&) override {
-    return writeJournal(facts_.disk, facts_.covering);
+    return writeJournal(facts_.disk, facts_.covering, facts_.newFiles);
   }
   bool mayUndoMarker(bool markerInLog) const override {
     return !markerInLog && !facts_.finishesAStoppedRun;

@@ -29,6 +29,7 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 #include "record/stats_record.h"
 #include "reporter/activity_log.h"
 #include "reporter/run_resume_point.h"
@@ -79,6 +80,7 @@ struct CommitFacts {
   StatsFile& stats;
   const RecordBytes& recordBefore;
   const Journal& covering;   // the journal this run writes
+  NewFiles newFiles;         // whether the record's directory takes one (Checked)
   bool finishesAStoppedRun;  // a stopped run's journal was taken, its marker may be in the log
   bool mayPutBack;           // the record before the run may be written back: it was whole
 };

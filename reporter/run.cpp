@@ -20,8 +20,10 @@
 //   Checked     the directories trusted (a run as root), the log opened and locked; the
 //               bytes behind its resume point's marker (or its last marker) looked at from
 //               the end, and a log whose lines end in line feeds alone refused before the
-//               record's lock makes Tallyx.lck; the record's lock taken, a journal and the
-//               resume points read, Tallyx.dat opened for writing. A journal whose bytes the
+//               record's lock makes Tallyx.lck; whether the record's directory takes a new
+//               file found out once (platform/new_files.h), for both locks and the journal;
+//               the record's lock taken, a journal and the resume points read, Tallyx.dat
+//               opened for writing. A journal whose bytes the
 //               log no longer holds is looked for among the log's rotated names beside it
 //               (rotated_logs.h); found, that file is opened and locked too, and the stopped
 //               run is finished there (all the states below, on that file) before the log
@@ -90,6 +92,7 @@
 #include "common/refusal.h"
 #include "platform/directory_trust.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 #include "reporter/activity_log.h"
 #include "reporter/commit.h"
 #include "reporter/count_start.h"
@@ -225,8 +228,8 @@ void noteCutBehindMarker(LogCount& count, ActivityLog& log, const MarkerPlace& m
 // reading past its markers: the log that took the place of a stopped run's log, finished
 // elsewhere just now, whose only marker can be that run's (landed behind a cut).
 void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool fromTheStart,
-              std::vector<LogResumePoint> points, StatsFile& stats, Console& console, Disk& disk,
-              Pacing& pacing, const Notice& notice) {
+              std::vector<LogResumePoint> points, StatsFile& stats, NewFiles newFiles,
+              Console& console, Disk& disk, Pacing& pacing, const Notice& notice) {
   LogCount count;
   separate(count, log, console);
   const LineClassifier classifier;
@@ -240,7 +243,8 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
 
   Counting& counting = *count.counting;
   const Journal covering = coveringJournal(log, count);
-  Commit commit({disk, stats, count.recordBefore, covering, journal.has_value(), count.mayPutBack});
+  Commit commit(
+      {disk, stats, count.recordBefore, covering, newFiles, journal.has_value(), count.mayPutBack});
   commit.cover(counting, log, count.end);
   const bool journalled = commit.path() == CommitPath::Journal;
   MarkerPlace marker;
@@ -248,7 +252,7 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   const auto resumePoint = [&] {
     if (pointLeft) return;
     pointLeft = true;
-    commitResumePoint(disk, log, counting, std::move(points), count.separated.at, marker,
+    commitResumePoint(disk, newFiles, log, counting, std::move(points), count.separated.at, marker,
                       count.end);
   };
   // A log cut back (copytruncate) once the journal names the stretch, before the marker: the
@@ -268,10 +272,11 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
       counting.lineNumbersKnown = false;
       if (countedWithLineNumbers) {
         pointLeft = true;
-        if (!commitResumePoint(disk, log, counting, points, count.separated.at, marker, count.end))
+        if (!commitResumePoint(disk, newFiles, log, counting, points, count.separated.at, marker,
+                               count.end))
           return false;
       }
-      handedOver = writeJournal(disk, newLogsJournal(log, upTo, settled));
+      handedOver = writeJournal(disk, newLogsJournal(log, upTo, settled), newFiles);
       return handedOver;
     });
   };
@@ -335,13 +340,16 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   std::optional<ActivityLog> rotated;
   std::optional<StatsFile> stats;
   std::vector<LogResumePoint> points;
-  // Checked: the log looked at and locked, the record's lock taken, the journal and the
-  // resume points read, the record opened; a refusal here removes a log the run made.
+  // Checked: the log looked at, whether the record's directory takes a new file found out,
+  // the log locked, the record's lock taken, the journal and the resume points read, the record
+  // opened; a refusal here removes a log the run made.
+  NewFiles newFiles = NewFiles::Taken;
   try {
     if (holdsOnlyLineFeeds(log.file(), stretchFloor(log, disk)))
       throw Refusal(lineFeedRefusal(logPath));
-    log.lock();
-    lock.emplace(disk, "TALLYX");
+    newFiles = newFilesIn(disk, ".");
+    log.lock(newFiles);
+    lock.emplace(disk, "TALLYX", newFiles);
     stopped = takeJournal(disk, log);
     if (const auto passedOver = foreignOwnFile(disk, kResumePointName)) notice(*passedOver);
     if (stopped.rotated) {
@@ -358,19 +366,21 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   }
   // Checked: the commit of each log follows (countLog).
   if (!rotated) {
-    countLog(log, stopped.journal, false, std::move(points), *stats, console, disk, pacing, notice);
+    countLog(log, stopped.journal, false, std::move(points), *stats, newFiles, console, disk,
+             pacing, notice);
     return ExitStatus::Done;
   }
   // The stopped run is finished in the log it counted, which is marked as that run would have
   // marked it; then the log given is counted from a journal of its own. No run but the stopped
   // one can have marked the log now at its path since: the journal kept every other out.
-  countLog(*rotated, stopped.journal, false, std::move(points), *stats, console, disk, pacing,
-           notice);
+  countLog(*rotated, stopped.journal, false, std::move(points), *stats, newFiles, console, disk,
+           pacing, notice);
   points = readResumePoints(disk);
   stats.emplace(disk);
   drawTitleScreen(screen);
   const bool samePath = stopped.journal->logPath == logPath;
-  countLog(log, std::nullopt, samePath, std::move(points), *stats, console, disk, pacing, notice);
+  countLog(log, std::nullopt, samePath, std::move(points), *stats, newFiles, console, disk, pacing,
+           notice);
   return ExitStatus::Done;
 }
 

@@ -38,14 +38,14 @@ void noteStretchEnd(const Counting& c, StretchEnd& end, bool afterTheStretch) {
   end.place = place;
 }
 
-bool commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
+bool commitResumePoint(Disk& disk, NewFiles newFiles, ActivityLog& log, const Counting& c,
                        std::vector<LogResumePoint> points, std::uint64_t firstSeparator,
                        const MarkerPlace& marker, const StretchEnd& end) {
   File& file = log.file();
   if (!c.lineNumbersKnown) {
     const std::uint64_t countedTo = end.before.offset + end.before.length;
     if (end.place.line > 0 && end.head.length > 0 && end.whole(countedTo)) {
-      writeResumePoints(disk, withPoint(std::move(points), file, cutPoint(log, end)),
+      writeResumePoints(disk, withPoint(std::move(points), file, cutPoint(log, end)), newFiles,
                         /*flushed=*/true);
       return true;
     }
@@ -68,7 +68,7 @@ bool commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
                      point.between.length == marker.begin - separator &&
                      point.before.length == std::min(separator, kLogTailLength);
   if (!whole) return false;
-  writeResumePoints(disk, withPoint(std::move(points), file, point));
+  writeResumePoints(disk, withPoint(std::move(points), file, point), newFiles);
   return true;
 }
 

@@ -41,8 +41,9 @@ void noteStretchEnd(const Counting& c, StretchEnd& end, bool afterTheStretch);
 // The log's resume point for the next run: this run's marker, the log's first bytes and the
 // bytes the board had written before this run's first separator. The other logs' points are
 // those read before it, which no other run can have changed while this one holds the record.
-// Of a log cut back under the run, the copy's point, flushed. Whether a point was written.
-bool commitResumePoint(Disk& disk, ActivityLog& log, const Counting& c,
+// None is written where `newFiles` says the record's directory takes no new file. Of a log
+// cut back under the run, the copy's point, flushed. Whether a point was written.
+bool commitResumePoint(Disk& disk, NewFiles newFiles, ActivityLog& log, const Counting& c,
                        std::vector<LogResumePoint> points, std::uint64_t firstSeparator,
                        const MarkerPlace& marker, const StretchEnd& end);
 

@@ -6,6 +6,7 @@
 #include "common/refusal.h"
 #include "console/banner.h"
 #include "platform/directory_trust.h"
+#include "platform/new_files.h"
 #include "setup/hook_screen.h"
 #include "setup/main_screen.h"
 #include "setup/name_screens.h"
@@ -91,7 +92,7 @@ ExitStatus runSetup(Devices& devices, Disk& disk, const Notice& notice,
   Screen& screen = devices.screen();
   requireTrustedRun(disk, {"."}, command);
   // Held to the end: TALLYX counting meanwhile would have its counts saved over.
-  const RecordLock lock(disk, "TLYX-SET");
+  const RecordLock lock(disk, "TLYX-SET", newFilesIn(disk, "."));
   refuseWhileACountIsPending(disk);
   drawTitleScreen(screen);
   StatsFile file(disk);

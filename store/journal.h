@@ -35,6 +35,7 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 #include "record/stats_record.h"
 #include "store/log_bytes.h"
 
@@ -62,8 +63,9 @@ std::optional<Journal> decodeJournal(std::string_view bytes, std::string* why = 
 // text when it is there but damaged (empty, changed, cut, not a file).
 std::optional<Journal> readJournal(Disk& disk);
 // On the disk itself, renamed into place and its directory flushed, before this returns.
-// False, and nothing written, in a directory that takes no new file.
-bool writeJournal(Disk& disk, const Journal& journal);
+// False, and nothing tried, where `newFiles` says the directory takes no new file; false,
+// and nothing written, where the replacement is refused all the same (side_file.h).
+bool writeJournal(Disk& disk, const Journal& journal, NewFiles newFiles);
 // Removes it; the directory is not flushed (a journal that comes back after a power cut only
 // has its stretch counted again from the record before it, which gives the same counts).
 void removeJournal(Disk& disk);

@@ -1,6 +1,5 @@
 #include "store/record_lock.h"
 
-#include <cerrno>
 #include <string>
 
 #include "common/refusal.h"
@@ -41,22 +40,18 @@ struct OpenedLock {
   bool onTheRecord = false;
 };
 
-OpenedLock openRecordLock(Disk& disk) {
-  try {
-    return {openLockFile(disk, kRecordLockName), false};
-  } catch (const FileError& error) {
-    const bool cannotCreate = error.operation() == FileOperation::Open &&
-                              (error.code() == EACCES || error.code() == EPERM) &&
-                              !disk.exists(findAsDos(disk, kRecordLockName));
-    if (!cannotCreate) throw;
+// Every run in the directory locks the same file: the lock file wherever it is or can be
+// made, the record only where it cannot.
+OpenedLock openRecordLock(Disk& disk, NewFiles newFiles) {
+  if (newFiles == NewFiles::Refused && !disk.exists(findAsDos(disk, kRecordLockName)))
     return {openStatsFile(disk, kStatsFileName, File::Mode::ReadWrite), true};
-  }
+  return {openLockFile(disk, kRecordLockName), false};
 }
 
 }  // namespace
 
-RecordLock::RecordLock(Disk& disk, std::string_view program) {
-  OpenedLock opened = openRecordLock(disk);
+RecordLock::RecordLock(Disk& disk, std::string_view program, NewFiles newFiles) {
+  OpenedLock opened = openRecordLock(disk, newFiles);
   file_ = std::move(opened.file);
   const bool taken =
       opened.onTheRecord ? tryLockWithin(*file_, kRecordByte) : file_->tryLock(kRecordByte);

@@ -10,14 +10,16 @@
 // a lock is), so that the program refused can name them without anything written. Only
 // those who may write the record may open the lock file (store/own_files.h), so no other
 // user can hold it against the sysop. In a
-// directory that takes no new file the lock file cannot be made, and the record is written
-// in place there, never replaced: the lock is then held on the record itself.
+// directory that takes no new file (platform/new_files.h) the lock file cannot be made, and
+// the record is written in place there, never replaced: the lock is then held on the record
+// itself, unless a lock file is there already.
 
 #include <memory>
 #include <string_view>
 
 #include "platform/disk.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 
 namespace tallyx {
 
@@ -27,8 +29,9 @@ class RecordLock {
  public:
   // Takes the lock for `program` ("TALLYX" or "TLYX-SET"), or throws a Refusal that names
   // the program and the process holding it: "Tallyx.dat is in use by TLYX-SET, held by
-  // process 4242", or "held by another process" where the system does not say.
-  RecordLock(Disk& disk, std::string_view program);
+  // process 4242", or "held by another process" where the system does not say. `newFiles`
+  // says whether the record's directory takes a new file.
+  RecordLock(Disk& disk, std::string_view program, NewFiles newFiles);
 
  private:
   std::unique_ptr<File> file_;

@@ -135,7 +135,9 @@ std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& 
   return points;
 }
 
-void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points, bool flushed) {
+void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points, NewFiles newFiles,
+                       bool flushed) {
+  if (newFiles == NewFiles::Refused) return;
   // Another user's file under the name is never changed, as it is never read.
   replaceSideFile(disk, kResumePointName, encodeResumePoints(points),
                   flushed ? Replacement::Flush::Now : Replacement::Flush::Later);

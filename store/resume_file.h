@@ -50,6 +50,7 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 #include "store/log_bytes.h"
 
 namespace tallyx {
@@ -92,7 +93,9 @@ std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& 
                                       const LogResumePoint& point);
 // Renamed into place, not flushed (see above), unless `flushed`: the point of a log cut back
 // under its run is the only record of where that run's count ended, and is part of its commit.
-// Nothing is written in a directory that takes no new file.
-void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points, bool flushed = false);
+// Nothing is written, nor tried, where `newFiles` says the directory takes no new file; nothing
+// is written where the replacement is refused all the same (store/side_file.h).
+void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points, NewFiles newFiles,
+                       bool flushed = false);
 
 }  // namespace tallyx

@@ -96,6 +96,19 @@ int PosixDisk::openUnnamed(const std::string& path, mode_t mode) {
 #endif
 }
 
+// A file without a name, closed at once, where the file system makes one: nothing is ever
+// left behind. Elsewhere the system is asked whether the run may write the directory, as a
+// file's making would be checked (by the effective user, and EROFS for a read-only mount).
+int PosixDisk::probeNewFile(const std::string& directory) {
+#ifdef O_TMPFILE
+  const int fd = retryOnSignal(
+      [&] { return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+  if (fd >= 0) return ::close(fd), 0;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+#endif
+  return ::faccessat(AT_FDCWD, directory.c_str(), W_OK, AT_EACCESS);
+}
+
 // Through /proc, which any user may do; AT_EMPTY_PATH would need a privilege.
 int PosixDisk::linkAt(int fd, int directory, const std::string& name) {
   const std::string opened = "/proc/self/fd/" + std::to_string(fd);

@@ -280,6 +280,29 @@ int Win32Disk::openUnnamed(const std::string&, mode_t) { return failWith(EOPNOTS
 
 int Win32Disk::linkAt(int, int, const std::string&) { return failWith(EOPNOTSUPP); }
 
+// A file of this process's own name, made new and deleted by the system as its one handle
+// closes, a kill included: nothing is left behind. A name some other file holds already is
+// passed over for the next.
+int Win32Disk::probeNewFile(const std::string& directory) {
+  const char last = directory.empty() ? '\\' : directory.back();
+  std::string prefix = directory;
+  if (last != '\\' && last != '/' && last != ':') prefix += '\\';
+  prefix += "Tallyx.";
+  prefix += std::to_string(GetCurrentProcessId());
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string name = prefix;
+    name += '.';
+    name += std::to_string(attempt);
+    name += ".probe";
+    const HANDLE handle = CreateFileW(
+        wideFromCp437(name).c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return CloseHandle(handle), 0;
+    if (GetLastError() != ERROR_FILE_EXISTS) return failWithLastError();
+  }
+  return failWith(EEXIST);
+}
+
 int Win32Disk::stat(const std::string& path, struct stat& info) {
   const std::wstring name = wideFromCp437(path);
   const HANDLE handle = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,

@@ -42,6 +42,7 @@ class Win32Disk : public Disk {
   int renameAt(int directory, const std::string& from, const std::string& to) override;
   // Windows makes no file without a name: EOPNOTSUPP, and the file is made under its name.
   int openUnnamed(const std::string& path, mode_t mode) override;
+  int probeNewFile(const std::string& directory) override;
   int linkAt(int fd, int directory, const std::string& name) override;
   // As lstat, of the file a symbolic link leads to.
   int stat(const std::string& path, struct stat& info) override;

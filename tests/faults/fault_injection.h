@@ -232,11 +232,21 @@ inline void injectEveryFailure(const ProgramFlow& flow) {
             sameNames = sameNames || (refused && outcome.names == without(complete.names, own));
           }
           // A directory that refuses the journal or the history: the count goes on without
-          // the history, which says so in one line.
+          // the history, which says so in one line. One that refuses the probe for a new file
+          // is one that takes none: no lock file, journal, history or resume point is made
+          // (those there before stay).
           const std::string& failed = operations[n - 1];
           const std::string file = failed.substr(failed.find(' ') + 1);
+          const bool probeRefused = code == EACCES && startsWith(failed, "probe ");
           const bool historyRefused =
-              code == EACCES && (startsWith(file, "Tallyx.jnl") || startsWith(file, "Tallyx.hst"));
+              probeRefused || (code == EACCES &&
+                               (startsWith(file, "Tallyx.jnl") || startsWith(file, "Tallyx.hst")));
+          std::vector<std::string> namesWithoutNewFiles = complete.names;
+          for (const char* made : {"Tallyx.lck", "Tallylog.lck", "Tallyx.hst", "Tallyx.pos"}) {
+            if (std::find(namesBefore.begin(), namesBefore.end(), made) == namesBefore.end())
+              namesWithoutNewFiles = without(namesWithoutNewFiles, made);
+          }
+          sameNames = sameNames || (probeRefused && outcome.names == namesWithoutNewFiles);
           const bool saidAsItShould =
               outcome.report.empty() ||
               (historyRefused && startsWith(outcome.report, flow.program + ": no history kept") &&

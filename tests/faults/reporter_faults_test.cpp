@@ -263,9 +263,10 @@ TEST(FaultInjection, ALineTheBoardAppendsBesideAMarkerTheDiskTookHalfOfIsCounted
   }
 }
 
-// A directory the sysop may not create files in, around files he may write: the lock file
-// and the journal cannot be made there, and the run does all the same what it does
-// elsewhere (the lock is then held on the record, which is written in place there).
+// A directory the sysop may not create files in, around files he may write: the run finds
+// that out once, makes neither the lock file nor the journal there, and does all the same what
+// it does elsewhere (the lock is then held on the record, which is written in place there). A
+// journal refused all the same, in a directory that seemed to take it, is done without too.
 TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
   const ProgramFlow flow{"TALLYX",
                          prepareBoth,
@@ -278,14 +279,14 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
     FaultyDisk clean;
     complete = runOnce(flow, clean);
   }
-  for (const std::string refused : {"open Tallyx.lck", "open Tallyx.jnl"}) {
+  for (const std::string refused : {"probe .", "open Tallyx.jnl"}) {
     SCOPED_TRACE(refused + " refused");
 #ifdef _WIN32
     // Windows renames no file over one that is held open, and the lock then holds the record
-    // open: refusing the lock file alone, while the temporary file may still be made, is no
-    // directory Windows has (one that takes no new file takes no temporary file either, and
-    // the record is written in place there).
-    if (refused == "open Tallyx.lck") continue;
+    // open: refusing the probe alone, while the record's temporary file may still be made, is
+    // no directory Windows has (one that takes no new file takes no temporary file either,
+    // and the record is written in place there).
+    if (refused == "probe .") continue;
 #endif
     TempDir dir;
     prepareBoth();
@@ -296,6 +297,10 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
     EXPECT_TRUE(disk.failed());
     EXPECT_EQ(outcome.files, complete.files);
     EXPECT_FALSE(journalExists());
+    if (refused == "probe .") {
+      EXPECT_FALSE(std::filesystem::exists("Tallyx.lck"));
+      EXPECT_FALSE(std::filesystem::exists("Tallylog.lck"));
+    }
   }
 }
 
@@ -403,7 +408,7 @@ void stoppedInItsMarker(const std::string& half, const std::string& counted) {
   log.close();
   const std::string before = recordWithTail();
   std::copy_n(before.begin(), kRecordSize, stopped.recordBefore.begin());
-  ASSERT_TRUE(writeJournal(systemDisk(), stopped));
+  ASSERT_TRUE(writeJournal(systemDisk(), stopped, NewFiles::Taken));
 }
 
 std::string countsOfACleanRun() {

@@ -26,9 +26,9 @@ using testkit::readFile;
 using testkit::TempDir;
 using testkit::writeFile;
 
-std::string refusalOf(std::string_view program) {
+std::string refusalOf(std::string_view program, NewFiles newFiles = NewFiles::Taken) {
   try {
-    RecordLock second(systemDisk(), program);
+    RecordLock second(systemDisk(), program, newFiles);
   } catch (const Refusal& refusal) {
     return refusal.what();
   }
@@ -47,7 +47,7 @@ TEST(RecordLock, IsHeldForOneProgramAtATimeAndNamesItsHolder) {
     ASSERT_EQ(::pipe(done), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-      const RecordLock held(systemDisk(), holder);
+      const RecordLock held(systemDisk(), holder, NewFiles::Taken);
       char byte = 'x';
       if (::write(ready[1], &byte, 1) != 1 || ::read(done[0], &byte, 1) < 0) ::_exit(1);
       ::_exit(0);
@@ -73,12 +73,41 @@ TEST(RecordLock, NamesItsProgramWhereTheSystemNamesNoProcess) {
   TempDir dir;
   for (const std::string holder : {"TALLYX", "TLYX-SET"}) {
     {
-      const RecordLock held(systemDisk(), holder);
+      const RecordLock held(systemDisk(), holder, NewFiles::Taken);
       EXPECT_EQ(refusalOf("TALLYX").substr(0, 24 + holder.size()),
                 "Tallyx.dat is in use by " + holder);
     }
     // Closed with its holder (as a killed process's descriptors are): free again at once.
     EXPECT_EQ(refusalOf("TALLYX"), "not refused");
+  }
+}
+
+// A directory that refuses new files to one run may take them from another (root's, from
+// cron, beside the sysop's own): both must lock the same file. Where no lock file could be
+// made that is the record; where one is there already, it is that one.
+TEST(RecordLock, InADirectoryThatTakesNoNewFileLiesOnTheLockFileThereOrOnTheRecord) {
+  {
+    TempDir dir;
+    {
+      const RecordLock held(systemDisk(), "TALLYX", NewFiles::Refused);
+      EXPECT_FALSE(std::filesystem::exists("Tallyx.lck"));
+      EXPECT_TRUE(refusalOf("TLYX-SET", NewFiles::Refused).starts_with("Tallyx.dat is in use by "));
+    }
+    EXPECT_EQ(refusalOf("TLYX-SET", NewFiles::Refused), "not refused");
+  }
+  {
+    TempDir dir;
+    writeFile("Tallyx.lck", "");
+    const RecordLock held(systemDisk(), "TLYX-SET", NewFiles::Refused);
+    EXPECT_TRUE(
+        refusalOf("TALLYX", NewFiles::Taken).starts_with("Tallyx.dat is in use by TLYX-SET"));
+  }
+  {
+    TempDir dir;
+    const RecordLock held(systemDisk(), "TALLYX", NewFiles::Taken);
+    EXPECT_TRUE(std::filesystem::exists("Tallyx.lck"));
+    EXPECT_TRUE(
+        refusalOf("TLYX-SET", NewFiles::Refused).starts_with("Tallyx.dat is in use by TALLYX"));
   }
 }
 
@@ -105,10 +134,22 @@ std::string refusalOfJournal() {
   return "not refused";
 }
 
+// Told that the directory takes no new file, neither side file is even tried: the commit goes
+// in place, as every other step of the run does there, and the next run searches the log.
+TEST(SideFiles, AreNotTriedWhereTheDirectoryTakesNoNewFile) {
+  TempDir dir;
+  testkit::FaultyDisk disk;
+  EXPECT_FALSE(writeJournal(disk, aJournal(), NewFiles::Refused));
+  writeResumePoints(disk, {LogResumePoint{}}, NewFiles::Refused, /*flushed=*/true);
+  EXPECT_EQ(disk.operations(), 0);
+  EXPECT_FALSE(std::filesystem::exists("Tallyx.jnl"));
+  EXPECT_FALSE(std::filesystem::exists("Tallyx.pos"));
+}
+
 TEST(Journal, IsReadBackWholeOrRefusedAsDamaged) {
   TempDir dir;
   const Journal journal = aJournal();
-  ASSERT_TRUE(writeJournal(systemDisk(), journal));
+  ASSERT_TRUE(writeJournal(systemDisk(), journal, NewFiles::Taken));
   EXPECT_EQ(readJournal(systemDisk()), journal);
 
   const std::string bytes = encodeJournal(journal);
@@ -189,7 +230,7 @@ TEST(Journal, IsWrittenBesideItselfAndRenamedIntoPlace) {
   TempDir dir;
   writeFile("Tallyx.jnl", "");
   testkit::FaultyDisk disk;
-  ASSERT_TRUE(writeJournal(disk, aJournal()));
+  ASSERT_TRUE(writeJournal(disk, aJournal(), NewFiles::Taken));
   EXPECT_EQ(readJournal(systemDisk()), aJournal());
   std::vector<std::string> renames;
   for (const std::string& operation : disk.history())
@@ -217,7 +258,7 @@ TEST(ResumePoints, AreReadBackWholeAndEachLogKeepsItsOwn) {
   const LogResumePoint second = pointIn(node2, 200, 9, "/bbs/node2/NODE2.LOG");
   std::vector<LogResumePoint> points = withPoint({}, node1, first);
   points = withPoint(points, node2, second);
-  writeResumePoints(systemDisk(), points);
+  writeResumePoints(systemDisk(), points, NewFiles::Taken);
   EXPECT_EQ(readResumePoints(systemDisk()), points);
   EXPECT_EQ(pointsOfLog(node1, 3000, points), std::vector<LogResumePoint>{first});
   EXPECT_EQ(pointsOfLog(node2, 3000, points), std::vector<LogResumePoint>{second});

@@ -140,11 +140,16 @@ int flushesOf(const std::function<void(Disk&)>& replace) {
 
 TEST(SideFiles, AreReplacedWholeAndFlushedAsTheirPolicySays) {
   const TempDir dir;
-  EXPECT_EQ(flushesOf([](Disk& disk) { EXPECT_TRUE(writeJournal(disk, aJournal())); }), 2);
+  EXPECT_EQ(
+      flushesOf([](Disk& disk) { EXPECT_TRUE(writeJournal(disk, aJournal(), NewFiles::Taken)); }),
+      2);
   EXPECT_EQ(journalRead(), kWhole);
-  EXPECT_EQ(flushesOf([](Disk& disk) { writeResumePoints(disk, kPoints); }), 0);
+  EXPECT_EQ(flushesOf([](Disk& disk) { writeResumePoints(disk, kPoints, NewFiles::Taken); }), 0);
   EXPECT_EQ(pointsRead(), kWhole);
-  EXPECT_EQ(flushesOf([](Disk& disk) { writeResumePoints(disk, kPoints, /*flushed=*/true); }), 2);
+  EXPECT_EQ(flushesOf([](Disk& disk) {
+              writeResumePoints(disk, kPoints, NewFiles::Taken, /*flushed=*/true);
+            }),
+            2);
   EXPECT_EQ(pointsRead(), kWhole);
 }
 
@@ -152,10 +157,10 @@ TEST(SideFiles, AreReplacedWholeAndFlushedAsTheirPolicySays) {
 TEST(SideFiles, AnotherUsersFileUnderTheNameIsNeverReplaced) {
   const TempDir dir;
   makeSecondName(kJournalName, "not ours");
-  EXPECT_FALSE(writeJournal(systemDisk(), aJournal()));
+  EXPECT_FALSE(writeJournal(systemDisk(), aJournal(), NewFiles::Taken));
   EXPECT_EQ(readFile(kJournalName), "not ours");
   makeSecondName(kResumePointName, "not ours");
-  writeResumePoints(systemDisk(), kPoints, /*flushed=*/true);
+  writeResumePoints(systemDisk(), kPoints, NewFiles::Taken, /*flushed=*/true);
   EXPECT_EQ(readFile(kResumePointName), "not ours");
 }
 #endif

@@ -174,7 +174,7 @@ TEST_F(ReporterRun, AMadeLogAndAMadeRecordAreSaidOnceAndExistingOnesAreNot) {
 
 // A log made by a run that was refused is removed again: there is nothing to say of it.
 TEST_F(ReporterRun, ALogMadeByARefusedRunIsNotSaid) {
-  const RecordLock held(systemDisk(), "TLYX-SET");
+  const RecordLock held(systemDisk(), "TLYX-SET", NewFiles::Taken);
   Notices notices;
   EXPECT_THROW(runReporter("ACTIVTY.LOG", console, systemDisk(), Pacing::paced(), into(notices)),
                Refusal);
@@ -290,7 +290,7 @@ TEST_F(ReporterRun, TheProgressScreenOfAFirstRunShowsEveryLabelAndBothGroups) {
 // A run refused because TLYX-SET holds the record leaves no file it made: not the log it
 // would have created, not an empty journal.
 TEST_F(ReporterRun, ARefusedRunLeavesNoNewFile) {
-  const RecordLock held(systemDisk(), "TLYX-SET");
+  const RecordLock held(systemDisk(), "TLYX-SET", NewFiles::Taken);
   EXPECT_THROW(run("NEW.LOG"), Refusal);
   EXPECT_FALSE(std::filesystem::exists("NEW.LOG"));
   EXPECT_FALSE(std::filesystem::exists("Tallyx.jnl"));

@@ -148,7 +148,7 @@ TEST(SetupRun, IsRefusedWhileTallyxHoldsTheRecordOrHasARunToFinish) {
     return Ending{ExitStatus::Done, "not refused"};
   };
   {
-    const RecordLock counting(systemDisk(), "TALLYX");
+    const RecordLock counting(systemDisk(), "TALLYX", NewFiles::Taken);
     const Ending ending = endingOfARun();
     EXPECT_EQ(ending.status, ExitStatus::Refused);
     // Held in this same process: the system names no other process.
@@ -158,7 +158,7 @@ TEST(SetupRun, IsRefusedWhileTallyxHoldsTheRecordOrHasARunToFinish) {
   }
   Journal stopped;
   stopped.logPath = "/bbs/ACTIVITY.LOG";
-  ASSERT_TRUE(writeJournal(systemDisk(), stopped));
+  ASSERT_TRUE(writeJournal(systemDisk(), stopped, NewFiles::Taken));
   const Ending ending = endingOfARun();
   EXPECT_EQ(ending.status, ExitStatus::Refused);
   EXPECT_EQ(ending.report,

@@ -3,12 +3,12 @@
 // the faults and limits a test asks for.
 //
 // It can make one chosen operation fail: the Nth open, read, write, fsync, close, rename,
-// lstat, chmod, chown, fchmod, fchown, stat, unlink, fstat, lock, truncate or position from now
-// on returns -1 with the chosen errno, as the machine's own calls do on a full, failing or
-// write-protected disk. Looking names up (exists, list) is not counted; a listing fails only
-// where failListing() asks for it. A torn failure writes half of the chosen write's bytes and
-// reports them as written; the operation after it then fails, which is how a disk that fills up
-// mid-write looks to a program.
+// lstat, chmod, chown, fchmod, fchown, stat, unlink, fstat, lock, truncate, position or probe
+// (whether a directory takes a new file, "probe <directory>") from now on returns -1 with the
+// chosen errno, as the machine's own calls do on a full, failing or write-protected disk. Looking
+// names up (exists, list) is not counted; a listing fails only where failListing() asks for it. A
+// torn failure writes half of the chosen write's bytes and reports them as written; the operation
+// after it then fails, which is how a disk that fills up mid-write looks to a program.
 //
 // It can stop a run dead at the Nth operation, as a kill does: stopAt() throws Stopped
 // there, and the run's descriptors are closed by their owners' destructors. `atStop` runs
@@ -203,6 +203,9 @@ class FaultyDisk : public Disk {
     const int fd = real_.openUnnamed(path, mode);
     if (fd >= 0) paths_[fd] = path;
     return fd;
+  }
+  int probeNewFile(const std::string& directory) override {
+    return fails("probe " + directory) ? -1 : real_.probeNewFile(directory);
   }
   int linkAt(int fd, int directory, const std::string& name) override {
     return fails("link " + paths_[fd]) ? -1 : real_.linkAt(fd, directory, name);
