@@ -65,24 +65,24 @@ bool isFinishMarkerStart(std::string_view line) {
   return true;
 }
 
-ResumePoint findResumePoint(Disk& disk, const std::string& logPath,
-                            const std::function<void(std::int64_t)>& onLine) {
+CountStart findCountStart(Disk& disk, const std::string& logPath,
+                          const std::function<void(std::int64_t)>& onLine) {
   File log(disk, logPath, File::Mode::Read);
-  const ResumePoint point = findResumePoint(log, onLine);
+  const CountStart point = findCountStart(log, onLine);
   log.close();
   return point;
 }
 
-ResumePoint findResumePoint(File& log, const std::function<void(std::int64_t)>& onLine) {
-  return findResumePoint(log, LogPlace{}, true, onLine);
+CountStart findCountStart(File& log, const std::function<void(std::int64_t)>& onLine) {
+  return findCountStart(log, LogPlace{}, true, onLine);
 }
 
-ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
-                            const std::function<void(std::int64_t)>& onLine,
-                            std::optional<std::uint64_t> end) {
+CountStart findCountStart(File& log, LogPlace from, bool markersMove,
+                          const std::function<void(std::int64_t)>& onLine,
+                          std::optional<std::uint64_t> end) {
   LogReader reader(log, from.offset);
   reader.stopAt(end);
-  ResumePoint point{from.line, from.line, from};
+  CountStart point{from.line, from.line, from};
   std::string start;
   while (!reader.atEnd()) {
     reader.nextLine([&](std::string_view piece) {

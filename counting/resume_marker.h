@@ -47,8 +47,12 @@ struct LogPlace {
   std::int64_t line = 0;
 };
 
-// Line numbers in 64 bits: a log of bare carriage returns passes 2^31 lines at 2 GiB.
-struct ResumePoint {
+// What the first pass found: where the count starts (behind the last marker, or where a
+// stopped run's journal or the log's resume point says), and the lines of the log in front of
+// it and in all. (An entry of Tallyx.pos, which names such a place for the next run, is a
+// `LogResumePoint`.) Line numbers in 64 bits: a log of bare carriage returns passes 2^31 lines
+// at 2 GiB.
+struct CountStart {
   std::int64_t totalLines = 0;
   std::int64_t lastMarkerLine = 0;  // counted from 1; 0 when there is none
   LogPlace resume;                  // behind the last marker line: where counting begins
@@ -56,15 +60,15 @@ struct ResumePoint {
 };
 
 // The first pass: reads the whole log, calling `onLine(total lines so far)` after each line.
-ResumePoint findResumePoint(File& log, const std::function<void(std::int64_t)>& onLine);
+CountStart findCountStart(File& log, const std::function<void(std::int64_t)>& onLine);
 // The first pass from `from` on up to `end` (none: the log's end, however long the board
 // goes on writing), as if every line in front of it had been read and the last marker were
 // there; with `markersMove` false the marker lines behind it do not move the resume point (a
 // stopped run's own marker, when its stretch is counted again).
-ResumePoint findResumePoint(File& log, LogPlace from, bool markersMove,
-                            const std::function<void(std::int64_t)>& onLine,
-                            std::optional<std::uint64_t> end = std::nullopt);
-ResumePoint findResumePoint(Disk& disk, const std::string& logPath,
-                            const std::function<void(std::int64_t)>& onLine);
+CountStart findCountStart(File& log, LogPlace from, bool markersMove,
+                          const std::function<void(std::int64_t)>& onLine,
+                          std::optional<std::uint64_t> end = std::nullopt);
+CountStart findCountStart(Disk& disk, const std::string& logPath,
+                          const std::function<void(std::int64_t)>& onLine);
 
 }  // namespace tallyx

@@ -76,14 +76,14 @@ std::optional<LogResumePoint> markedPoint(File& file, std::uint64_t end,
 // behind the marker the log's resume point names, when the log still holds it there; else,
 // where the board wrote over that marker, where the marker began. Marker lines behind the
 // start still move it, as in the search. None: behind the last marker of the whole log.
-std::optional<ResumePoint> knownStart(ActivityLog& log, std::uint64_t end,
-                                      std::uint64_t firstSeparator,
-                                      const std::optional<Journal>& journal, bool fromTheStart,
-                                      const std::vector<LogResumePoint>& points, LiveCount live,
-                                      const Notice& notice) {
+std::optional<CountStart> knownStart(ActivityLog& log, std::uint64_t end,
+                                     std::uint64_t firstSeparator,
+                                     const std::optional<Journal>& journal, bool fromTheStart,
+                                     const std::vector<LogResumePoint>& points, LiveCount live,
+                                     const Notice& notice) {
   File& file = log.file();
   const auto search = [&](LogPlace from, bool markersMove) {
-    return findResumePoint(file, from, markersMove, live, end);
+    return findCountStart(file, from, markersMove, live, end);
   };
   if (journal) return search({journal->startOffset, journal->countedLines}, false);
   if (fromTheStart) return search({}, false);
@@ -128,7 +128,7 @@ FirstPass countingFirstPass(File& file, std::uint64_t end, Console& console, std
       file, wholeLog, threads, classifier, kShownLineLength, counted,
       [&] { watch([&](std::int64_t lines) { showCheckedLines(console.screen, lines); }); });
   FirstPass pass;
-  ResumePoint& resume = pass.resume;
+  CountStart& resume = pass.resume;
   if (count.behindLastMarker) {
     resume.lastMarkerLine = count.linesInFront;
     resume.resume = {*count.behindLastMarker, count.linesInFront};
@@ -158,7 +158,7 @@ FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator, std::uint64_
   if (!pacing.pauses())
     return countingFirstPass(log.file(), std::min(end, countLimit), console, pacing.threads(),
                              classifier);
-  return {findResumePoint(log.file(), {}, true, LiveCount(console), end), std::nullopt};
+  return {findCountStart(log.file(), {}, true, LiveCount(console), end), std::nullopt};
 }
 
 }  // namespace tallyx::reporter

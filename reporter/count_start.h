@@ -30,7 +30,7 @@ std::uint64_t stretchFloor(ActivityLog& log, Disk& disk);
 // as it goes and starts again at each marker line, so that each byte of the log is read once:
 // the lines behind the last marker up to the pass's end are then counted already.
 struct FirstPass {
-  ResumePoint resume;
+  CountStart resume;
   std::optional<StretchCount> countedAhead;
 };
 

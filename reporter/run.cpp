@@ -163,7 +163,7 @@ void startCounting(LogCount& count, ActivityLog& log, const std::optional<Journa
                    const Notice& notice) {
   count.first = firstPass(log, count.separated.at, count.stretchLimit, journal, fromTheStart,
                           points, console, pacing, classifier, notice);
-  const ResumePoint& resume = count.first.resume;
+  const CountStart& resume = count.first.resume;
   showCheckedLines(console.screen, resume.totalLines);
   console.screen.setColour(kLightGreen, kBlack);
   pacing.pause(console, kFirstPassPause);

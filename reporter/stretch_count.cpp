@@ -25,12 +25,12 @@ void countOnThreads(Counting& c, ByteRange range) {
 
 }  // namespace
 
-double completion(std::int64_t linesRead, const ResumePoint& resume) {
+double completion(std::int64_t linesRead, const CountStart& resume) {
   return 100.0 * static_cast<double>(linesRead - resume.lastMarkerLine) /
          static_cast<double>(resume.linesToProcess());
 }
 
-void StretchSummary::draw(Console& console, std::int64_t linesRead, const ResumePoint& resume,
+void StretchSummary::draw(Console& console, std::int64_t linesRead, const CountStart& resume,
                           const StatsRecord& record) const {
   showClock(console.screen, console.clock.timeText());
   showLineProgress(console.screen, linesRead, completion(linesRead, resume), lastLine);

@@ -42,7 +42,7 @@ class LiveCount {
 };
 
 // How far the count has come through the lines behind the resume point, in per cent.
-double completion(std::int64_t linesRead, const ResumePoint& resume);
+double completion(std::int64_t linesRead, const CountStart& resume);
 
 // What a stretch of counted lines leaves the final screen of a run that leaves lines undrawn:
 // how many, the last line, and which counter groups they changed. A group's counters change
@@ -67,7 +67,7 @@ struct StretchSummary {
     logonSeen = logonSeen || later.logonSeen;
     eventSeen = eventSeen || later.eventSeen;
   }
-  void draw(Console& console, std::int64_t linesRead, const ResumePoint& resume,
+  void draw(Console& console, std::int64_t linesRead, const CountStart& resume,
             const StatsRecord& record) const;
 };
 
@@ -78,7 +78,7 @@ StretchSummary summaryOf(const StretchCount& count);
 // the run is paced.
 struct Counting {
   std::unique_ptr<LogReader> reader;
-  const ResumePoint& resume;
+  const CountStart& resume;
   std::int64_t linesRead;
   StatsRecord& record;
   Console& console;

@@ -169,9 +169,9 @@ TEST(ResumeMarker, AFinishMarkerLineIsKnownByItsWholeShape) {
   }
 }
 
-ResumePoint resumeOf(const std::string& bytes) {
+CountStart resumeOf(const std::string& bytes) {
   writeFile("LOG", bytes);
-  return findResumePoint(systemDisk(), "LOG", [](std::int64_t) {});
+  return findCountStart(systemDisk(), "LOG", [](std::int64_t) {});
 }
 
 TEST(ResumePoint, TheLastMarkerDecides) {
@@ -179,19 +179,19 @@ TEST(ResumePoint, TheLastMarkerDecides) {
   const std::string marker = "+++++ Tallyx Finish Event Date: 12-21-2026 Time: 23:05\r\n";
   const std::string separator = std::string(73, '=') + "\r\n";
 
-  ResumePoint none = resumeOf("a\r\nb\r\n" + separator);
+  CountStart none = resumeOf("a\r\nb\r\n" + separator);
   EXPECT_EQ(none.totalLines, 3);
   EXPECT_EQ(none.lastMarkerLine, 0);
   EXPECT_EQ(none.linesToProcess(), 3);
 
-  ResumePoint three = resumeOf("a\r\n" + marker + separator + "b\r\n" + marker + separator + marker +
-                               separator + "c\r\n" + separator);
+  CountStart three = resumeOf("a\r\n" + marker + separator + "b\r\n" + marker + separator + marker +
+                              separator + "c\r\n" + separator);
   EXPECT_EQ(three.totalLines, 10);
   EXPECT_EQ(three.lastMarkerLine, 7);
   EXPECT_EQ(three.linesToProcess(), 3);
 
   // Not markers: blanks in front, the product word in capitals, a marker split by a lone CR.
-  ResumePoint lookalikes =
+  CountStart lookalikes =
       resumeOf(" " + marker + "+++++ TALLYX Finish\r\n+++++ Tally\rx\r\n+++++ Tallyx\r\n");
   EXPECT_EQ(lookalikes.totalLines, 5);
   EXPECT_EQ(lookalikes.lastMarkerLine, 5);  // the first 12 characters are all that matter

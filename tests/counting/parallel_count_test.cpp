@@ -152,7 +152,7 @@ TEST(ParallelCount, StartingAgainAtMarkersGivesTheSearchAndTheCountBehindIt) {
       const bool hold = round % 2 == 1;
       writeFile("LOG", log);
       File file(systemDisk(), "LOG", File::Mode::Read);
-      const ResumePoint search = findResumePoint(
+      const CountStart search = findCountStart(
           file, {}, true, [](std::int64_t) {}, log.size());
       LogStretch behind;
       behind.begin = search.resume.offset;
