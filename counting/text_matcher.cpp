@@ -166,8 +166,12 @@ void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t
     const std::size_t first = starts[k];
     const std::size_t last = starts[k + 1];  // one past
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(base);
-    streams[k].next = bytes + lines[first].begin;
-    streams[k].end = first < last ? bytes + lines[last - 1].end + 1 : streams[k].next;
+    // A stretch of no lines (fewer lines than lanes) may begin behind the last line: it takes
+    // no byte, and points where the batch's bytes end rather than at a line there is not.
+    const std::uint8_t* begin =
+        first < count ? bytes + lines[first].begin : bytes + lines[count - 1].end + 1;
+    streams[k].next = begin;
+    streams[k].end = first < last ? bytes + lines[last - 1].end + 1 : begin;
     streams[k].line = found + first;
     shortest = std::min(shortest, static_cast<std::size_t>(streams[k].end - streams[k].next));
   }
