@@ -11,8 +11,9 @@
 // A board may write a piece of a line between the run's look at the log's end and an append
 // of ours (the first separator, a try of the marker): the block lands inside the board's
 // line and stays there. The run knows such a block by the look, waits for the rest of the
-// line behind it as it waits for a line's end, and counts the piece and the rest as one line
-// in front of its marker, reading past its own bytes (counting/log_reader.h OwnBlock).
+// line behind it as it waits for a line's end, and counts the piece and the rest as one line,
+// reading past its own bytes (counting/log_reader.h OwnBlock): with the stretch where the line
+// had ended when the stretch's count began, else in front of its marker.
 //
 // The states of a run (`CommitState`, reporter/commit.h, which names the step that enters
 // each and holds the one table of what a failure in each leaves), what is on the disk in
@@ -90,6 +91,7 @@
 #include <vector>
 
 #include "common/refusal.h"
+#include "counting/line_places.h"
 #include "platform/directory_trust.h"
 #include "platform/file.h"
 #include "platform/new_files.h"
@@ -104,6 +106,7 @@
 #include "reporter/stopped_run.h"
 #include "reporter/stretch_count.h"
 #include "store/journal.h"
+#include "store/log_bytes.h"
 #include "store/own_files.h"
 #include "store/record_lock.h"
 #include "store/resume_file.h"
@@ -124,8 +127,9 @@ void stampFirstRun(StatsRecord& record, Clock& clock) {
 // One log's count as it goes, from the first separator to the lines in front of the marker.
 struct LogCount {
   FirstSeparator separated;
-  // The board's line the separator broke is counted with the lines in front of the marker,
-  // by the one reader that reads past the run's own blocks.
+  // The board's line the separator broke is counted by the one reader that reads past the
+  // run's own blocks: with the stretch where it had ended when that count began, else in front
+  // of the marker.
   std::vector<OwnBlock> ownBlocks;
   std::uint64_t stretchLimit = ~std::uint64_t{0};
   FirstPass first;
@@ -195,6 +199,18 @@ void countStretch(LogCount& count, ActivityLog& log) {
   }
   count.end = bytesInFront(log.file(), countingEnd);
   countTheStretch(counting, {count.stretchStart.offset, std::min(countingEnd, count.stretchLimit)});
+  // The board's line the separator broke, ended by the count's start, is counted now by the
+  // reader that reads past the run's own bytes: a log cut back behind the marker leaves that
+  // line to the copy, whose run starts where this count ended and knows nothing of the
+  // separator inside it.
+  const std::optional<std::uint64_t> restEnd =
+      count.ownBlocks.empty() ? std::nullopt
+                              : lineEndFrom(log.file(), count.ownBlocks.back().end, kLogTailLength);
+  if (restEnd && *restEnd <= countingEnd) {
+    counting.reader->passOver(count.ownBlocks);
+    counting.reader->stopAt(*restEnd);
+    countEndedLines(counting);
+  }
   noteStretchEnd(counting, count.end, true);
 }
 

@@ -323,13 +323,16 @@ constexpr std::uint32_t kSchedules = 2000;
 // time: a log copied and cut once the journal named the stretch and before the marker, which
 // then went into the log begun anew behind the board's first line there; the run stopped, and
 // that log rotated away in turn (6915: cut while the journal was written; 11199: cut before
-// the count, the log empty when the journal was written). Their moments are the Linux
-// programs' operations: on Windows, whose runs take other operations, they are schedules
-// like any other, and are not played.
+// the count, the log empty when the journal was written); and a board's line broken by the
+// run's first separator, its rest written before the count began, the log copied and cut
+// right behind the marker (2333: that line was left to the lines in front of the marker, which
+// the cut took away, and the copy's run read it as two lines of nothing). Their moments are
+// the Linux programs' operations: on Windows, whose runs take other operations, they are
+// schedules like any other, and are not played.
 #ifdef _WIN32
 constexpr std::array<std::uint32_t, 0> kSeedsThatFoundFaults{};
 #else
-constexpr std::array<std::uint32_t, 2> kSeedsThatFoundFaults{6915, 11199};
+constexpr std::array<std::uint32_t, 3> kSeedsThatFoundFaults{6915, 11199, 2333};
 #endif
 
 TEST(OnceModel, EveryLogOnOnceAtItsHourWhateverTheScheduleOfBoardRotationsAndStops) {
