@@ -111,7 +111,7 @@ void ActivityLog::lock(NewFiles newFiles) {
   lock_ = openLockFile(disk_, kLogLockName);
   const std::uint64_t byte = lockByteOf(identity_);
   if (!lock_->tryLock(byte)) {
-    const long process = lock_->lockHolder(byte + 1);
+    const long process = holderProcess(*lock_, byte + 1);
     refuseAsCounted(process > 0 ? "process " + std::to_string(process) : "another process");
   }
   lock_->tryLockAsProcess(byte + 1);

@@ -10,6 +10,7 @@ namespace tallyx {
 namespace {
 
 constexpr int kLockRetryMilliseconds = 100;
+constexpr int kHolderRetryMilliseconds = 2;
 
 std::string lastName(const std::string& path) {
   const std::size_t cut = path.find_last_of("/\\");
@@ -33,8 +34,22 @@ bool tryLockWithin(File& file, std::uint64_t byte) {
   }
 }
 
+bool waitForHolder(const std::function<bool()>& shows) {
+  for (int waited = 0;; waited += kHolderRetryMilliseconds) {
+    if (shows()) return true;
+    if (waited >= kHolderWaitMilliseconds) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHolderRetryMilliseconds));
+  }
+}
+
+long holderProcess(File& file, std::uint64_t byte) {
+  long process = 0;
+  waitForHolder([&] { return (process = file.lockHolder(byte)) > 0; });
+  return process;
+}
+
 long ourHolder(Disk& disk, File& file, std::uint64_t byte, std::string_view program) {
-  const long process = file.lockHolder(byte);
+  const long process = holderProcess(file, byte);
   Disk::Process found;
   if (process <= 0 || !disk.processOf(process, found)) return 0;
   return mayWriteRecord(disk, found.user) && namedFor(found.executable, program) ? process : 0;

@@ -6,6 +6,7 @@
 // TLYX-SET only when its user may write the record and its executable is that program.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,20 @@ inline constexpr int kFallenLockWaitMilliseconds = 3000;
 // false when it is still held then.
 bool tryLockWithin(File& file, std::uint64_t byte);
 
-// Whether the process holding `file`'s lock on `byte` (F_GETLK) is a run of `program`: its
-// user may write the record and its executable is named for the program. The process, or 0.
+// A run names itself on a holder byte, a lock of its process, right behind taking the lock
+// that keeps others out: one kept out in that instant waits this long for the name.
+inline constexpr int kHolderWaitMilliseconds = 200;
+
+// Asks `shows` again until it is true or kHolderWaitMilliseconds have passed: whether it was.
+bool waitForHolder(const std::function<bool()>& shows);
+
+// The process that holds `file`'s holder byte `byte` as its own lock (F_GETLK), waited for as
+// above; 0 where none shows.
+long holderProcess(File& file, std::uint64_t byte);
+
+// Whether the process holding `file`'s holder byte `byte` (holderProcess) is a run of
+// `program`: its user may write the record and its executable is named for the program. The
+// process, or 0.
 long ourHolder(Disk& disk, File& file, std::uint64_t byte, std::string_view program);
 
 // The holder of `file`'s lock on `byte` as the system names it: "process 744 (user bbs,

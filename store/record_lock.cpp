@@ -21,13 +21,17 @@ std::uint64_t holderByte(std::size_t holder) { return kRecordByte + 1 + holder; 
 // ours says so on a holder byte. On the record itself any reader may lock those bytes too:
 // the holder is a program of ours there only where the system shows it to be one.
 std::string holderOf(Disk& disk, File& lock, bool onTheRecord) {
-  for (std::size_t h = 0; h < std::size(kHolders); ++h) {
-    if (!lock.lockedElsewhere(holderByte(h))) continue;
-    if (onTheRecord) {
-      const long process = ourHolder(disk, lock, holderByte(h), kHolders[h]);
-      if (process == 0) break;
+  std::size_t h = 0;
+  const bool named = waitForHolder([&] {
+    for (h = 0; h < std::size(kHolders); ++h)
+      if (lock.lockedElsewhere(holderByte(h))) return true;
+    return false;
+  });
+  if (named && onTheRecord) {
+    if (const long process = ourHolder(disk, lock, holderByte(h), kHolders[h]))
       return std::string(kHolders[h]) + ", held by process " + std::to_string(process);
-    }
+  } else if (named) {
+    // Seen held already: a holder the system does not name will not be named by waiting.
     const long process = lock.lockHolder(holderByte(h));
     return std::string(kHolders[h]) + ", held by " +
            (process > 0 ? "process " + std::to_string(process) : "another process");

@@ -17,6 +17,7 @@
 #include "store/resume_file.h"
 #include "tests/support/disk_traits.h"
 #include "tests/support/faulty_disk.h"
+#include "tests/support/paused_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx {
@@ -65,6 +66,17 @@ TEST(RecordLock, IsHeldForOneProgramAtATimeAndNamesItsHolder) {
     EXPECT_EQ(refusalOf("TALLYX"), "not refused");
   }
   EXPECT_EQ(readFile("Tallyx.lck"), "");  // the lock file itself is never written
+}
+
+// A holder the scheduler paused between taking the record's lock and naming itself is named
+// all the same: the run kept out in that instant waits for the name.
+TEST(RecordLock, NamesAHolderPausedBeforeItNamedItself) {
+  TempDir dir;
+  const testkit::PausedHolder holder(
+      [](Disk& disk) { return std::make_shared<RecordLock>(disk, "TLYX-SET", NewFiles::Taken); },
+      std::chrono::milliseconds(50));
+  EXPECT_EQ(refusalOf("TALLYX"), "Tallyx.dat is in use by TLYX-SET, held by process " +
+                                     std::to_string(holder.process()) + "; nothing was written");
 }
 #endif
 

@@ -8,6 +8,7 @@
 #include "common/refusal.h"
 #include "platform/new_files.h"
 #include "reporter/activity_log.h"
+#include "tests/support/paused_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace tallyx::reporter {
@@ -56,6 +57,26 @@ TEST(LogLock, ALockFileThereIsLockedWhateverTheDirectoryAnswered) {
     EXPECT_TRUE(secondRun(secondTold).starts_with(kCountedByAnother)) << secondRun(secondTold);
   }
 }
+
+#ifndef _WIN32
+// A run the scheduler paused between taking the log's lock and naming itself is named all the
+// same: the run kept out in that instant waits for the name.
+TEST(LogLock, NamesARunPausedBeforeItNamedItself) {
+  TempDir dir;
+  writeFile("ACTIVITY.LOG", "Ann at 2400 BAUD Tue, 21:15\r\n");
+  const testkit::PausedHolder holder(
+      [](Disk& disk) {
+        auto first = std::make_shared<ActivityLog>(disk, "ACTIVITY.LOG");
+        first->open();
+        first->lock(NewFiles::Taken);
+        return first;
+      },
+      std::chrono::milliseconds(50));
+  EXPECT_EQ(secondRun(NewFiles::Taken), std::string(kCountedByAnother) + ", held by process " +
+                                            std::to_string(holder.process()) +
+                                            "; nothing was written");
+}
+#endif
 
 }  // namespace
 }  // namespace tallyx::reporter

@@ -63,6 +63,14 @@ class FaultyDisk : public Disk {
     beforeAt_ = n;
     beforeAction_ = std::move(action);
   }
+  // `action` runs right before the `nth` operation (counted from 1) whose description (as in
+  // history()) starts with `what`: a moment named by what happens, not by how many things
+  // happened before it.
+  void beforeOperationLike(std::string what, int nth, std::function<void()> action) {
+    beforeLike_ = std::move(what);
+    beforeLikeLeft_ = nth;
+    beforeAction_ = std::move(action);
+  }
   // The first operation whose description (as in history()) starts with `what` fails.
   void failWhen(std::string what, int code) {
     failWhen_ = std::move(what);
@@ -327,7 +335,9 @@ class FaultyDisk : public Disk {
   }
 
   bool fails(const std::string& what) {
-    if (count_ + 1 == beforeAt_ && beforeAction_) {
+    const bool like =
+        !beforeLike_.empty() && what.starts_with(beforeLike_) && --beforeLikeLeft_ == 0;
+    if ((count_ + 1 == beforeAt_ || like) && beforeAction_) {
       const std::function<void()> action = std::move(beforeAction_);
       beforeAction_ = nullptr;
       action();
@@ -367,6 +377,8 @@ class FaultyDisk : public Disk {
   bool stopTorn_ = false;
   std::string failWhen_;
   int beforeAt_ = 0;
+  std::string beforeLike_;
+  int beforeLikeLeft_ = 0;
   std::function<void()> beforeAction_;
   std::string listingFails_;
   int listingCode_ = 0;
