@@ -39,9 +39,9 @@ std::unique_ptr<File> openInPlace(Disk& disk, const std::string& found) {
 
 }  // namespace
 
-BulletinFile::BulletinFile(Disk& disk, const std::string& path) {
+BulletinFile::BulletinFile(Disk& disk, const std::string& path, NewFiles newFiles) {
   const std::string found = findAsDos(disk, path);
-  replacement_ = Replacement::begin(disk, found);
+  replacement_ = Replacement::begin(disk, found, newFiles);
   if (!replacement_) inPlace_ = openInPlace(disk, found);
 }
 

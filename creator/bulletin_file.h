@@ -11,14 +11,16 @@
 #include "creator/rendering.h"
 #include "platform/disk.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 #include "platform/replacement.h"
 
 namespace tallyx::creator {
 
 class BulletinFile : public LineSink {
  public:
-  // Starts the bulletin that `path` names (found in any case of its letters).
-  BulletinFile(Disk& disk, const std::string& path);
+  // Starts the bulletin that `path` names (found in any case of its letters); `newFiles` is
+  // whether its directory takes a new file, found where the program began.
+  BulletinFile(Disk& disk, const std::string& path, NewFiles newFiles);
   void writeLine(std::string_view text) override;
   // The complete bulletin in place.
   void close();

@@ -6,6 +6,7 @@
 #include "platform/directory_trust.h"
 #include "platform/dos_names.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 #include "store/own_files.h"
 #include "store/stats_file.h"
 
@@ -45,7 +46,7 @@ std::size_t utf8Length(std::string_view bytes) {
 
 std::optional<std::uint64_t> recordNow(Disk& disk) {
   if (!disk.exists(findAsDos(disk, kStatsFileName))) return std::nullopt;
-  StatsFile stats(disk, StatsFile::Access::Read);
+  StatsFile stats = StatsFile::toRead(disk);
   const RecordBytes bytes = encode(stats.read());
   stats.close();
   return recordChecksum(bytes);
@@ -110,6 +111,9 @@ ExitStatus writeHistoryCsv(const std::string& target, Disk& disk,
   std::vector<std::string> directories = {"."};
   if (toFile) directories.push_back(directoryOf(findAsDos(disk, target)));
   requireTrustedRun(disk, directories, "TLYX-RPT --history " + target);
+  // Whether the file's directory takes a new file: where it does not, the file is written
+  // where it lies.
+  const NewFiles newFiles = toFile ? newFilesIn(disk, directories.back()) : NewFiles::Taken;
   const std::vector<HistoryEntry> entries = readHistory(disk, recordNow(disk));
   if (!toFile) {
     std::string csv = historyHeader() + kLineEnd;
@@ -122,7 +126,7 @@ ExitStatus writeHistoryCsv(const std::string& target, Disk& disk,
   if (const std::optional<OwnFile> own = ownFileAt(disk, target))
     throw FileError(findAsDos(disk, target), FileOperation::Write,
                     "it is " + std::string(own->role));
-  BulletinFile file(disk, target);
+  BulletinFile file(disk, target, newFiles);
   file.writeLine(historyHeader());
   for (const HistoryEntry& entry : entries) file.writeLine(historyRow(entry));
   file.close();

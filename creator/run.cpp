@@ -7,6 +7,7 @@
 #include "creator/screens.h"
 #include "platform/directory_trust.h"
 #include "platform/dos_names.h"
+#include "platform/new_files.h"
 #include "store/own_files.h"
 #include "store/stats_file.h"
 
@@ -23,9 +24,11 @@ ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk
   drawWorkingScreen(console.screen, *command);
   console.display.present(console.screen);
 
-  requireTrustedRun(disk, {".", directoryOf(findAsDos(disk, command->path))},
+  const std::string bulletinsDirectory = directoryOf(findAsDos(disk, command->path));
+  requireTrustedRun(disk, {".", bulletinsDirectory},
                     typed.empty() ? "TLYX-RPT " + std::string(commandTail) : typed);
-  StatsFile stats(disk, StatsFile::Access::Read);
+  const NewFiles newFiles = newFilesIn(disk, bulletinsDirectory);
+  StatsFile stats = StatsFile::toRead(disk);
   // The bulletin is then one of zeros: a run from another directory than the statistics'.
   if (stats.made()) notice(madeRecordNotice(disk) + " empty, read as a record of zeros");
   const StatsRecord record = stats.read();
@@ -37,7 +40,7 @@ ExitStatus runCreator(std::string_view commandTail, Console& console, Disk& disk
                     "it is " + std::string(own->role));
   }
 
-  BulletinFile bulletin(disk, command->path);
+  BulletinFile bulletin(disk, command->path, newFiles);
   BulletinWriter writer(command->mode, bulletin, console.clock);
   writeBulletin(record, days, writer);
   bulletin.close();

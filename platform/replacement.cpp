@@ -139,7 +139,8 @@ bool isTemporaryName(std::string_view name) {
   return name.find_first_not_of("0123456789", dot + 1) == std::string_view::npos;
 }
 
-std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& path) {
+std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& path,
+                                                NewFiles newFiles) {
   struct stat info {};
   errno = 0;
   const bool existing = disk.lstat(path, info) == 0;
@@ -150,6 +151,7 @@ std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& p
   if (existing) {
     if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return nullptr;
     requireWritable(disk, path);
+    if (newFiles == NewFiles::Refused) return nullptr;
   }
   removeTemporariesOfEndedRuns(disk, path, existing ? &info : nullptr);
   const std::string temporary = temporaryName(disk, path);
@@ -171,8 +173,6 @@ std::unique_ptr<Replacement> Replacement::begin(Disk& disk, const std::string& p
     }
   } catch (const FileError& error) {
     haveUnfinished = 0;
-    const bool directoryRefuses = error.code() == EACCES || error.code() == EPERM;
-    if (existing && directoryRefuses) return nullptr;
     throw FileError(path, error.operation(), error.code());
   }
   const auto abandon = [&] {

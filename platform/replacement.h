@@ -11,6 +11,7 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 
 namespace tallyx {
 
@@ -32,12 +33,14 @@ class Replacement {
   // Starts replacing the file at `path` (the name as found on the disk), or returns none when
   // the file must be written where it lies instead: it is a symbolic link, has another name
   // (a hard link) or is no plain file, since a new file under its name would cut those off;
-  // or its directory takes no new file (a sysop's directory around a file he may write); or
-  // the new file cannot be given the old one's owner and group. The temporary files that runs
-  // of this host left when they were killed beside `path` are removed first.
+  // or its directory takes no new file (`newFiles`, the answer the program found where it
+  // began: a sysop's directory around a file he may write); or the new file cannot be given
+  // the old one's owner and group. The temporary files that runs of this host left when they
+  // were killed beside `path` are removed first. A file that does not exist yet is made new
+  // whatever the answer: there is nothing to write in place.
   // A file that may not be written (a write-protected one) is a FileError, as writing it in
   // place would be. Every failure, of the temporary file too, is reported under `path`.
-  static std::unique_ptr<Replacement> begin(Disk& disk, const std::string& path);
+  static std::unique_ptr<Replacement> begin(Disk& disk, const std::string& path, NewFiles newFiles);
 
   ~Replacement();  // a replacement never finished leaves only the old file
   Replacement(const Replacement&) = delete;

@@ -374,7 +374,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
       endHalfWrittenMarker(*rotated);
     }
     points = readResumePoints(disk);
-    stats.emplace(disk);
+    stats.emplace(disk, newFiles);
     if (stats->made()) notice(madeRecordNotice(disk));
   } catch (...) {
     log.removeIfMadeEmpty();
@@ -392,7 +392,7 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   countLog(*rotated, stopped.journal, false, std::move(points), *stats, newFiles, console, disk,
            pacing, notice);
   points = readResumePoints(disk);
-  stats.emplace(disk);
+  stats.emplace(disk, newFiles);
   drawTitleScreen(screen);
   const bool samePath = stopped.journal->logPath == logPath;
   countLog(log, std::nullopt, samePath, std::move(points), *stats, newFiles, console, disk, pacing,

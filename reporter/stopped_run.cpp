@@ -30,7 +30,7 @@ void refuseForAnotherLog(Disk& disk, const Journal& journal) {
 // save may be missing, or the stretch counted nothing: only counting it again tells.
 bool savedAlready(Disk& disk, const Journal& journal) {
   if (!disk.exists(findAsDos(disk, kStatsFileName))) return false;
-  StatsFile stats(disk, StatsFile::Access::Read);
+  StatsFile stats = StatsFile::toRead(disk);
   const RecordBytes now = encode(stats.read());
   stats.close();
   return now != journal.recordBefore;

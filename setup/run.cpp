@@ -91,11 +91,12 @@ ExitStatus runSetup(Devices& devices, Disk& disk, const Notice& notice,
                     const std::string& command) {
   Screen& screen = devices.screen();
   requireTrustedRun(disk, {"."}, command);
+  const NewFiles newFiles = newFilesIn(disk, ".");
   // Held to the end: TALLYX counting meanwhile would have its counts saved over.
-  const RecordLock lock(disk, "TLYX-SET", newFilesIn(disk, "."));
+  const RecordLock lock(disk, "TLYX-SET", newFiles);
   refuseWhileACountIsPending(disk);
   drawTitleScreen(screen);
-  StatsFile file(disk);
+  StatsFile file(disk, newFiles);
   if (file.made()) notice(madeRecordNotice(disk));
   const StatsRecord read = file.read();
   WorkingCopy copy = workingCopyOf(read);

@@ -81,11 +81,11 @@ std::optional<Journal> readJournal(Disk& disk) {
 }
 
 bool writeJournal(Disk& disk, const Journal& journal, NewFiles newFiles) {
-  if (newFiles == NewFiles::Refused) return false;
   // Renamed over the one there is: a stopped run's journal that this run finishes must stay
   // until the new one is in its place. Flushed now: the log is marked only behind a journal
   // on the disk.
-  return replaceSideFile(disk, kJournalName, encodeJournal(journal), Replacement::Flush::Now);
+  return replaceSideFile(disk, kJournalName, encodeJournal(journal), Replacement::Flush::Now,
+                         newFiles);
 }
 
 void removeJournal(Disk& disk) {

@@ -137,10 +137,9 @@ std::vector<LogResumePoint> withPoint(std::vector<LogResumePoint> points, File& 
 
 void writeResumePoints(Disk& disk, const std::vector<LogResumePoint>& points, NewFiles newFiles,
                        bool flushed) {
-  if (newFiles == NewFiles::Refused) return;
   // Another user's file under the name is never changed, as it is never read.
   replaceSideFile(disk, kResumePointName, encodeResumePoints(points),
-                  flushed ? Replacement::Flush::Now : Replacement::Flush::Later);
+                  flushed ? Replacement::Flush::Now : Replacement::Flush::Later, newFiles);
 }
 
 }  // namespace tallyx

@@ -51,14 +51,17 @@ std::optional<std::string> readSideFileBytes(Disk& disk, const SideFileReading& 
   return bytes;
 }
 
-bool replaceSideFile(Disk& disk, const char* name, std::string_view bytes,
-                     Replacement::Flush flush) {
+bool replaceSideFile(Disk& disk, const char* name, std::string_view bytes, Replacement::Flush flush,
+                     NewFiles newFiles) {
+  if (newFiles == NewFiles::Refused) return false;
   // Renamed over the one there is, which stays until the new one is in its place.
   if (foreignOwnFile(disk, name)) return false;  // another user's, made since
   std::unique_ptr<Replacement> replacement;
   try {
-    replacement = Replacement::begin(disk, findAsDos(disk, name));
+    replacement = Replacement::begin(disk, findAsDos(disk, name), newFiles);
   } catch (const FileError& error) {
+    // A side file is never worth a run: one the run may not write, or that a directory which
+    // seemed to take it refuses all the same, is done without.
     if (error.code() == EACCES || error.code() == EPERM) return false;
     throw;
   }

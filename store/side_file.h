@@ -12,6 +12,7 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 #include "platform/replacement.h"
 
 namespace tallyx {
@@ -57,11 +58,12 @@ auto readSideFile(Disk& disk, const SideFileReading& reading, Decode&& decode)
 
 // Gives the file beside the record `bytes` whole, renamed into place (platform/replacement.h);
 // with Flush::Now the file and its directory are on the disk before this returns. False, and
-// nothing written, where it cannot be replaced whole (a link, a second name, a directory that
-// takes no new file: see Replacement::begin), may not be written, or is another user's (it is
+// nothing written, where the record's directory takes no new file (`newFiles`: nothing is
+// tried there), where the file cannot be replaced whole (a link, a second name: see
+// Replacement::begin), may not be written or made all the same, or is another user's (it is
 // passed over, never changed).
-bool replaceSideFile(Disk& disk, const char* name, std::string_view bytes,
-                     Replacement::Flush flush);
+bool replaceSideFile(Disk& disk, const char* name, std::string_view bytes, Replacement::Flush flush,
+                     NewFiles newFiles);
 
 // Up to a little over `longest` bytes of `file` from its start, all of them where it is
 // shorter.

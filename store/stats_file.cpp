@@ -13,10 +13,6 @@
 namespace tallyx {
 namespace {
 
-File::Mode openMode(StatsFile::Access access) {
-  return access == StatsFile::Access::Read ? File::Mode::ReadOrCreate : File::Mode::ReadWrite;
-}
-
 bool sameFile(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
@@ -54,10 +50,19 @@ std::string madeRecordNotice(Disk& disk) {
   return std::string(kStatsFileName) + " did not exist in " + disk.currentDirectory() + ": made it";
 }
 
-StatsFile::StatsFile(Disk& disk, Access access)
+StatsFile::StatsFile(Disk& disk, NewFiles newFiles)
+    : StatsFile(disk, File::Mode::ReadWrite, newFiles) {}
+
+// A file only read is never replaced: its answer is never asked.
+StatsFile StatsFile::toRead(Disk& disk) {
+  return StatsFile(disk, File::Mode::ReadOrCreate, NewFiles::Taken);
+}
+
+StatsFile::StatsFile(Disk& disk, File::Mode mode, NewFiles newFiles)
     : disk_(disk),
+      newFiles_(newFiles),
       made_(!disk.exists(findAsDos(disk, kStatsFileName))),
-      file_(openStatsFile(disk, kStatsFileName, openMode(access))) {
+      file_(openStatsFile(disk, kStatsFileName, mode)) {
   made_ = made_ && size() == 0;
 }
 
@@ -69,12 +74,12 @@ StatsRecord StatsFile::read() {
 
 std::uint64_t StatsFile::size() { return static_cast<std::uint64_t>(file_->identity().st_size); }
 
-// A link to the record, or a second name of it, is kept: the record is then written where
-// it lies (see Replacement::begin).
+// A link to the record, or a second name of it, is kept, and a directory that takes no new
+// file has none made in it: the record is then written where it lies (see Replacement::begin).
 void StatsFile::write(const StatsRecord& record) {
   const RecordBytes bytes = encode(record);
   const std::string name = file_->path();
-  const std::unique_ptr<Replacement> replacement = Replacement::begin(disk_, name);
+  const std::unique_ptr<Replacement> replacement = Replacement::begin(disk_, name, newFiles_);
   if (!replacement) return writeInPlace(bytes);
   replacement->write(std::string_view(bytes.data(), bytes.size()));
   char chunk[64 * 1024];

@@ -7,6 +7,7 @@
 
 #include "platform/disk.h"
 #include "platform/file.h"
+#include "platform/new_files.h"
 #include "record/stats_record.h"
 
 namespace tallyx {
@@ -21,13 +22,12 @@ std::unique_ptr<File> openStatsFile(Disk& disk, const std::string& name, File::M
 
 class StatsFile {
  public:
-  enum class Access {
-    Read,       // only read: an existing file is opened read-only
-    ReadWrite,  // read, then written back
-  };
-
-  // Opens Tallyx.dat (found in any case, created empty when missing).
-  explicit StatsFile(Disk& disk, Access access = Access::ReadWrite);
+  // Opens Tallyx.dat (found in any case, created empty when missing) to be read, then written
+  // back. `newFiles`, whether its directory takes a new file (found where the program began),
+  // says how: replaced whole, or written where it lies.
+  StatsFile(Disk& disk, NewFiles newFiles);
+  // Opens Tallyx.dat only to be read: an existing file is opened read-only, and never written.
+  static StatsFile toRead(Disk& disk);
 
   // Whether this opening made the file: it did not exist, and was empty when opened.
   bool made() const { return made_; }
@@ -39,14 +39,16 @@ class StatsFile {
   // All 3057 bytes at position 0, on the disk itself before this returns; bytes after the
   // record are kept as they are. Whatever fails, and whenever the machine stops, the file
   // holds either its previous or its complete new contents (see platform/replacement.h).
-  // Only for a file opened with Access::ReadWrite.
+  // Not for a file opened by toRead().
   void write(const StatsRecord& record);
   void close();
 
  private:
+  StatsFile(Disk& disk, File::Mode mode, NewFiles newFiles);
   void writeInPlace(const RecordBytes& bytes);
 
   Disk& disk_;
+  NewFiles newFiles_;
   bool made_ = false;
   std::unique_ptr<File> file_;
 };

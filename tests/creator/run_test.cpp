@@ -14,6 +14,7 @@
 #include "console/banner.h"
 #include "console/program.h"
 #include "creator/command.h"
+#include "creator/history_csv.h"
 #include "creator/report_sequence.h"
 #include "platform/disk.h"
 #include "platform/file.h"
@@ -386,6 +387,44 @@ TEST_F(CreatorRun, ABulletinKeepsItsPermissionsAndItsLinks) {
   EXPECT_EQ(readFile("board/bull5.txt"), ascii);
   EXPECT_EQ(fs::hard_link_count("BULL5.TXT"), 2u);
   EXPECT_EQ(listing(), (Names{"BULL3.TXT", "BULL4.TXT", "BULL5.TXT", "Tallyx.dat", "board"}));
+}
+
+// A bulletin or a history's CSV in a directory that takes no new file (a sysop's directory
+// around a file he may write; root may do anything, so the refusal is injected) is written
+// where it lies, and no file is tried beside it. It is the written file's directory that is
+// asked, not the record's: one refused elsewhere leaves the file replaced whole.
+TEST_F(CreatorRun, AFileWhoseDirectoryTakesNoNewFileIsWrittenWhereItLies) {
+  const std::string temporary = temporaryName(systemDisk(), "");
+  struct Case {
+    bool bulletin;        // else the history's CSV
+    const char* refused;  // the directory that takes no new file
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {true, "bbs", true}, {true, ".", false}, {false, "bbs", true}, {false, ".", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bulletin ? "bulletin" : "CSV") + ", refused in " + c.refused);
+    TempDir each;
+    writeFile("Tallyx.dat", "");
+    fs::create_directory("bbs");
+    writeFile("bbs/out.txt", "old");
+    FaultyDisk disk;
+    disk.failWhen(std::string("probe ") + c.refused, EACCES);
+    if (c.bulletin) {
+      ASSERT_EQ(run("b/bbs/out.txt", disk), ExitStatus::Done);
+      EXPECT_EQ(readFile("bbs/out.txt"), expectedBulletin(StatsRecord{}, RenderMode::Ascii));
+    } else {
+      ASSERT_EQ(writeHistoryCsv("bbs/out.txt", disk, {}), ExitStatus::Done);
+      EXPECT_EQ(readFile("bbs/out.txt"), historyHeader() + "\r\n");
+    }
+    EXPECT_EQ(disk.failed(), c.inPlace);
+    const auto& steps = disk.history();
+    const bool triedBeside = std::any_of(steps.begin(), steps.end(), [&](const std::string& step) {
+      return step.find("bbs/out.txt" + temporary) != std::string::npos;
+    });
+    EXPECT_EQ(triedBeside, !c.inPlace);
+    EXPECT_EQ(listing(), (Names{"Tallyx.dat", "bbs"}));
+  }
 }
 
 }  // namespace

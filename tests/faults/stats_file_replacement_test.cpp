@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/new_files.h"
 #include "platform/replacement.h"
 #include "store/stats_file.h"
 #include "tests/support/disk_traits.h"
@@ -50,8 +51,9 @@ std::vector<std::string> listing() {
   return names;
 }
 
+// As the programs save it: with the answer of the record's directory found first.
 void save(Disk& disk, const StatsRecord& record) {
-  StatsFile file(disk);
+  StatsFile file(disk, newFilesIn(disk, "."));
   file.write(record);
   file.close();
 }
@@ -88,7 +90,7 @@ TEST_F(StatsFileReplacement, KeepsTheNameAsFoundAndThePermissions) {
 
 TEST_F(StatsFileReplacement, ReadsTheNewRecordAfterWritingIt) {
   writeFile("Tallyx.dat", old);
-  StatsFile file(systemDisk());
+  StatsFile file(systemDisk(), NewFiles::Taken);
   file.write(counted(2));
   EXPECT_EQ(file.read(), counted(2));
   file.close();
@@ -112,26 +114,43 @@ TEST_F(StatsFileReplacement, WritesThroughSymbolicAndHardLinks) {
 }
 
 // A directory the sysop may not create files in, around a file he may write (root may do
-// anything, so the refusal is injected).
-TEST_F(StatsFileReplacement, WritesInPlaceWhereNoFileMayBeCreatedBesideIt) {
+// anything, so the refusal is injected): told so once, the record is written where it lies,
+// and no file is so much as tried beside it.
+TEST_F(StatsFileReplacement, WritesInPlaceWhereTheDirectoryTakesNoNewFile) {
   writeFile("Tallyx.dat", old + tail);
-  for (const int code : {EACCES, EPERM}) {
+  Counter logons = 2;
+  for (const int code : {EACCES, EPERM, EROFS}) {
+    SCOPED_TRACE(code);
+    FaultyDisk disk;
+    disk.failWhen("probe .", code);
+    save(disk, counted(logons));
+    EXPECT_TRUE(disk.failed());
+    EXPECT_EQ(readFile("Tallyx.dat"), recordBytes(counted(logons)) + tail);
+    for (const std::string& step : disk.history())
+      EXPECT_EQ(step.find(ourTemporary()), std::string::npos) << step;
+    EXPECT_EQ(listing(), std::vector<std::string>{"Tallyx.dat"});
+    ++logons;
+  }
+}
+
+// Told that the directory takes a new file, the replacement reports whatever keeps it from
+// making one, a refusal too: the answer is not asked again, and the record stays as it was.
+TEST_F(StatsFileReplacement, AFileRefusedWhereTheDirectoryTookOneIsReported) {
+  for (const int code : {EACCES, EPERM, ENOSPC}) {
+    SCOPED_TRACE(code);
+    writeFile("Tallyx.dat", old + tail);
     FaultyDisk disk;
     disk.failWhen("open " + ourTemporary(), code);
-    save(disk, counted(2));
-    EXPECT_TRUE(disk.failed());
-    EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
+    try {
+      save(disk, counted(2));
+      ADD_FAILURE() << "the failure went unreported";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code(), code);
+      EXPECT_EQ(error.path(), "Tallyx.dat");
+    }
+    EXPECT_EQ(readFile("Tallyx.dat"), old + tail);
+    EXPECT_EQ(listing(), std::vector<std::string>{"Tallyx.dat"});
   }
-  // Any other failure there is the disk's own, and reported.
-  FaultyDisk full;
-  full.failWhen("open " + ourTemporary(), ENOSPC);
-  try {
-    save(full, counted(3));
-    FAIL() << "a full disk went unreported";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.code(), ENOSPC);
-  }
-  EXPECT_EQ(readFile("Tallyx.dat"), updated + tail);
 }
 
 // A DOS partition keeps no permissions, and some file systems cannot flush a directory:
@@ -246,7 +265,7 @@ TEST_F(StatsFileReplacement, IsUsableAfterAFailedReplacement) {
     writeFile("Tallyx.dat", old + tail);
     FaultyDisk disk;
     disk.failWhen(operation, code);
-    StatsFile file(disk);
+    StatsFile file(disk, NewFiles::Taken);
     EXPECT_THROW(file.write(counted(2)), FileError);
     EXPECT_EQ(file.read().TotalLogons, 1);
     file.write(counted(3));

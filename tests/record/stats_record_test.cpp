@@ -125,7 +125,7 @@ TEST(StatsRecord, CounterGroupsSpanTheirFieldsBytes) {
 
 TEST(StatsFile, AMissingFileIsCreatedEmptyAndReadsAsZeros) {
   TempDir dir;
-  StatsFile file(systemDisk());
+  StatsFile file(systemDisk(), NewFiles::Taken);
   EXPECT_EQ(file.read(), StatsRecord{});
   file.close();
   EXPECT_TRUE(std::filesystem::exists("Tallyx.dat"));
@@ -136,7 +136,7 @@ TEST(StatsFile, AShortFileReadsZeroPaddedAndIsWrittenWhole) {
   TempDir dir;
   std::string bytes(3000, '\x01');
   writeFile("Tallyx.dat", bytes);
-  StatsFile file(systemDisk());
+  StatsFile file(systemDisk(), NewFiles::Taken);
   StatsRecord record = file.read();
   RecordBytes expected{};
   std::memset(expected.data(), 1, 3000);
@@ -155,7 +155,7 @@ TEST(StatsFile, BytesAfterTheRecordSurvive) {
   TempDir dir;
   const std::string tail = "tail bytes beyond record one";
   writeFile("TALLYX.DAT", std::string(kRecordSize, '\0') + tail);
-  StatsFile file(systemDisk());
+  StatsFile file(systemDisk(), NewFiles::Taken);
   StatsRecord record = file.read();
   record.TotalLogons = 1;
   file.write(record);
