@@ -150,13 +150,14 @@ std::uint64_t stretchFloor(ActivityLog& log, Disk& disk) {
 FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator, std::uint64_t countLimit,
                     const std::optional<Journal>& journal, bool fromTheStart,
                     const std::vector<LogResumePoint>& points, Console& console,
-                    const Pacing& pacing, const LineClassifier& classifier, const Notice& notice) {
+                    const CountSettings& settings, const LineClassifier& classifier,
+                    const Notice& notice) {
   const std::uint64_t end = log.size();
   if (auto start = knownStart(log, end, firstSeparator, journal, fromTheStart, points,
                               LiveCount(console), notice))
     return {*start, std::nullopt};
-  if (!pacing.pauses())
-    return countingFirstPass(log.file(), std::min(end, countLimit), console, pacing.threads(),
+  if (!settings.pacing.pauses())
+    return countingFirstPass(log.file(), std::min(end, countLimit), console, settings.threads,
                              classifier);
   return {findCountStart(log.file(), {}, true, LiveCount(console), end), std::nullopt};
 }

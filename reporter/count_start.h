@@ -14,7 +14,7 @@
 #include "platform/disk.h"
 #include "reporter/activity_log.h"
 #include "reporter/notice.h"
-#include "reporter/pacing.h"
+#include "reporter/count_settings.h"
 #include "store/journal.h"
 #include "store/resume_file.h"
 
@@ -40,6 +40,7 @@ struct FirstPass {
 FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator, std::uint64_t countLimit,
                     const std::optional<Journal>& journal, bool fromTheStart,
                     const std::vector<LogResumePoint>& points, Console& console,
-                    const Pacing& pacing, const LineClassifier& classifier, const Notice& notice);
+                    const CountSettings& settings, const LineClassifier& classifier,
+                    const Notice& notice);
 
 }  // namespace tallyx::reporter

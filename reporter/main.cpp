@@ -99,8 +99,10 @@ int main(int argc, char** argv) {
     notices.push_back(tallyx::dosPathNotice(options.tail));
     options.tail.clear();
   }
-  const auto pacing = options.has("--no-pause") ? tallyx::reporter::Pacing::unpaced(threads)
-                                                : tallyx::reporter::Pacing::paced();
+  const tallyx::reporter::CountSettings settings{options.has("--no-pause")
+                                                     ? tallyx::reporter::Pacing::unpaced()
+                                                     : tallyx::reporter::Pacing::paced(),
+                                                 threads};
   tallyx::Screen screen;
   tallyx::NativeView view;
   tallyx::SystemClock clock;
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
       "TALLYX", console,
       [&] {
         return tallyx::reporter::runReporter(
-            options.tail, console, tallyx::systemDisk(), pacing,
+            options.tail, console, tallyx::systemDisk(), settings,
             [&](const std::string& line) { notices.push_back(line); },
             tallyx::typedCommand("TALLYX", argc, argv));
       },

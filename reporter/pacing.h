@@ -4,7 +4,6 @@
 // catch-up run over years of log goes as fast as the disk allows and brings the display up
 // to date at most once a clock tick, so that drawing never costs more than counting.
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -36,14 +35,10 @@ class Pacing {
  public:
   // Every pause as long as the run asks; every state drawn.
   static Pacing paced() { return Pacing(true); }
-  // No pause; a state drawn only when the clock has ticked since the last one. The stretch
-  // up to the log's end when counting began is counted on `threads` threads (at least 1).
-  static Pacing unpaced(std::size_t threads = 1) { return Pacing(false, threads); }
+  // No pause; a state drawn only when the clock has ticked since the last one.
+  static Pacing unpaced() { return Pacing(false); }
 
   bool pauses() const { return pauses_; }
-  // The threads the stretch is counted on: always one when paced, since it is shown line by
-  // line.
-  std::size_t threads() const { return threads_; }
 
   // A pause the run asks for, the screen drawn so far shown first.
   void pause(Console& console, double seconds);
@@ -54,11 +49,9 @@ class Pacing {
   void show(Console& console);
 
  private:
-  explicit Pacing(bool pauses, std::size_t threads = 1)
-      : pauses_(pauses), threads_(threads < 1 ? 1 : threads) {}
+  explicit Pacing(bool pauses) : pauses_(pauses) {}
 
   bool pauses_;
-  std::size_t threads_;
   std::optional<TickGate> gate_;  // an unpaced run's, from its first state on
 };
 

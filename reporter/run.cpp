@@ -163,22 +163,22 @@ Journal newLogsJournal(ActivityLog& log, std::uint64_t upTo, const RecordBytes& 
 // it was before this run (the stopped run's, where this run finishes one).
 void startCounting(LogCount& count, ActivityLog& log, const std::optional<Journal>& journal,
                    bool fromTheStart, const std::vector<LogResumePoint>& points, StatsFile& stats,
-                   Console& console, Pacing& pacing, const LineClassifier& classifier,
+                   Console& console, CountSettings& settings, const LineClassifier& classifier,
                    const Notice& notice) {
   count.first = firstPass(log, count.separated.at, count.stretchLimit, journal, fromTheStart,
-                          points, console, pacing, classifier, notice);
+                          points, console, settings, classifier, notice);
   const CountStart& resume = count.first.resume;
   showCheckedLines(console.screen, resume.totalLines);
   console.screen.setColour(kLightGreen, kBlack);
-  pacing.pause(console, kFirstPassPause);
+  settings.pacing.pause(console, kFirstPassPause);
   count.mayPutBack = !journal && stats.size() >= kRecordSize;
   count.recordBefore = journal ? journal->recordBefore : encode(stats.read());
   count.record = decode(count.recordBefore);
   drawProgressScreen(console.screen, console.clock.timeText());
   stampFirstRun(count.record, console.clock);
-  Counting& counting = count.counting.emplace(
-      Counting{std::make_unique<LogReader>(log.file(), resume.resume.offset), resume,
-               resume.resume.line, count.record, console, pacing, classifier});
+  Counting& counting = count.counting.emplace(Counting{
+      std::make_unique<LogReader>(log.file(), resume.resume.offset), resume, resume.resume.line,
+      count.record, console, settings.pacing, settings.threads, classifier});
   counting.counter.noteUnmatchedSpeeds(counting.unmatched);
   if (count.first.countedAhead) take(counting, *count.first.countedAhead);
   count.stretchStart = resume.resume;
@@ -245,11 +245,11 @@ void noteCutBehindMarker(LogCount& count, ActivityLog& log, const MarkerPlace& m
 // elsewhere just now, whose only marker can be that run's (landed behind a cut).
 void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool fromTheStart,
               std::vector<LogResumePoint> points, StatsFile& stats, NewFiles newFiles,
-              Console& console, Disk& disk, Pacing& pacing, const Notice& notice) {
+              Console& console, Disk& disk, CountSettings& settings, const Notice& notice) {
   LogCount count;
   separate(count, log, console);
   const LineClassifier classifier;
-  startCounting(count, log, journal, fromTheStart, points, stats, console, pacing, classifier,
+  startCounting(count, log, journal, fromTheStart, points, stats, console, settings, classifier,
                 notice);
   countStretch(count, log);
   // A log cut back (copytruncate) after the stopped run's journal was found to cover it: the
@@ -338,8 +338,8 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
 
 }  // namespace
 
-ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk, Pacing pacing,
-                       const Notice& notice, const std::string& command) {
+ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
+                       CountSettings settings, const Notice& notice, const std::string& command) {
   Screen& screen = console.screen;
   screen.clear();
   if (logPath.empty()) {
@@ -383,20 +383,20 @@ ExitStatus runReporter(const std::string& logPath, Console& console, Disk& disk,
   // Checked: the commit of each log follows (countLog).
   if (!rotated) {
     countLog(log, stopped.journal, false, std::move(points), *stats, newFiles, console, disk,
-             pacing, notice);
+             settings, notice);
     return ExitStatus::Done;
   }
   // The stopped run is finished in the log it counted, which is marked as that run would have
   // marked it; then the log given is counted from a journal of its own. No run but the stopped
   // one can have marked the log now at its path since: the journal kept every other out.
   countLog(*rotated, stopped.journal, false, std::move(points), *stats, newFiles, console, disk,
-           pacing, notice);
+           settings, notice);
   points = readResumePoints(disk);
   stats.emplace(disk, newFiles);
   drawTitleScreen(screen);
   const bool samePath = stopped.journal->logPath == logPath;
-  countLog(log, std::nullopt, samePath, std::move(points), *stats, newFiles, console, disk, pacing,
-           notice);
+  countLog(log, std::nullopt, samePath, std::move(points), *stats, newFiles, console, disk,
+           settings, notice);
   return ExitStatus::Done;
 }
 

@@ -9,7 +9,7 @@
 #include "console/program.h"
 #include "platform/disk.h"
 #include "reporter/notice.h"
-#include "reporter/pacing.h"
+#include "reporter/count_settings.h"
 
 namespace tallyx::reporter {
 
@@ -19,7 +19,7 @@ namespace tallyx::reporter {
 // the command line as typed (platform/command_line.h), for a refusal that says how to run it
 // otherwise; "TALLYX" and the log when it is not given.
 ExitStatus runReporter(
-    const std::string& logPath, Console& console, Disk& disk, Pacing pacing = Pacing::paced(),
+    const std::string& logPath, Console& console, Disk& disk, CountSettings settings = {},
     const Notice& notice = [](const std::string&) {}, const std::string& command = {});
 
 }  // namespace tallyx::reporter

@@ -13,8 +13,8 @@ void countOnThreads(Counting& c, ByteRange range) {
   std::atomic<std::int64_t> counted{0};
   CountWatch watch(c.console, counted);
   Screen& screen = c.console.screen;
-  take(c, countStretch(c.reader->file(), stretch, c.pacing.threads(), c.classifier,
-                       kShownLineLength, counted, [&] {
+  take(c, countStretch(c.reader->file(), stretch, c.threads, c.classifier, kShownLineLength,
+                       counted, [&] {
                          watch([&](std::int64_t lines) {
                            showClock(screen, c.console.clock.timeText());
                            const std::int64_t read = c.linesRead + lines;
@@ -75,7 +75,7 @@ void take(Counting& c, const StretchCount& count) {
 }
 
 void countTheStretch(Counting& c, ByteRange range) {
-  if (!c.pacing.pauses() && c.pacing.threads() > 1 && c.reader->offset() < range.end)
+  if (!c.pacing.pauses() && c.threads > 1 && c.reader->offset() < range.end)
     countOnThreads(c, range);
   c.reader->stopAt(range.end);
   c.reader->holdUnendedLine(true);

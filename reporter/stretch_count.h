@@ -16,6 +16,7 @@
 #include "counting/parallel_count.h"
 #include "counting/resume_marker.h"
 #include "record/stats_record.h"
+#include "reporter/count_settings.h"
 #include "reporter/pacing.h"
 #include "reporter/screens.h"
 
@@ -83,6 +84,7 @@ struct Counting {
   StatsRecord& record;
   Console& console;
   Pacing& pacing;
+  std::size_t threads;  // CountSettings::threads
   const LineClassifier& classifier;
   UnmatchedSpeeds unmatched{};  // noted by the counter, and taken from the counts ahead
   LineCounter counter{classifier, kShownLineLength};

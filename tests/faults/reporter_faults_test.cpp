@@ -544,7 +544,7 @@ TEST(FaultInjection, TheCatchUpRun) {
                       },
                       [](Console& console, Disk& disk) {
                         return reporter::runReporter("ACTIVITY.LOG", console, disk,
-                                                     reporter::Pacing::unpaced());
+                                                     {reporter::Pacing::unpaced()});
                       },
                       {{"ACTIVITY.LOG", Rule::Appended}, {"Tallyx.dat", Rule::OldOrNew}},
                       markedOnlyWhenCounted,
@@ -775,7 +775,7 @@ TEST(ResumePoint, ABoardThatWroteOverTheMarkerHasItsLinesCountedOnce) {
 
     std::vector<std::string> notices;
     FaultyDisk disk;
-    ASSERT_EQ(reporter::runReporter("ACTIVITY.LOG", console, disk, reporter::Pacing::paced(),
+    ASSERT_EQ(reporter::runReporter("ACTIVITY.LOG", console, disk, {},
                                     [&](const std::string& line) { notices.push_back(line); }),
               ExitStatus::Done);
     EXPECT_EQ(notices, (std::vector<std::string>{
@@ -826,7 +826,7 @@ TEST(ResumePoint, ABoardHoldingItsLogHasEachPieceCountedOnce) {
     const auto run = [&] {
       notices.clear();
       FaultyDisk disk;
-      ASSERT_EQ(reporter::runReporter("ACTIVITY.LOG", console, disk, reporter::Pacing::unpaced(),
+      ASSERT_EQ(reporter::runReporter("ACTIVITY.LOG", console, disk, {reporter::Pacing::unpaced()},
                                       [&](const std::string& line) { notices.push_back(line); }),
                 ExitStatus::Done);
       EXPECT_LE(notices.size(), 1u);

@@ -43,7 +43,7 @@ Outcome runOn(const std::string& log, const std::string& record, Pacing pacing) 
   NullDisplay display;
   FakeClock clock;
   Console console{screen, display, clock};
-  const ExitStatus status = runReporter("ACTIVITY.LOG", console, systemDisk(), pacing);
+  const ExitStatus status = runReporter("ACTIVITY.LOG", console, systemDisk(), {pacing});
   return {status, readFile("ACTIVITY.LOG"), readFile("Tallyx.dat"), screen, clock.waits};
 }
 
@@ -167,7 +167,7 @@ TEST(CatchUpBesideABoard, LetsTheBoardEndTheLineItIsWriting) {
     NullDisplay display;
     BoardEndingItsLine clock;
     Console console{screen, display, clock};
-    ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), pacing), ExitStatus::Done);
+    ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), {pacing}), ExitStatus::Done);
     EXPECT_EQ(readFile("ACTIVITY.LOG"), text + "\r\n" + kSeparator + kMarker + kSeparator);
   }
 }
@@ -214,7 +214,7 @@ TEST(CatchUpDisplay, ShowsTheCountingAtMostOnceATick) {
       NullDisplay none;
       Screen screen;
       Console console{screen, none, before};
-      ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::unpaced()),
+      ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), {Pacing::unpaced()}),
                 ExitStatus::Done);
     }
     writeFile("ACTIVITY.LOG", readFile("ACTIVITY.LOG") + log);
@@ -222,7 +222,7 @@ TEST(CatchUpDisplay, ShowsTheCountingAtMostOnceATick) {
     TickNotingDisplay display(clock);
     Screen screen;
     Console console{screen, display, clock};
-    ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::unpaced()),
+    ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), {Pacing::unpaced()}),
               ExitStatus::Done);
     EXPECT_GE(display.shownIn.size(), c.fewest) << "step " << c.step;
     EXPECT_LE(display.shownIn.size(), c.most) << "step " << c.step;
@@ -245,7 +245,7 @@ TEST(CatchUpDisplay, AFirstRunShowsTheCountOfItsThreadsAtMostOnceATick) {
       TickNotingDisplay display(clock);
       Screen screen;
       Console console{screen, display, clock};
-      ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::unpaced(threads)),
+      ASSERT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), {Pacing::unpaced(), threads}),
                 ExitStatus::Done);
       if (step > 1) {
         EXPECT_EQ(display.shownIn.size(), 0U) << threads << " threads";

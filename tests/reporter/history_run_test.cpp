@@ -32,7 +32,7 @@ RecordBytes recordOnDisk() {
 
 std::vector<HistoryEntry> history() { return decodeHistory(readFile(kHistoryName)).entries; }
 
-ExitStatus countAt(const std::string& date, const std::string& time, Pacing pacing,
+ExitStatus countAt(const std::string& date, const std::string& time, CountSettings settings,
                    std::vector<std::string>* said = nullptr) {
   Screen screen;
   NullDisplay display;
@@ -40,7 +40,7 @@ ExitStatus countAt(const std::string& date, const std::string& time, Pacing paci
   clock.date = date;
   clock.time = time;
   Console console{screen, display, clock};
-  return runReporter("ACTIVITY.LOG", console, systemDisk(), pacing, [&](const std::string& line) {
+  return runReporter("ACTIVITY.LOG", console, systemDisk(), settings, [&](const std::string& line) {
     if (said != nullptr) said->push_back(line);
   });
 }
@@ -50,7 +50,8 @@ ExitStatus countAt(const std::string& date, const std::string& time, Pacing paci
 // what the record gained, counter by counter.
 TEST(HistoryOfRuns, SumsCounterByCounterToWhatTheRecordGained) {
   std::mt19937 random(28);
-  for (const Pacing& pacing : {Pacing::unpaced(1), Pacing::unpaced(3)}) {
+  for (const CountSettings& settings :
+       {CountSettings{Pacing::unpaced(), 1}, CountSettings{Pacing::unpaced(), 3}}) {
     TempDir dir;
     writeFile("ACTIVITY.LOG", "");
     const RecordBytes start = recordOnDisk();
@@ -63,7 +64,7 @@ TEST(HistoryOfRuns, SumsCounterByCounterToWhatTheRecordGained) {
       writeFile("ACTIVITY.LOG", log);
       const RecordBytes before = recordOnDisk();
       const std::string date = "12-1" + std::to_string(night) + "-1994";
-      ASSERT_EQ(countAt(date, "23:0" + std::to_string(night) + ":30", pacing), ExitStatus::Done);
+      ASSERT_EQ(countAt(date, "23:0" + std::to_string(night) + ":30", settings), ExitStatus::Done);
       const std::vector<HistoryEntry> entries = history();
       ASSERT_EQ(entries.size(), static_cast<std::size_t>(night));
       const HistoryEntry& entry = entries.back();
@@ -93,7 +94,7 @@ TEST(HistoryOfRuns, ADamagedHistoryIsSaidKeptAsideAndBegunAnewWithoutStoppingThe
   writeFile(kHistoryName, "TLYXHST1 and then no entry at all, but more than a torn end");
   writeFile(kStatsFileName, "");  // a record there, so that the history's line is the one said
   std::vector<std::string> said;
-  ASSERT_EQ(countAt("12-16-1994", "23:00:00", Pacing::paced(), &said), ExitStatus::Done);
+  ASSERT_EQ(countAt("12-16-1994", "23:00:00", CountSettings{}, &said), ExitStatus::Done);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0],
             "Tallyx.hst is damaged (an entry in it does not read): kept aside as "

@@ -143,7 +143,7 @@ TEST_F(ReporterRun, SpeedsTheTableHasNoRowForAreCountedNowhereAndSaidAtTheEnd) {
             "Cy at 2400 BAUD Tue, 21:25\r\nDee at 115200 baud\r\nAnn off NORMALLY\r\n");
   writeFile("Tallyx.dat", "");  // the record of a new installation, nothing to say of it
   Notices notices;
-  EXPECT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::paced(), into(notices)),
+  EXPECT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), {}, into(notices)),
             ExitStatus::Done);
   const StatsRecord r = record();
   EXPECT_EQ(r.TotalLogons, 1);  // the counts stay the tables'
@@ -154,7 +154,7 @@ TEST_F(ReporterRun, SpeedsTheTableHasNoRowForAreCountedNowhereAndSaidAtTheEnd) {
                              "(28800 BAUD, 57600 BPS, 115200 BAUD): counted nowhere, not even in "
                              "Total Calls"});
   notices.clear();
-  runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::paced(), into(notices));
+  runReporter("ACTIVITY.LOG", console, systemDisk(), {}, into(notices));
   EXPECT_EQ(notices, Notices{}) << "the lines of the first run are not looked at again";
 }
 
@@ -162,13 +162,12 @@ TEST_F(ReporterRun, SpeedsTheTableHasNoRowForAreCountedNowhereAndSaidAtTheEnd) {
 // otherwise count into a new file unnoticed.
 TEST_F(ReporterRun, AMadeLogAndAMadeRecordAreSaidOnceAndExistingOnesAreNot) {
   Notices notices;
-  EXPECT_EQ(runReporter("ACTIVTY.LOG", console, systemDisk(), Pacing::paced(), into(notices)),
-            ExitStatus::Done);
+  EXPECT_EQ(runReporter("ACTIVTY.LOG", console, systemDisk(), {}, into(notices)), ExitStatus::Done);
   EXPECT_EQ(notices, (Notices{"Tallyx.dat did not exist in " +
                                   std::filesystem::current_path().string() + ": made it",
                               "ACTIVTY.LOG did not exist: made it; nothing counted"}));
   notices.clear();
-  runReporter("ACTIVTY.LOG", console, systemDisk(), Pacing::paced(), into(notices));
+  runReporter("ACTIVTY.LOG", console, systemDisk(), {}, into(notices));
   EXPECT_EQ(notices, Notices{});
 }
 
@@ -176,8 +175,7 @@ TEST_F(ReporterRun, AMadeLogAndAMadeRecordAreSaidOnceAndExistingOnesAreNot) {
 TEST_F(ReporterRun, ALogMadeByARefusedRunIsNotSaid) {
   const RecordLock held(systemDisk(), "TLYX-SET", NewFiles::Taken);
   Notices notices;
-  EXPECT_THROW(runReporter("ACTIVTY.LOG", console, systemDisk(), Pacing::paced(), into(notices)),
-               Refusal);
+  EXPECT_THROW(runReporter("ACTIVTY.LOG", console, systemDisk(), {}, into(notices)), Refusal);
   EXPECT_EQ(notices, Notices{});
   EXPECT_FALSE(std::filesystem::exists("ACTIVTY.LOG"));
 }

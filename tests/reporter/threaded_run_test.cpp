@@ -44,7 +44,7 @@ struct Outcome {
 
 // The run over `log`; given `earlier`, a first run over that, then `log` appended: the run
 // then starts at the resume point the first one left.
-Outcome runOn(const std::string& log, const StatsRecord& before, Pacing pacing,
+Outcome runOn(const std::string& log, const StatsRecord& before, CountSettings settings,
               const std::string& earlier = "") {
   TempDir dir;
   const RecordBytes bytes = encode(before);
@@ -57,13 +57,14 @@ Outcome runOn(const std::string& log, const StatsRecord& before, Pacing pacing,
     writeFile("ACTIVITY.LOG", log);
   } else {
     writeFile("ACTIVITY.LOG", earlier);
-    EXPECT_EQ(runReporter("ACTIVITY.LOG", console, systemDisk(), Pacing::unpaced(1)),
-              ExitStatus::Done);
+    EXPECT_EQ(
+        runReporter("ACTIVITY.LOG", console, systemDisk(), CountSettings{Pacing::unpaced(), 1}),
+        ExitStatus::Done);
     writeFile("ACTIVITY.LOG", readFile("ACTIVITY.LOG") + log);
   }
   Outcome outcome;
   outcome.status =
-      runReporter("ACTIVITY.LOG", console, systemDisk(), pacing,
+      runReporter("ACTIVITY.LOG", console, systemDisk(), settings,
                   [&outcome](const std::string& line) { outcome.notices.push_back(line); });
   outcome.log = readFile("ACTIVITY.LOG");
   outcome.record = readFile("Tallyx.dat");
@@ -145,9 +146,9 @@ TEST(ThreadedRun, LeavesTheLogRecordAndScreenOfTheOneThreadRun) {
     // The paced run counts line by line after a first pass of its own: the log, record and
     // resume point the one-thread run, which counts in its first pass, must leave too. (Its
     // screen is the paced run's own: each line's group drawn as that line left it.)
-    const Outcome paced = runOn(log, before, Pacing::paced());
-    const Outcome one = runOn(log, before, Pacing::unpaced(1));
-    const Outcome many = runOn(log, before, Pacing::unpaced(threads));
+    const Outcome paced = runOn(log, before, CountSettings{});
+    const Outcome one = runOn(log, before, CountSettings{Pacing::unpaced(), 1});
+    const Outcome many = runOn(log, before, CountSettings{Pacing::unpaced(), threads});
     const std::string what = std::to_string(threads) + " threads, " + std::to_string(stretch) +
                              " bytes" + (marked ? " behind a marker" : "");
     ASSERT_EQ(paced.status, ExitStatus::Done) << what;
@@ -179,9 +180,9 @@ TEST(ThreadedRun, FromAResumePointSaysWhatTheOneThreadRunSays) {
     body.replace(body.size() - 2, 2, "\r\n");
     nameUnmatchedSpeeds(body, random, 1 + random() % 3, speeds);
     const StatsRecord before;
-    const Outcome paced = runOn(body, before, Pacing::paced(), earlier);
-    const Outcome one = runOn(body, before, Pacing::unpaced(1), earlier);
-    const Outcome many = runOn(body, before, Pacing::unpaced(7), earlier);
+    const Outcome paced = runOn(body, before, CountSettings{}, earlier);
+    const Outcome one = runOn(body, before, CountSettings{Pacing::unpaced(), 1}, earlier);
+    const Outcome many = runOn(body, before, CountSettings{Pacing::unpaced(), 7}, earlier);
     const std::string what = std::to_string(speeds) + " speeds";
     ASSERT_EQ(paced.status, ExitStatus::Done) << what;
     EXPECT_EQ(one.record, paced.record) << what;
