@@ -72,7 +72,7 @@ class JournalledCommit final : public CommitWay {
   void removeJournal() override { tallyx::removeJournal(facts_.disk); }
 
  private:
-  const CommitFacts& facts_;  // the commit's, which a hand-over changes
+  const CommitFacts& facts_;  // the commit's
 };
 
 // The commit in place, where no journal can be written: the record saved after the stretch
@@ -150,7 +150,7 @@ void Commit::cover(Counting& c, ActivityLog& log, StretchEnd& end) {
 
 void Commit::markerFailed(const FileError& error, bool cutBack) {
   if (!cutBack) fail(error);
-  if (!way_->mayUndoMarker(markerInLog_)) fail(error, CutBack);
+  if (handedOver_ || !way_->mayUndoMarker(markerInLog_)) fail(error, CutBack);
   try {
     way_->undoMarker();
   } catch (const FileError& second) {
@@ -178,9 +178,8 @@ void Commit::leaveResumePoint(const std::function<void()>& point) { step(point);
 
 void Commit::handOver(const std::function<bool()>& journalTheNewLog) {
   requireThat(state_ == Journalled || state_ == Marked, "hands a journal over only once covered");
-  bool handedOver = false;
-  step([&] { handedOver = journalTheNewLog(); });
-  if (handedOver) facts_.finishesAStoppedRun = true;
+  requireThat(mayHandOver(), "hands over a journal it has, and once");
+  step([&] { handedOver_ = journalTheNewLog(); });
 }
 
 void Commit::removeJournal() {
@@ -202,10 +201,12 @@ void Commit::requireThat(bool holds, const char* what) {
 }
 
 // A marker of this run lies in the log from Marked on, and can lie there only once the
-// stretch is covered, by the journal or by the record saved in place.
+// stretch is covered, by the journal or by the record saved in place. Only a journal is
+// handed over.
 void Commit::assertInvariants() const {
   requireThat(state_ < Marked || markerInLog_, "has its marker in the log once marked");
   requireThat(state_ >= Journalled || !markerInLog_, "marks the log only once it is covered");
+  requireThat(!handedOver_ || path() == Journal, "hands over only a journal");
 }
 
 }  // namespace tallyx::reporter

@@ -16,6 +16,8 @@
 //   Done        Commit::removeJournal
 // The resume point is left by Commit::leaveResumePoint within a state: Historied where the log
 // was cut back under the run (it must be on the disk before the journal goes), else Done.
+// The journal is handed over to a log begun anew by such a cut by Commit::handOver, within
+// Journalled or Marked, on the journalled way alone and at most once.
 //
 // Entering a state checks what holds in it (Commit::assertInvariants), in every build.
 //
@@ -103,10 +105,13 @@ class Commit {
   void save(const StatsRecord& record, bool linesInFront);  // Marked to Saved
   void keepInHistory(const std::function<void()>& entry);   // Saved to Historied
   void leaveResumePoint(const std::function<void()>& point);
-  // Within the Journalled or the Marked state, of a log cut back under the run: the copy's
-  // point left and the journal handed over to the log begun anew (`journalTheNewLog`, whether
-  // it wrote one). A journal handed over keeps the copy's stretch counted, as a stopped run's
-  // does: a marker cut back no longer undoes the run.
+  // The journalled commit's step within the Journalled or the Marked state, for a log cut back
+  // under the run: whether the journal may still be handed over to the log begun anew (not
+  // yet handed over; a commit in place has no journal to hand over).
+  bool mayHandOver() const { return path() == CommitPath::Journal && !handedOver_; }
+  // The hand-over: `journalTheNewLog` leaves the copy's point and writes the journal of the new
+  // log, saying whether it wrote one. A journal handed over keeps the copy's stretch counted,
+  // as a stopped run's does: a marker cut back no longer undoes the run.
   void handOver(const std::function<bool()>& journalTheNewLog);
   void removeJournal();  // Historied to Done
 
@@ -122,6 +127,7 @@ class Commit {
   std::unique_ptr<CommitWay> way_;
   CommitState state_ = CommitState::Separated;
   bool markerInLog_ = false;  // a try of this run's marker lies in the log
+  bool handedOver_ = false;   // the journal names the log begun anew by a cut (handOver)
 };
 
 }  // namespace tallyx::reporter

@@ -282,7 +282,6 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   // where the copy's point cannot be made.
   const RecordBytes settled = encode(count.record);
   const bool countedWithLineNumbers = counting.lineNumbersKnown;
-  bool handedOver = false;
   const auto handOver = [&](std::uint64_t upTo) {
     commit.handOver([&] {
       counting.lineNumbersKnown = false;
@@ -292,9 +291,14 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
                                count.end))
           return false;
       }
-      handedOver = writeJournal(disk, newLogsJournal(log, upTo, settled), newFiles);
-      return handedOver;
+      return writeJournal(disk, newLogsJournal(log, upTo, settled), newFiles);
     });
+  };
+  // Whether the journal names another log than the one at the path now: the log was cut since
+  // the count (the journal names the copy), or before it while the log begun anew was still
+  // empty (the journal names no byte of it).
+  const auto namesAnotherLog = [&] {
+    return countedWithLineNumbers ? !counting.lineNumbersKnown : covering.head.length == 0;
   };
   // The new log's bytes seen before the marker name it; a log still empty names nothing, and
   // is named once the marker is in it.
@@ -303,19 +307,14 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
     counting.lineNumbersKnown = false;
     count.ownBlocks.clear();
   }
-  const bool namesTheNewLog = !countedWithLineNumbers && covering.head.length > 0;
-  if (journalled && !counting.lineNumbersKnown && !namesTheNewLog && log.size() > 0)
-    handOver(log.size());
+  if (commit.mayHandOver() && namesAnotherLog() && log.size() > 0) handOver(log.size());
   marker = markLog(counting, log, commit, count.ownBlocks);
   commit.marked();
   const bool inFront = countInFrontOf(counting, log, marker, count.ownBlocks);
   // Cut between the look and the append, or while the new log was still empty: the marker
   // landed behind the cut, the lines in front of it in the new log are counted already, and
   // the journal is handed over all the same, naming the new log up to the marker's end.
-  const bool cutSinceTheCount = countedWithLineNumbers && !counting.lineNumbersKnown;
-  if (journalled && !handedOver &&
-      (cutSinceTheCount || (!namesTheNewLog && !countedWithLineNumbers)))
-    handOver(marker.end);
+  if (commit.mayHandOver() && namesAnotherLog()) handOver(marker.end);
   noteCutBehindMarker(count, log, marker);
   commit.save(count.record, inFront);
   commit.keepInHistory([&] {
