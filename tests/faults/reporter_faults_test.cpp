@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/replacement.h"
 #include "reporter/run.h"
 #include "store/journal.h"
 #include "store/log_bytes.h"
@@ -281,13 +282,6 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
   }
   for (const std::string refused : {"probe .", "open Tallyx.jnl"}) {
     SCOPED_TRACE(refused + " refused");
-#ifdef _WIN32
-    // Windows renames no file over one that is held open, and the lock then holds the record
-    // open: refusing the probe alone, while the record's temporary file may still be made, is
-    // no directory Windows has (one that takes no new file takes no temporary file either,
-    // and the record is written in place there).
-    if (refused == "probe .") continue;
-#endif
     TempDir dir;
     prepareBoth();
     FaultyDisk disk;
@@ -300,6 +294,10 @@ TEST(FaultInjection, TheReporterRunInADirectoryThatTakesNoNewFile) {
     if (refused == "probe .") {
       EXPECT_FALSE(std::filesystem::exists("Tallyx.lck"));
       EXPECT_FALSE(std::filesystem::exists("Tallylog.lck"));
+      // Nor is the record's new file tried: the record is written where it lies.
+      const std::string recordsNew = temporaryName(systemDisk(), "Tallyx.dat");
+      for (const std::string& step : disk.history())
+        EXPECT_EQ(step.find(recordsNew), std::string::npos) << step;
     }
   }
 }
