@@ -14,19 +14,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/posix/retry_on_signal.h"
+
 namespace tallyx {
-namespace {
-
-template <class Call>
-auto retryOnSignal(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
-}  // namespace
 
 int PosixDisk::open(const std::string& path, int flags, mode_t mode) {
   return retryOnSignal([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
@@ -48,7 +38,9 @@ ssize_t PosixDisk::pwrite(int fd, const void* buffer, size_t size, off_t offset)
   return retryOnSignal([&] { return ::pwrite(fd, buffer, size, offset); });
 }
 
-int PosixDisk::fsync(int fd) { return retryOnSignal([&] { return ::fsync(fd); }); }
+int PosixDisk::fsync(int fd) {
+  return retryOnSignal([&] { return ::fsync(fd); });
+}
 
 // A close interrupted by a signal has still released the descriptor on Linux: never retry.
 int PosixDisk::close(int fd) { return ::close(fd); }
@@ -57,7 +49,9 @@ int PosixDisk::rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }
 
-int PosixDisk::lstat(const std::string& path, struct stat& info) { return ::lstat(path.c_str(), &info); }
+int PosixDisk::lstat(const std::string& path, struct stat& info) {
+  return ::lstat(path.c_str(), &info);
+}
 
 int PosixDisk::chmod(const std::string& path, mode_t mode) {
   return retryOnSignal([&] { return ::chmod(path.c_str(), mode); });
@@ -123,48 +117,6 @@ int PosixDisk::stat(const std::string& path, struct stat& info) {
 }
 
 int PosixDisk::fstat(int fd, struct stat& info) { return ::fstat(fd, &info); }
-
-namespace {
-
-struct flock oneByte(short type, off_t byte) {
-  struct flock range {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = byte;
-  range.l_len = 1;
-  return range;
-}
-
-}  // namespace
-
-// Locks of the open file description, not the process's own (F_SETLK): those go as soon as
-// the process closes any descriptor of the file, whichever part of the program opened it.
-int PosixDisk::lock(int fd, off_t byte) {
-  struct flock range = oneByte(F_WRLCK, byte);
-  const int result = retryOnSignal([&] { return ::fcntl(fd, F_OFD_SETLK, &range); });
-  if (result != 0 && errno == EACCES) errno = EWOULDBLOCK;
-  return result;
-}
-
-int PosixDisk::locked(int fd, off_t byte) {
-  struct flock range = oneByte(F_WRLCK, byte);
-  if (retryOnSignal([&] { return ::fcntl(fd, F_OFD_GETLK, &range); }) != 0) return -1;
-  return range.l_type != F_UNLCK ? 1 : 0;
-}
-
-int PosixDisk::lockAsProcess(int fd, off_t byte) {
-  struct flock range = oneByte(F_WRLCK, byte);
-  const int result = retryOnSignal([&] { return ::fcntl(fd, F_SETLK, &range); });
-  if (result != 0 && errno == EACCES) errno = EWOULDBLOCK;
-  return result;
-}
-
-// A lock of an opening (F_OFD_SETLK) is said to be of process -1: no one's in particular.
-long PosixDisk::lockHolder(int fd, off_t byte) {
-  struct flock range = oneByte(F_WRLCK, byte);
-  if (retryOnSignal([&] { return ::fcntl(fd, F_GETLK, &range); }) != 0) return -1;
-  return range.l_type != F_UNLCK && range.l_pid > 0 ? static_cast<long>(range.l_pid) : 0;
-}
 
 int PosixDisk::truncate(int fd, off_t size) {
   return retryOnSignal([&] { return ::ftruncate(fd, size); });

@@ -10,6 +10,7 @@
 
 namespace tallyx {
 
+using win32::failWith;
 using win32::failWithLastError;
 using win32::wideFromCp437;
 
@@ -35,11 +36,6 @@ DWORD dispositionFor(int flags) {
   if (flags & O_CREAT) return OPEN_ALWAYS;  // emptied after opening when O_TRUNC asks
   if (flags & O_TRUNC) return TRUNCATE_EXISTING;
   return OPEN_EXISTING;
-}
-
-int failWith(int code) {
-  errno = code;
-  return -1;
 }
 
 // The identity of a file in the 48 bits of st_dev and st_ino (see win32_disk.h).
@@ -377,59 +373,6 @@ int Win32Disk::fstat(int fd, struct stat& info) {
   fillStatus(info, details);
   return 0;
 }
-
-namespace {
-
-OVERLAPPED at(off_t byte) {
-  OVERLAPPED where{};
-  where.Offset = static_cast<DWORD>(static_cast<unsigned long long>(byte) & 0xFFFFFFFFu);
-  where.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(byte) >> 32);
-  return where;
-}
-
-}  // namespace
-
-int Win32Disk::lock(int fd, off_t byte) {
-  OpenFile* file = find(fd);
-  if (file == nullptr) return failWith(EBADF);
-  for (const off_t held : file->lockedBytes) {
-    if (held == byte) return 0;  // this opening's lock already, as POSIX has it
-  }
-  OVERLAPPED where = at(byte);
-  if (!LockFileEx(file->handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                  &where)) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return failWith(EWOULDBLOCK);
-    errno = win32::errnoFromWindowsError(error);
-    return -1;
-  }
-  file->lockedBytes.push_back(byte);
-  return 0;
-}
-
-// Windows can only ask by trying: a lock taken is given back at once.
-int Win32Disk::locked(int fd, off_t byte) {
-  OpenFile* file = find(fd);
-  if (file == nullptr) return failWith(EBADF);
-  for (const off_t held : file->lockedBytes) {
-    if (held == byte) return 0;  // only another opening's lock counts
-  }
-  OVERLAPPED where = at(byte);
-  if (LockFileEx(file->handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                 &where)) {
-    OVERLAPPED again = at(byte);
-    UnlockFileEx(file->handle, 0, 1, 0, &again);
-    return 0;
-  }
-  const DWORD error = GetLastError();
-  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return 1;
-  errno = win32::errnoFromWindowsError(error);
-  return -1;
-}
-
-int Win32Disk::lockAsProcess(int fd, off_t byte) { return lock(fd, byte); }
-
-long Win32Disk::lockHolder(int fd, off_t) { return find(fd) != nullptr ? 0 : failWith(EBADF); }
 
 int Win32Disk::truncate(int fd, off_t size) {
   OpenFile* file = find(fd);

@@ -64,4 +64,9 @@ int failWithLastError() {
   return -1;
 }
 
+int failWith(int code) {
+  errno = code;
+  return -1;
+}
+
 }  // namespace tallyx::win32

@@ -12,4 +12,7 @@ int errnoFromWindowsError(DWORD error);
 // Sets errno from GetLastError() and returns -1, the Disk interface's failure.
 int failWithLastError();
 
+// Sets errno to `code` and returns -1.
+int failWith(int code);
+
 }  // namespace tallyx::win32
