@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "counting/lane_block.h"
+
 namespace tallyx {
 
 // A set of texts by their ids, 0 to 255.
@@ -124,6 +126,10 @@ class TextMatcher {
   // more); a larger set of texts is refused.
   using StateId = std::uint16_t;
   struct Stream;
+  static constexpr std::size_t kSettledTogether = 4;  // lanes whose states one loop settles
+  static_assert(kLanes % kSettledTogether == 0);
+  void settleTogether(Stream* lanes, const StateId (*reached)[kLaneBlock + 1],
+                      std::uint64_t inBlock) const;
 
   void markOutputs(std::uint32_t state, Found& found) const {
     if (state == lineEnd_) return;
@@ -137,8 +143,10 @@ class TextMatcher {
   StateId lineEnd_ = 0;
   std::vector<std::uint32_t> firstOutput_;  // outputs of the k-th state with output:
   std::vector<std::uint8_t> outputs_;       //   outputs_[firstOutput_[k] .. firstOutput_[k+1])
-  // The same as sets, and an empty one for the line end: the set of state firstWithOutput_ + k.
+  // The same as sets, an empty one for the line end and one for noOp_: the set of state
+  // firstWithOutput_ + k.
   std::vector<TextSet> outputSets_;
+  StateId noOp_ = 0;  // a number of no state, settled by a lane whose states are all settled
 };
 
 }  // namespace tallyx
