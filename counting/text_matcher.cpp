@@ -108,12 +108,12 @@ TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
   for (std::size_t i = withoutOutput; i < states; ++i) {
     firstOutput_.push_back(static_cast<std::uint32_t>(outputs_.size()));
     outputs_.insert(outputs_.end(), outputs[order[i]].begin(), outputs[order[i]].end());
-    TextSet& set = outputSets_.emplace_back();
-    for (const std::uint8_t id : outputs[order[i]]) set.set(id);
+    SettleRow& row = settleRows_.emplace_back();
+    for (const std::uint8_t id : outputs[order[i]]) row.outputs.set(id);
   }
   firstOutput_.push_back(static_cast<std::uint32_t>(outputs_.size()));
-  outputSets_.emplace_back();  // the line-end state's: none
-  outputSets_.emplace_back();  // and no state's
+  settleRows_.push_back({TextSet{}, 0, 1});  // the line end's
+  settleRows_.emplace_back();                // noOp_'s
   noOp_ = static_cast<StateId>(lineEnd_ + 1);
 }
 
@@ -127,19 +127,20 @@ struct TextMatcher::Stream {
   Found soFar;  // the texts of that line up to here
 
   // The states that need a second look, in order: their texts go to the line, and a line
-  // end moves on to the next line; the same steps for both, without a branch that the data
-  // decides. The line's texts are gathered in registers and the whole set written each time,
-  // so that no settling waits for the line's set to be read back from memory.
+  // end moves on to the next line; the same steps for both, taken from the state's settle
+  // row, without a branch that the data decides. The line's texts are gathered in registers
+  // and the whole set written each time, so that no settling waits for the line's set to be
+  // read back from memory.
   template <class States>
   void settle(const TextMatcher& m, States&& states) {
     Found texts = soFar;
     Found* at = line;
     states([&](std::size_t reached) {
-      texts |= m.outputSets_[reached - m.firstWithOutput_];
+      const SettleRow& row = m.settleRows_[reached - m.firstWithOutput_];
+      texts |= row.outputs;
       *at = texts;
-      const bool ended = reached == m.lineEnd_;
-      at += ended ? 1 : 0;
-      texts.keepIf(!ended);
+      at += row.advance;
+      texts.keepMasked(row.keep);
     });
     soFar = texts;
     line = at;
@@ -165,7 +166,6 @@ void TextMatcher::settleTogether(Stream* lanes, const StateId (*reached)[kLaneBl
   }
   Found noLine;
   const std::size_t firstWithOutput = firstWithOutput_;
-  const std::size_t lineEnd = lineEnd_;
   const std::size_t noOp = noOp_;
   for (;;) {
     std::uint64_t anyLeft = 0;
@@ -174,11 +174,11 @@ void TextMatcher::settleTogether(Stream* lanes, const StateId (*reached)[kLaneBl
     for (std::size_t g = 0; g < kSettledTogether; ++g) {
       // countr_zero of no bits is kLaneBlock, where each lane's noOp_ stands.
       const std::size_t state = reached[g][std::countr_zero(left[g])];
-      texts[g] |= outputSets_[state - firstWithOutput];
+      const SettleRow& row = settleRows_[state - firstWithOutput];
+      texts[g] |= row.outputs;
       *(state == noOp ? &noLine : at[g]) = texts[g];
-      const bool ended = state == lineEnd;
-      at[g] += ended ? 1 : 0;
-      texts[g].keepIf(!ended);
+      at[g] += row.advance;
+      texts[g].keepMasked(row.keep);
       left[g] &= left[g] - 1;
     }
   }
