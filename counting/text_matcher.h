@@ -150,7 +150,7 @@ class TextMatcher {
   struct SettleRow {
     TextSet outputs;
     std::uint64_t keep = ~std::uint64_t{0};
-    std::uint64_t advance = 0;
+    std::size_t advance = 0;
   };
   std::vector<SettleRow> settleRows_;
   StateId noOp_ = 0;  // a number of no state, settled by a lane whose states are all settled
