@@ -151,33 +151,35 @@ class LogReader {
 
  private:
   // Cuts the lines that end in the buffer into lines_, going past each; how many. The line
-  // ends are found a block at a time (line_ends.h): `ends` holds those of the block at
-  // `block`, the ones in front of `at` cleared.
+  // ends are found a block at a time (line_ends.h), one bit scan a line. Every line but the
+  // first begins right behind a carriage return, whose line feed is gone past as the line is
+  // cut (so only a carriage return further on makes a line); the place, the end and the lines
+  // are kept in locals, as a write to lines_ could otherwise be taken for one to them.
   std::size_t cutWholeLines() {
     const char* const buffer = buffer_.data();
-    std::size_t at = position_;
-    std::size_t block = at;
-    std::uint64_t ends = blockEnds(block);
+    const std::size_t end = end_;
+    std::string_view* const lines = lines_.data();
+    std::size_t at = position_;  // at or in front of each block's start, as it begins
+    bool behindLineEnd = skipLineFeed_;
     std::size_t count = 0;
-    while (count < kBatchLines && at < end_) {
-      if (skipLineFeed_) {
-        skipLineFeed_ = false;
-        if (buffer[at] == '\n' && ++at == end_) break;
+    for (std::size_t block = at; block < end && count < kBatchLines; block += kLineEndBlock) {
+      for (std::uint64_t ends = blockEnds(block); ends != 0; ends &= ends - 1) {
+        // A carriage return lies at or behind `at`, so that the byte there is in the buffer.
+        if (behindLineEnd && buffer[at] == '\n') ++at;
+        const std::size_t cr = block + static_cast<unsigned>(std::countr_zero(ends));
+        lines[count++] = std::string_view(buffer + at, cr - at);
+        at = cr + 1;
+        behindLineEnd = true;
+        if (count == kBatchLines) break;
       }
-      for (;;) {
-        const std::size_t behind = at > block ? at - block : 0;
-        ends = behind < kLineEndBlock ? ends & (~std::uint64_t{0} << behind) : 0;
-        if (ends != 0 || block + kLineEndBlock >= end_) break;
-        block += kLineEndBlock;
-        ends = blockEnds(block);
-      }
-      if (ends == 0) break;
-      const std::size_t cr = block + static_cast<std::size_t>(std::countr_zero(ends));
-      lines_[count++] = std::string_view(buffer + at, cr - at);
-      at = cr + 1;
-      skipLineFeed_ = true;
+    }
+    // A batch the buffer's end stopped goes past the last line's line feed, where there is one.
+    if (count < kBatchLines && behindLineEnd && at < end) {
+      if (buffer[at] == '\n') ++at;
+      behindLineEnd = false;
     }
     position_ = at;
+    skipLineFeed_ = behindLineEnd;
     return count;
   }
 

@@ -108,11 +108,13 @@ TextMatcher::TextMatcher(const std::vector<std::string>& texts) {
   for (std::size_t i = withoutOutput; i < states; ++i) {
     firstOutput_.push_back(static_cast<std::uint32_t>(outputs_.size()));
     outputs_.insert(outputs_.end(), outputs[order[i]].begin(), outputs[order[i]].end());
-    TextSet& set = outputSets_.emplace_back();
-    for (const std::uint8_t id : outputs[order[i]]) set.set(id);
+    SettleRow& row = settleRows_.emplace_back();
+    for (const std::uint8_t id : outputs[order[i]]) row.outputs.set(id);
   }
   firstOutput_.push_back(static_cast<std::uint32_t>(outputs_.size()));
-  outputSets_.emplace_back();  // the line-end state's: none
+  settleRows_.push_back({TextSet{}, 0, 1});  // the line end's
+  settleRows_.emplace_back();                // noOp_'s
+  noOp_ = static_cast<StateId>(lineEnd_ + 1);
 }
 
 // One of the stretches scanned side by side: its next byte, its state, and the line whose
@@ -125,24 +127,66 @@ struct TextMatcher::Stream {
   Found soFar;  // the texts of that line up to here
 
   // The states that need a second look, in order: their texts go to the line, and a line
-  // end moves on to the next line; the same steps for both, without a branch that the data
-  // decides. The line's texts are gathered in registers and the whole set written each time,
-  // so that no settling waits for the line's set to be read back from memory.
+  // end moves on to the next line; the same steps for both, taken from the state's settle
+  // row, without a branch that the data decides. The line's texts are gathered in registers
+  // and the whole set written each time, so that no settling waits for the line's set to be
+  // read back from memory.
   template <class States>
   void settle(const TextMatcher& m, States&& states) {
     Found texts = soFar;
     Found* at = line;
     states([&](std::size_t reached) {
-      texts |= m.outputSets_[reached - m.firstWithOutput_];
+      const SettleRow& row = m.settleRows_[reached - m.firstWithOutput_];
+      texts |= row.outputs;
       *at = texts;
-      const bool ended = reached == m.lineEnd_;
-      at += ended ? 1 : 0;
-      texts.keepIf(!ended);
+      at += row.advance;
+      texts.keepMasked(row.keep);
     });
     soFar = texts;
     line = at;
   }
 };
+
+// Each lane's states of a block that need a second look, settled in order as Stream::settle
+// does, for kSettledTogether lanes in one loop. A loop for each lane would end where its own
+// count of states decides, a branch mispredicted about once a lane and block; one loop for
+// four lanes ends once for the four, and its four settlings a turn are chains of their own.
+// A lane whose states are all settled settles noOp_ while the others go on: it adds no text,
+// ends no line and is written to a set of no line's, as the lane's line may by then lie past
+// its stretch, on the next lane's first line.
+void TextMatcher::settleTogether(Stream* lanes, const StateId (*reached)[kLaneBlock + 1],
+                                 std::uint64_t inBlock) const {
+  std::uint64_t left[kSettledTogether];
+  Found texts[kSettledTogether];
+  Found* at[kSettledTogether];
+  for (std::size_t g = 0; g < kSettledTogether; ++g) {
+    left[g] = stepsAtOrAbove(reached[g], firstWithOutput_) & inBlock;
+    texts[g] = lanes[g].soFar;
+    at[g] = lanes[g].line;
+  }
+  Found noLine;
+  const std::size_t firstWithOutput = firstWithOutput_;
+  const std::size_t noOp = noOp_;
+  for (;;) {
+    std::uint64_t anyLeft = 0;
+    for (const std::uint64_t l : left) anyLeft |= l;
+    if (anyLeft == 0) break;
+    for (std::size_t g = 0; g < kSettledTogether; ++g) {
+      // countr_zero of no bits is kLaneBlock, where each lane's noOp_ stands.
+      const std::size_t state = reached[g][std::countr_zero(left[g])];
+      const SettleRow& row = settleRows_[state - firstWithOutput];
+      texts[g] |= row.outputs;
+      *(state == noOp ? &noLine : at[g]) = texts[g];
+      at[g] += row.advance;
+      texts[g].keepMasked(row.keep);
+      left[g] &= left[g] - 1;
+    }
+  }
+  for (std::size_t g = 0; g < kSettledTogether; ++g) {
+    lanes[g].soFar = texts[g];
+    lanes[g].line = at[g];
+  }
+}
 
 void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t count, Found* found) const {
   if (count == 0) return;
@@ -183,7 +227,9 @@ void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t
   // streams' bytes laid side by side, writes every state reached, and the states that need a
   // second look are picked out and settled behind the block, in order.
   std::uint64_t bytesOfStep[kLaneBlock];
-  StateId reached[kLanes][kLaneBlock] = {};
+  // Behind each lane's steps, what it settles once its own states are settled: noOp_.
+  StateId reached[kLanes][kLaneBlock + 1] = {};
+  for (auto& lane : reached) lane[kLaneBlock] = noOp_;
   for (std::size_t done = 0; done < shortest;) {
     const std::size_t steps = std::min(kLaneBlock, shortest - done);
     const std::uint8_t* at[kLanes];
@@ -207,13 +253,8 @@ void TextMatcher::scanLines(const char* base, const LineSpan* lines, std::size_t
     // A lane's states past the steps of a short block are none of this block's.
     const std::uint64_t inBlock =
         steps == kLaneBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << steps) - 1;
-    for (std::size_t k = 0; k < kLanes; ++k) {
-      const std::uint64_t marked = stepsAtOrAbove(reached[k], firstWithOutput_) & inBlock;
-      streams[k].settle(*this, [&, marked](auto settleOne) {
-        for (std::uint64_t left = marked; left != 0; left &= left - 1)
-          settleOne(reached[k][std::countr_zero(left)]);
-      });
-    }
+    for (std::size_t k = 0; k < kLanes; k += kSettledTogether)
+      settleTogether(streams + k, reached + k, inBlock);
     for (std::size_t k = 0; k < kLanes; ++k) {
       streams[k].state = states[k];
       streams[k].next += steps;

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "counting/lane_block.h"
+
 namespace tallyx {
 
 // A set of texts by their ids, 0 to 255.
@@ -25,9 +27,8 @@ class TextSet {
   void set(std::size_t id) { words_[id >> 6] |= std::uint64_t{1} << (id & 63); }
   bool test(std::size_t id) const { return (words_[id >> 6] >> (id & 63)) & 1; }
   void reset() { words_ = {}; }
-  // Empties the set unless `keep`, without a branch.
-  void keepIf(bool keep) {
-    const std::uint64_t mask = std::uint64_t{0} - std::uint64_t{keep};
+  // Keeps the set where `mask` is all ones and empties it where it is none, without a branch.
+  void keepMasked(std::uint64_t mask) {
     for (std::uint64_t& word : words_) word &= mask;
   }
   bool any() const { return (words_[0] | words_[1] | words_[2] | words_[3]) != 0; }
@@ -124,6 +125,10 @@ class TextMatcher {
   // more); a larger set of texts is refused.
   using StateId = std::uint16_t;
   struct Stream;
+  static constexpr std::size_t kSettledTogether = 4;  // lanes whose states one loop settles
+  static_assert(kLanes % kSettledTogether == 0);
+  void settleTogether(Stream* lanes, const StateId (*reached)[kLaneBlock + 1],
+                      std::uint64_t inBlock) const;
 
   void markOutputs(std::uint32_t state, Found& found) const {
     if (state == lineEnd_) return;
@@ -137,8 +142,18 @@ class TextMatcher {
   StateId lineEnd_ = 0;
   std::vector<std::uint32_t> firstOutput_;  // outputs of the k-th state with output:
   std::vector<std::uint8_t> outputs_;       //   outputs_[firstOutput_[k] .. firstOutput_[k+1])
-  // The same as sets, and an empty one for the line end: the set of state firstWithOutput_ + k.
-  std::vector<TextSet> outputSets_;
+  // What settling state firstWithOutput_ + k does, in row k, as data rather than as
+  // comparisons with the line end: the texts it adds to the line (its outputs as a set),
+  // the mask that keeps the texts gathered so far (none past a line end) and the lines it
+  // moves on by (1 at the line end). The line end's row follows the states', then noOp_'s,
+  // which does nothing.
+  struct SettleRow {
+    TextSet outputs;
+    std::uint64_t keep = ~std::uint64_t{0};
+    std::size_t advance = 0;
+  };
+  std::vector<SettleRow> settleRows_;
+  StateId noOp_ = 0;  // a number of no state, settled by a lane whose states are all settled
 };
 
 }  // namespace tallyx
