@@ -188,7 +188,11 @@ void startCounting(LogCount& count, ActivityLog& log, const std::optional<Journa
 void countStretch(LogCount& count, ActivityLog& log) {
   Counting& counting = *count.counting;
   const std::uint64_t countingEnd = count.countingEnd = log.size();
-  if (countingEnd < counting.reader->offset()) {
+  // A board only lengthens the log or writes at its own place: a log shorter than where this
+  // run's first separator landed was cut back, even where the board has written the log begun
+  // anew up to the start the first pass found or past it (cut while that pass read, its start
+  // taken from the copy's bytes and the new log's both).
+  if (countingEnd < counting.reader->offset() || countingEnd < count.separated.at) {
     // Cut back since the first pass (copytruncate): what lay behind the start is in the copy,
     // and the log begun anew is counted whole, as the journal says should the run stop.
     counting.reader = std::make_unique<LogReader>(log.file());
