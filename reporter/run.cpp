@@ -184,10 +184,26 @@ void startCounting(LogCount& count, ActivityLog& log, const std::optional<Journa
   count.stretchStart = resume.resume;
 }
 
+// A log cut back (copytruncate) between the look at its end and the reads of the bytes in
+// front of it leaves bytes that name neither the copy nor the log begun anew: the end is then
+// looked at again, in the log begun anew. Each look more takes another cut, so a few suffice.
+constexpr int kLooksAtTheEnd = 4;
+
+// The log's end now, and in `end` its bytes in front of it as one look found them.
+std::uint64_t endWithItsBytes(ActivityLog& log, StretchEnd& end) {
+  std::uint64_t size = log.size();
+  end = bytesInFront(log.file(), size);
+  for (int look = 1; look < kLooksAtTheEnd && !end.whole(size); ++look) {
+    size = log.size();
+    end = bytesInFront(log.file(), size);
+  }
+  return size;
+}
+
 // The stretch: up to the end the log has now.
 void countStretch(LogCount& count, ActivityLog& log) {
   Counting& counting = *count.counting;
-  const std::uint64_t countingEnd = count.countingEnd = log.size();
+  const std::uint64_t countingEnd = count.countingEnd = endWithItsBytes(log, count.end);
   // A board only lengthens the log or writes at its own place: a log shorter than where this
   // run's first separator landed was cut back, even where the board has written the log begun
   // anew up to the start the first pass found or past it (cut while that pass read, its start
@@ -201,7 +217,6 @@ void countStretch(LogCount& count, ActivityLog& log) {
     count.ownBlocks.clear();
     count.stretchLimit = countingEnd;
   }
-  count.end = bytesInFront(log.file(), countingEnd);
   countTheStretch(counting, {count.stretchStart.offset, std::min(countingEnd, count.stretchLimit)});
   // The board's line the separator broke, ended by the count's start, is counted now by the
   // reader that reads past the run's own bytes: a log cut back behind the marker leaves that
