@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -43,6 +44,7 @@ void endHalfWrittenMarker(ActivityLog& log);
 struct MarkerPlace {
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
+  std::string block;  // the marker line and the separator behind it, as written from `begin`
 };
 
 // Appends the finish marker and a separator as a line of their own behind what the board

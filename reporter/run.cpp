@@ -116,6 +116,9 @@ namespace tallyx::reporter {
 namespace {
 
 constexpr double kFirstPassPause = 1.0;
+// How often the count in front of the marker is looked at again beside a board that writes
+// over what the reader read.
+constexpr int kLooksForTheBoard = 3;
 
 void stampFirstRun(StatsRecord& record, Clock& clock) {
   if (record.TotalLogons < 1 && isUnsetDate(text(record.SetupDate))) {
@@ -140,6 +143,8 @@ struct LogCount {
   LogPlace stretchStart;
   std::uint64_t countingEnd = 0;  // the log's end when the stretch's count began
   StretchEnd end;
+  // What the reader read near the stretch's end, for the resume point.
+  std::optional<CountedBytes> countedBytes;
 };
 
 // Checked to Separated: the first separator appended, behind the board's line it broke.
@@ -180,6 +185,9 @@ void startCounting(LogCount& count, ActivityLog& log, const std::optional<Journa
       Counting{std::make_unique<LogReader>(log.file(), resume.resume.offset), resume,
                resume.resume.line, count.record, console, pacing, classifier});
   counting.counter.noteUnmatchedSpeeds(counting.unmatched);
+  CountedBytes& kept = count.countedBytes.emplace(count.separated.at);
+  kept.seen(count.first.keptFrom, count.first.inFrontOfTheStart);
+  keepCountedBytes(counting, kept);
   if (count.first.countedAhead) take(counting, *count.first.countedAhead);
   count.stretchStart = resume.resume;
 }
@@ -258,6 +266,12 @@ void noteCutBehindMarker(LogCount& count, ActivityLog& log, const MarkerPlace& m
   noteStretchEnd(counting, count.end, true);
 }
 
+// Where the bytes this run's point keeps may begin at the earliest: where the last run's point
+// began to keep them, in front of this run's start, else where this run's count began.
+std::uint64_t keptFrom(const LogCount& count) {
+  return count.first.inFrontOfTheStart.empty() ? count.stretchStart.offset : count.first.keptFrom;
+}
+
 // One log counted into the record, through the states of reporter/commit.h. `journal` is the
 // stopped run this one finishes in this log, if any; `fromTheStart` counts the whole log,
 // reading past its markers: the log that took the place of a stopped run's log, finished
@@ -287,8 +301,8 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   const auto resumePoint = [&] {
     if (pointLeft) return;
     pointLeft = true;
-    commitResumePoint(disk, newFiles, log, counting, std::move(points), count.separated.at, marker,
-                      count.end);
+    commitResumePoint(disk, newFiles, log, counting, std::move(points), keptFrom(count),
+                      count.separated.at, marker, count.end, *count.countedBytes);
   };
   // A log cut back (copytruncate) once the journal names the stretch, before the marker: the
   // marker goes into the log begun anew, behind the board's first lines there, which only this
@@ -307,8 +321,8 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
       counting.lineNumbersKnown = false;
       if (countedWithLineNumbers) {
         pointLeft = true;
-        if (!commitResumePoint(disk, newFiles, log, counting, points, count.separated.at, marker,
-                               count.end))
+        if (!commitResumePoint(disk, newFiles, log, counting, points, keptFrom(count),
+                               count.separated.at, marker, count.end, *count.countedBytes))
           return false;
       }
       handedOver = writeJournal(disk, newLogsJournal(log, upTo, settled), newFiles);
@@ -327,7 +341,13 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
     handOver(log.size());
   marker = markLog(counting, log, commit, count.ownBlocks);
   commit.marked();
-  const bool inFront = countInFrontOf(counting, log, marker, count.ownBlocks);
+  // Counted in front of the marker, then looked at again: where a board holding the log wrote
+  // over bytes the reader read, the count goes back and counts them again, a few times at most.
+  bool inFront = countInFrontOf(counting, log, marker, count.ownBlocks);
+  for (int look = 0; look < kLooksForTheBoard &&
+                     rereadWhatTheBoardWroteOver(counting, log, *count.countedBytes, marker.begin);
+       ++look)
+    inFront = countInFrontOf(counting, log, marker, count.ownBlocks) || inFront;
   // Cut between the look and the append, or while the new log was still empty: the marker
   // landed behind the cut, the lines in front of it in the new log are counted already, and
   // the journal is handed over all the same, naming the new log up to the marker's end.
