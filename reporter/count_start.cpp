@@ -160,17 +160,25 @@ std::optional<LogResumePoint> countedPoint(ActivityLog& log, std::uint64_t end,
 template <class Search>
 std::optional<CountStart> startByCountedBytes(ActivityLog& log, const LogResumePoint& point,
                                               Search search, const Notice& notice,
-                                              std::uint64_t& keptUpTo) {
+                                              std::uint64_t& keptUpTo, std::uint64_t& heldLine) {
   File& file = log.file();
   const std::uint64_t behindMarker = point.marker.offset + point.marker.length;
   const std::optional<std::uint64_t> change = firstChange(file, point);
   keptUpTo = change ? *change : point.countedFrom + point.counted.size();
+  // A line the last run held uncounted is counted, whole, once the board has written over the
+  // line end of ours that ended its piece; until then it is held again.
+  const std::uint64_t held = point.heldLine;
+  const bool holds = held != kNoHeldLine && held >= point.countedFrom && held < point.marker.offset;
+  const bool heldStands = holds && (!change || *change >= point.marker.offset);
+  heldLine = heldStands ? held : kNoHeldLine;
   if (!change || *change >= behindMarker)
     return search(LogPlace{behindMarker, point.markerLine}, true);
   std::optional<std::uint64_t> start = lineStartAt(file, *change, kLogTailLength);
   if (!start) return std::nullopt;
+  if (holds && !heldStands && held < *start) start = held;
   std::int64_t line = linesInFront(file, point, *start);
-  if (*start < *change && countedInFrontOfTheChange(file, point, *start)) {
+  if (*start < *change && !(holds && *start == held) &&
+      countedInFrontOfTheChange(file, point, *start)) {
     start = lineEndFrom(file, *change, kLogTailLength);
     if (!start) return std::nullopt;
     ++line;
@@ -196,7 +204,7 @@ std::optional<CountStart> knownStart(ActivityLog& log, std::uint64_t end,
                                      const std::optional<Journal>& journal, bool fromTheStart,
                                      const std::vector<LogResumePoint>& points, LiveCount live,
                                      const Notice& notice, std::optional<LogResumePoint>& keeping,
-                                     std::uint64_t& keptUpTo) {
+                                     std::uint64_t& keptUpTo, std::uint64_t& heldLine) {
   File& file = log.file();
   const auto search = [&](LogPlace from, bool markersMove) {
     return findCountStart(file, from, markersMove, live, end);
@@ -216,7 +224,7 @@ std::optional<CountStart> knownStart(ActivityLog& log, std::uint64_t end,
   const std::optional<LogResumePoint> marked = markedPoint(file, end, older);
   if (counted && !(marked && marked->marker.offset > counted->marker.offset)) {
     keeping = counted;
-    return startByCountedBytes(log, *counted, search, notice, keptUpTo);
+    return startByCountedBytes(log, *counted, search, notice, keptUpTo, heldLine);
   }
   if (const auto& point = marked) {
     const LogPlace behind{point->marker.offset + point->marker.length, point->markerLine};
@@ -285,9 +293,11 @@ FirstPass firstPass(ActivityLog& log, std::uint64_t firstSeparator, std::uint64_
   const std::uint64_t end = log.size();
   std::optional<LogResumePoint> keeping;
   std::uint64_t keptUpTo = 0;
+  std::uint64_t heldLine = kNoHeldLine;
   if (auto start = knownStart(log, end, firstSeparator, journal, fromTheStart, points,
-                              LiveCount(console), notice, keeping, keptUpTo)) {
+                              LiveCount(console), notice, keeping, keptUpTo, heldLine)) {
     FirstPass pass{*start, std::nullopt};
+    if (heldLine < start->resume.offset) pass.heldLine = heldLine;
     // The kept bytes in front of this run's start, as the last run counted and wrote them (those
     // in front of the first change), and as the log holds them behind that: this run's point
     // keeps them too, since a board holding the log may still write over them.

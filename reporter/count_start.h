@@ -38,6 +38,9 @@ struct FirstPass {
   // write there, over the last run's blocks, and this run's point keeps them too.
   std::uint64_t keptFrom = 0;
   std::string inFrontOfTheStart{};
+  // The line in front of the start that the last run held uncounted, still unended by the
+  // board (kNoHeldLine: none).
+  std::uint64_t heldLine = kNoHeldLine;
 };
 
 // Where this run starts, and the lines before that. The pass goes up to the end the log has

@@ -110,7 +110,10 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,
       } catch (const FileError& error) {
         commit.fail(error, MarkerLeft::Unflushed);
       }
-      return {markerAt, markerAt + marker.size() + 1, block.substr(lineEnd.size())};
+      MarkerPlace place{markerAt, markerAt + marker.size() + 1, block.substr(lineEnd.size())};
+      if (!lineEnd.empty() && !beginsLine(log.file(), landing.begin))
+        place.ourLineEnd = landing.begin;
+      return place;
     }
     // Whole, and behind a piece that the board wrote after the look: the try stays in the
     // log inside the board's line, whose rest follows it, and is read past when that line is
@@ -131,9 +134,12 @@ bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker,
   } else {
     c.reader->passOver(std::move(ownBlocks));
   }
-  c.reader->stopAt(marker.begin);
+  c.reader->stopAt(marker.ourLineEnd.value_or(marker.begin));
   c.reader->holdUnendedLine(true);
-  return countEndedLines(c);
+  const bool counted = countEndedLines(c);
+  if (marker.ourLineEnd && c.lineNumbersKnown && c.reader->holdsUnendedLine())
+    c.heldLine = c.reader->offset();
+  return counted;
 }
 
 }  // namespace tallyx::reporter

@@ -185,6 +185,7 @@ void startCounting(LogCount& count, ActivityLog& log, const std::optional<Journa
       Counting{std::make_unique<LogReader>(log.file(), resume.resume.offset), resume,
                resume.resume.line, count.record, console, pacing, classifier});
   counting.counter.noteUnmatchedSpeeds(counting.unmatched);
+  counting.heldLine = count.first.heldLine;
   CountedBytes& kept = count.countedBytes.emplace(count.separated.at);
   kept.seen(count.first.keptFrom, count.first.inFrontOfTheStart);
   keepCountedBytes(counting, kept);

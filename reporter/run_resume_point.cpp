@@ -134,7 +134,7 @@ bool rereadWhatTheBoardWroteOver(Counting& c, ActivityLog& log, const CountedByt
     c.linesRead -= static_cast<std::int64_t>(
         std::count(read.begin() + static_cast<std::ptrdiff_t>(at(start)),
                    read.begin() + static_cast<std::ptrdiff_t>(at(back.offset)), '\r'));
-    if (start < change) {
+    if (start < change && start != c.heldLine) {
       const std::string_view asRead = std::string_view(read).substr(at(start));
       if (countsAnything(c.classifier, asRead.substr(0, asRead.find('\r')))) {
         const std::size_t lineEnd = now.find('\r', at(change));
@@ -144,6 +144,8 @@ bool rereadWhatTheBoardWroteOver(Counting& c, ActivityLog& log, const CountedByt
       }
     }
   }
+  // A line held uncounted that the reader now reads again is read as it stands.
+  if (start <= c.heldLine) c.heldLine = ~std::uint64_t{0};
   const bool afterCarriageReturn = start > from && now[at(start) - 1] == '\r';
   c.reader->startAt(start, afterCarriageReturn);
   return true;
@@ -197,6 +199,15 @@ bool commitResumePoint(Disk& disk, NewFiles newFiles, ActivityLog& log, const Co
   counted.layOver(point.counted, from, std::min(c.reader->offset(), marker.begin));
   std::copy(marker.block.begin(), marker.block.end(),
             point.counted.begin() + static_cast<std::ptrdiff_t>(marker.begin - from));
+  // The line end of ours that ended a piece of the board's, as written: the board writes the
+  // rest of its line over it, and the next run counts that line whole from where it begins.
+  const bool heldHere = marker.ourLineEnd && c.heldLine == c.reader->offset();
+  if (marker.ourLineEnd && *marker.ourLineEnd >= from) {
+    const std::string_view ours = "\r\n";
+    std::copy(ours.begin(), ours.end(),
+              point.counted.begin() + static_cast<std::ptrdiff_t>(*marker.ourLineEnd - from));
+  }
+  if (c.heldLine >= from && c.heldLine < marker.begin) point.heldLine = c.heldLine;
   // The log's first bytes in front of what the point keeps, which a board writing at its own
   // place leaves as they are; where it keeps all from the log's start, those in front of the
   // first separator; of a log this run began, those in front of the marker.
@@ -206,7 +217,7 @@ bool commitResumePoint(Disk& disk, NewFiles newFiles, ActivityLog& log, const Co
   const std::string_view markerLine =
       std::string_view(marker.block).substr(0, static_cast<std::size_t>(marker.end - marker.begin));
   point.marker = {marker.begin, markerLine.size(), checksumOf(markerLine)};
-  point.markerLine = c.linesRead + 1;
+  point.markerLine = c.linesRead + 1 + (heldHere ? 1 : 0);
   point.logPath = log.path();
   if (point.before.length != std::min(from, kLogTailLength)) return false;
   writeResumePoints(disk, withPoint(std::move(points), file, point), newFiles);

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kFirstMagic = "TLYXPOS1";
 constexpr std::string_view kSecondMagic = "TLYXPOS2";
 constexpr std::string_view kMagic = "TLYXPOS3";
-constexpr std::size_t kFixedPointSize = 4 * 3 * 8 + 8 + 8 + 8;
+constexpr std::size_t kFixedPointSize = 4 * 3 * 8 + 8 + 8 + 8 + 8;
 // A path longer than this is stored cut: it then names no log, and its point is known by its
 // marker alone.
 constexpr std::size_t kLongestPath = 4096;
@@ -44,7 +44,7 @@ bool takeCountedBytes(std::string_view& bytes, LogResumePoint& point) {
     return false;
   point.counted = std::string(bytes.substr(0, static_cast<std::size_t>(length)));
   bytes.remove_prefix(static_cast<std::size_t>(length));
-  return true;
+  return takeNumber(bytes, point.heldLine);
 }
 
 bool takePoint(std::string_view& bytes, LogResumePoint& point, Version version) {
@@ -95,6 +95,7 @@ std::string encodeResumePoints(const std::vector<LogResumePoint>& points) {
     putNumber(out, point.countedFrom);
     putNumber(out, counted.size());
     out += counted;
+    putNumber(out, point.heldLine);
   }
   return sealed(std::move(out));
 }

@@ -49,6 +49,9 @@
 //                   counted    where they begin, their length, then the bytes the run counted
 //                              and wrote up to the end of its last separator (none: a point
 //                              of an earlier version, or of a copy cut off under its run)
+//                   held       where the board's line begins that no run counted yet, its
+//                              piece ended by a line end of the run's in front of the marker
+//                              (all ones: none)
 //   checksum        FNV-1a of all the bytes in front of it
 //
 // TALLYX reads it before its first pass and writes it, flushed, after its counts are saved and
@@ -75,6 +78,7 @@ inline constexpr std::size_t kMostResumePoints = 64;
 // The most bytes of its stretch's end a point keeps, so that the file stays small with all
 // its points.
 inline constexpr std::size_t kCountedBytesKept = 4096;
+inline constexpr std::uint64_t kNoHeldLine = ~std::uint64_t{0};
 
 struct LogResumePoint {
   LogBytes head;
@@ -87,6 +91,10 @@ struct LogResumePoint {
   // version.
   std::uint64_t countedFrom = 0;
   std::string counted{};
+  // Where a line of the board's begins that no run has counted: its piece, which the board had
+  // written when the run marked the log, ended by a line end of the run's own in front of the
+  // marker; the board writes the rest over that line end. kNoHeldLine where there is none.
+  std::uint64_t heldLine = kNoHeldLine;
   bool operator==(const LogResumePoint&) const = default;
 };
 
