@@ -165,23 +165,29 @@ std::optional<CountStart> startByCountedBytes(ActivityLog& log, const LogResumeP
   const std::uint64_t behindMarker = point.marker.offset + point.marker.length;
   const std::optional<std::uint64_t> change = firstChange(file, point);
   keptUpTo = change ? *change : point.countedFrom + point.counted.size();
-  // A line the last run held uncounted is counted, whole, once the board has written over the
-  // line end of ours that ended its piece; until then it is held again.
+  // A line the last run held uncounted is counted, whole, once the board has written at its
+  // place: the board writes from there on, so that any byte that differs behind the line's
+  // start says it did (its rest may be the very line end of ours that ended the piece). Until
+  // then it is held again.
   const std::uint64_t held = point.heldLine;
   const bool holds = held != kNoHeldLine && held >= point.countedFrom && held < point.marker.offset;
-  const bool heldStands = holds && (!change || *change >= point.marker.offset);
-  heldLine = heldStands ? held : kNoHeldLine;
-  if (!change || *change >= behindMarker)
+  heldLine = holds && !change ? held : kNoHeldLine;
+  if (!change || (*change >= behindMarker && !holds))
     return search(LogPlace{behindMarker, point.markerLine}, true);
-  std::optional<std::uint64_t> start = lineStartAt(file, *change, kLogTailLength);
-  if (!start) return std::nullopt;
-  if (holds && !heldStands && held < *start) start = held;
-  std::int64_t line = linesInFront(file, point, *start);
-  if (*start < *change && !(holds && *start == held) &&
-      countedInFrontOfTheChange(file, point, *start)) {
-    start = lineEndFrom(file, *change, kLogTailLength);
+  std::optional<std::uint64_t> start;
+  std::int64_t line = 0;
+  if (holds && *change >= held) {
+    start = held;
+    line = linesInFront(file, point, held);
+  } else {
+    start = lineStartAt(file, *change, kLogTailLength);
     if (!start) return std::nullopt;
-    ++line;
+    line = linesInFront(file, point, *start);
+    if (*start < *change && countedInFrontOfTheChange(file, point, *start)) {
+      start = lineEndFrom(file, *change, kLogTailLength);
+      if (!start) return std::nullopt;
+      ++line;
+    }
   }
   keptUpTo = std::min(keptUpTo, *start);
   if (!stillHolds(file, point.marker))

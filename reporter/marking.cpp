@@ -1,5 +1,6 @@
 #include "reporter/marking.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -86,6 +87,7 @@ void endHalfWrittenMarker(ActivityLog& log) {
 
 MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,
                     std::vector<OwnBlock>& ownBlocks) {
+  std::vector<std::pair<std::uint64_t, std::string>> tries;
   for (int attempt = 1; attempt <= kMarkerTries; ++attempt) {
     // A line of the board's that a block of ours broke is ended in front of the marker, so
     // that this run counts it whole.
@@ -113,14 +115,17 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,
       MarkerPlace place{markerAt, markerAt + marker.size() + 1, block.substr(lineEnd.size())};
       if (!lineEnd.empty() && !beginsLine(log.file(), landing.begin))
         place.ourLineEnd = landing.begin;
+      place.tries = std::move(tries);
       return place;
     }
     // Whole, and behind a piece that the board wrote after the look: the try stays in the
     // log inside the board's line, whose rest follows it, and is read past when that line is
     // counted. A board that holds the log and writes at its own place may have written over
     // the try instead: what lies there is then the board's, and is read.
-    if (landing.whole && lineEnded && stillLies(log, landing.begin, block))
+    if (landing.whole && lineEnded && stillLies(log, landing.begin, block)) {
       ownBlocks.push_back({landing.begin, landing.end});
+      tries.emplace_back(landing.begin, block);
+    }
   }
   commit.fail(FileError(log.path(), FileOperation::Write,
                         "the board's writes kept the finish marker from a line of its own"));
@@ -134,11 +139,12 @@ bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker,
   } else {
     c.reader->passOver(std::move(ownBlocks));
   }
+  // A line held where the reader stands is read now, and held again only if it still is one.
+  if (c.heldLine == c.reader->offset()) c.heldLine = ~std::uint64_t{0};
   c.reader->stopAt(marker.ourLineEnd.value_or(marker.begin));
   c.reader->holdUnendedLine(true);
   const bool counted = countEndedLines(c);
-  if (marker.ourLineEnd && c.lineNumbersKnown && c.reader->holdsUnendedLine())
-    c.heldLine = c.reader->offset();
+  if (c.lineNumbersKnown && c.reader->holdsUnendedLine()) c.heldLine = c.reader->offset();
   return counted;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -48,6 +49,9 @@ struct MarkerPlace {
   // Where a line end of the run's own lies in front of the marker, ending a piece of a line
   // that the board had not ended after every wait: the board may write the rest over it.
   std::optional<std::uint64_t> ourLineEnd{};
+  // The tries before it that stayed in the log inside a line of the board's, where each
+  // landed and as written.
+  std::vector<std::pair<std::uint64_t, std::string>> tries{};
 };
 
 // Appends the finish marker and a separator as a line of their own behind what the board

@@ -344,11 +344,12 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   commit.marked();
   // Counted in front of the marker, then looked at again: where a board holding the log wrote
   // over bytes the reader read, the count goes back and counts them again, a few times at most.
-  bool inFront = countInFrontOf(counting, log, marker, count.ownBlocks);
+  const auto countInFront = [&] { return countInFrontOf(counting, log, marker, count.ownBlocks); };
+  bool inFront = countInFront();
   for (int look = 0; look < kLooksForTheBoard &&
                      rereadWhatTheBoardWroteOver(counting, log, *count.countedBytes, marker.begin);
        ++look)
-    inFront = countInFrontOf(counting, log, marker, count.ownBlocks) || inFront;
+    inFront = countInFront() || inFront;
   // Cut between the look and the append, or while the new log was still empty: the marker
   // landed behind the cut, the lines in front of it in the new log are counted already, and
   // the journal is handed over all the same, naming the new log up to the marker's end.

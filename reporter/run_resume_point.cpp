@@ -92,7 +92,7 @@ void countAgain(Counting& c, std::string_view bytes, bool afterCarriageReturn) {
 
 }  // namespace
 
-bool rereadWhatTheBoardWroteOver(Counting& c, ActivityLog& log, const CountedBytes& kept,
+bool rereadWhatTheBoardWroteOver(Counting& c, ActivityLog& log, CountedBytes& kept,
                                  std::uint64_t marker) {
   const std::uint64_t from = kept.heldFrom();
   const std::uint64_t to = c.reader->offset();
@@ -113,6 +113,9 @@ bool rereadWhatTheBoardWroteOver(Counting& c, ActivityLog& log, const CountedByt
   const std::optional<std::uint64_t> lineStart = lineStartAt(log.file(), change, kLogTailLength);
   if (!lineStart || *lineStart < from) return false;
   std::uint64_t start = *lineStart;
+  // A line held uncounted in front of the change: the board, writing from its place at that
+  // line's end, wrote its rest (which may be the very line end of ours that ended its piece).
+  if (c.heldLine >= from && c.heldLine <= change) start = std::min(start, c.heldLine);
   const auto at = [&](std::uint64_t offset) { return static_cast<std::size_t>(offset - from); };
   const bool atTheCountsStart = back.offset == c.resume.resume.offset;
   // Too far back to go, or the lines in between no longer held to count again.
@@ -139,6 +142,8 @@ bool rereadWhatTheBoardWroteOver(Counting& c, ActivityLog& log, const CountedByt
       if (countsAnything(c.classifier, asRead.substr(0, asRead.find('\r')))) {
         const std::size_t lineEnd = now.find('\r', at(change));
         if (lineEnd == std::string::npos) return false;
+        // Taken as counted as it stands now, which the next run then finds there.
+        kept.seen(change, std::string_view(now).substr(at(change), lineEnd + 1 - at(change)));
         start = from + lineEnd + 1;
         ++c.linesRead;
       }
@@ -194,20 +199,34 @@ bool commitResumePoint(Disk& disk, NewFiles newFiles, ActivityLog& log, const Co
   // A log cut back since the marker (copytruncate) no longer holds it: its copy does, and is
   // found by the marker search; the log itself begins anew.
   if (point.counted.size() != blockEnd - from) return false;
-  // What the reader read is what was counted, whatever the board wrote there since; the
-  // marker block is what this run wrote.
+  // The run's own blocks as it wrote them: the tries of the marker that stayed inside a line
+  // of the board's and the line end of ours that ended a piece of one (the board writes the
+  // rest of its line over them, and the next run counts that line whole from where it
+  // begins), then the marker block; over them, what the reader read, which is what was
+  // counted, whatever the board wrote there since.
+  const auto lay = [&](std::uint64_t at, std::string_view bytes) {
+    if (at < from || at - from + bytes.size() > point.counted.size()) return;
+    std::copy(bytes.begin(), bytes.end(),
+              point.counted.begin() + static_cast<std::ptrdiff_t>(at - from));
+  };
+  for (const auto& [at, block] : marker.tries) lay(at, block);
+  if (marker.ourLineEnd) lay(*marker.ourLineEnd, "\r\n");
   counted.layOver(point.counted, from, std::min(c.reader->offset(), marker.begin));
-  std::copy(marker.block.begin(), marker.block.end(),
-            point.counted.begin() + static_cast<std::ptrdiff_t>(marker.begin - from));
-  // The line end of ours that ended a piece of the board's, as written: the board writes the
-  // rest of its line over it, and the next run counts that line whole from where it begins.
-  const bool heldHere = marker.ourLineEnd && c.heldLine == c.reader->offset();
-  if (marker.ourLineEnd && *marker.ourLineEnd >= from) {
-    const std::string_view ours = "\r\n";
-    std::copy(ours.begin(), ours.end(),
-              point.counted.begin() + static_cast<std::ptrdiff_t>(*marker.ourLineEnd - from));
+  lay(marker.begin, marker.block);
+  // Where this run's count ended: in front of the marker where it held a piece of a line of
+  // the board's (ended, if at all, only by bytes of ours), or where the board wrote behind the
+  // reader after its last look. The next run counts from there once the board has written at
+  // its place; the lines from there to the marker are lines of the log all the same.
+  const std::uint64_t countEnd = std::min(c.reader->offset(), marker.begin);
+  std::int64_t uncounted = 0;
+  if (countEnd >= from && countEnd < marker.begin) {
+    const std::string_view behind = std::string_view(point.counted)
+                                        .substr(static_cast<std::size_t>(countEnd - from),
+                                                static_cast<std::size_t>(marker.begin - countEnd));
+    uncounted = static_cast<std::int64_t>(std::count(behind.begin(), behind.end(), '\r'));
+    point.heldLine = countEnd;
   }
-  if (c.heldLine >= from && c.heldLine < marker.begin) point.heldLine = c.heldLine;
+  if (c.heldLine >= from && c.heldLine < countEnd) point.heldLine = c.heldLine;
   // The log's first bytes in front of what the point keeps, which a board writing at its own
   // place leaves as they are; where it keeps all from the log's start, those in front of the
   // first separator; of a log this run began, those in front of the marker.
@@ -217,7 +236,7 @@ bool commitResumePoint(Disk& disk, NewFiles newFiles, ActivityLog& log, const Co
   const std::string_view markerLine =
       std::string_view(marker.block).substr(0, static_cast<std::size_t>(marker.end - marker.begin));
   point.marker = {marker.begin, markerLine.size(), checksumOf(markerLine)};
-  point.markerLine = c.linesRead + 1 + (heldHere ? 1 : 0);
+  point.markerLine = c.linesRead + 1 + uncounted;
   point.logPath = log.path();
   if (point.before.length != std::min(from, kLogTailLength)) return false;
   writeResumePoints(disk, withPoint(std::move(points), file, point), newFiles);

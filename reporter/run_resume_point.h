@@ -3,6 +3,8 @@
 // front of it; of a log cut back under the run, where the count ended, for the copy.
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +71,7 @@ void keepCountedBytes(Counting& c, CountedBytes& kept);
 // glued to a block of ours, and counted something as the reader read it, the board's line
 // ended there now is taken as counted, and the reader goes back only to the line behind it.
 // Whether the reader went back.
-bool rereadWhatTheBoardWroteOver(Counting& c, ActivityLog& log, const CountedBytes& kept,
+bool rereadWhatTheBoardWroteOver(Counting& c, ActivityLog& log, CountedBytes& kept,
                                  std::uint64_t marker);
 
 // The log's bytes in front of `end`, as the count is about to find them.
