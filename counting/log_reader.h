@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -78,6 +79,11 @@ class LogReader {
   // Readers on other threads share the file: each read of it is made holding `reads`, since
   // a disk need not take two at once on one descriptor.
   void shareFile(std::mutex& reads) { sharedReads_ = &reads; }
+  // Each read of the file is handed to `seen(offset, bytes)` too: the bytes the lines handed
+  // over are made of, for a run that keeps what it counted.
+  void onRead(std::function<void(std::uint64_t, std::string_view)> seen) {
+    seen_ = std::move(seen);
+  }
 
   // Whether every line has been read.
   bool atEnd() {
@@ -211,6 +217,7 @@ class LogReader {
     std::unique_lock<std::mutex> held;
     if (sharedReads_ != nullptr) held = std::unique_lock<std::mutex>(*sharedReads_);
     const std::size_t n = file_.readSomeAt(fileOffset_, buffer_.data() + end_, room);
+    if (seen_ && n > 0) seen_(fileOffset_, std::string_view(buffer_.data() + end_, n));
     end_ += n;
     fileOffset_ += n;
   }
@@ -266,6 +273,7 @@ class LogReader {
   std::optional<std::uint64_t> stopAt_;
   std::mutex* sharedReads_ = nullptr;
   std::vector<OwnBlock> ownBlocks_;
+  std::function<void(std::uint64_t, std::string_view)> seen_;
 };
 
 }  // namespace tallyx

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -32,6 +33,14 @@ std::uint64_t stretchFloor(ActivityLog& log, Disk& disk);
 struct FirstPass {
   CountStart resume;
   std::optional<StretchCount> countedAhead;
+  // Where the log's resume point began to keep its run's bytes, where that lies in front of
+  // this run's start, and those bytes up to the start: a board holding the log may still
+  // write there, over the last run's blocks, and this run's point keeps them too.
+  std::uint64_t keptFrom = 0;
+  std::string inFrontOfTheStart{};
+  // The line in front of the start that the last run held uncounted, still unended by the
+  // board (kNoHeldLine: none).
+  std::uint64_t heldLine = kNoHeldLine;
 };
 
 // Where this run starts, and the lines before that. The pass goes up to the end the log has

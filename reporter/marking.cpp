@@ -1,5 +1,6 @@
 #include "reporter/marking.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +45,13 @@ void waitForTheRest(ActivityLog& log, Console& console, const OwnBlock& block) {
   }
 }
 
+// Whether the log holds `bytes` at `offset`, as the run wrote them there.
+bool stillLies(ActivityLog& log, std::uint64_t offset, std::string_view bytes) {
+  std::string there(bytes.size(), '\0');
+  there.resize(log.file().readAt(offset, there.data(), there.size()));
+  return there == bytes;
+}
+
 }  // namespace
 
 FirstSeparator appendFirstSeparator(ActivityLog& log, Console& console) {
@@ -52,6 +60,9 @@ FirstSeparator appendFirstSeparator(ActivityLog& log, Console& console) {
   FirstSeparator first;
   first.at = log.append(separator);
   if (!lineEnded || beginsLine(log.file(), first.at)) return first;
+  // A board holding the log that wrote over the separator at its own place left its own bytes
+  // there, which are read as they lie.
+  if (!stillLies(log, first.at, separator)) return first;
   if (const std::optional<std::uint64_t> start =
           lineStartAt(log.file(), first.at, kLogTailLength)) {
     first.inBoardsLine = OwnBlock{first.at, first.at + separator.size()};
@@ -76,6 +87,7 @@ void endHalfWrittenMarker(ActivityLog& log) {
 
 MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,
                     std::vector<OwnBlock>& ownBlocks) {
+  std::vector<std::pair<std::uint64_t, std::string>> tries;
   for (int attempt = 1; attempt <= kMarkerTries; ++attempt) {
     // A line of the board's that a block of ours broke is ended in front of the marker, so
     // that this run counts it whole.
@@ -84,10 +96,11 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,
     const std::string lineEnd = lineEnded ? "" : "\r\n";
     const std::string marker =
         finishMarkerLine(c.console.clock.dateText(), c.console.clock.timeText());
+    const std::string block = lineEnd + marker + "\r\n" + separatorLine() + "\r\n";
     bool cutBack = false;
     Landing landing;
     try {
-      landing = log.appendBlock(lineEnd + marker + "\r\n" + separatorLine() + "\r\n", cutBack);
+      landing = log.appendBlock(block, cutBack);
     } catch (const FileError& error) {
       commit.markerFailed(error, cutBack);
     }
@@ -99,12 +112,20 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,
       } catch (const FileError& error) {
         commit.fail(error, MarkerLeft::Unflushed);
       }
-      return {markerAt, markerAt + marker.size() + 1};
+      MarkerPlace place{markerAt, markerAt + marker.size() + 1, block.substr(lineEnd.size())};
+      if (!lineEnd.empty() && !beginsLine(log.file(), landing.begin))
+        place.ourLineEnd = landing.begin;
+      place.tries = std::move(tries);
+      return place;
     }
     // Whole, and behind a piece that the board wrote after the look: the try stays in the
     // log inside the board's line, whose rest follows it, and is read past when that line is
-    // counted.
-    if (landing.whole && lineEnded) ownBlocks.push_back({landing.begin, landing.end});
+    // counted. A board that holds the log and writes at its own place may have written over
+    // the try instead: what lies there is then the board's, and is read.
+    if (landing.whole && lineEnded && stillLies(log, landing.begin, block)) {
+      ownBlocks.push_back({landing.begin, landing.end});
+      tries.emplace_back(landing.begin, block);
+    }
   }
   commit.fail(FileError(log.path(), FileOperation::Write,
                         "the board's writes kept the finish marker from a line of its own"));
@@ -118,9 +139,13 @@ bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker,
   } else {
     c.reader->passOver(std::move(ownBlocks));
   }
-  c.reader->stopAt(marker.begin);
+  // A line held where the reader stands is read now, and held again only if it still is one.
+  if (c.heldLine == c.reader->offset()) c.heldLine = ~std::uint64_t{0};
+  c.reader->stopAt(marker.ourLineEnd.value_or(marker.begin));
   c.reader->holdUnendedLine(true);
-  return countEndedLines(c);
+  const bool counted = countEndedLines(c);
+  if (c.lineNumbersKnown && c.reader->holdsUnendedLine()) c.heldLine = c.reader->offset();
+  return counted;
 }
 
 }  // namespace tallyx::reporter

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -43,6 +45,13 @@ void endHalfWrittenMarker(ActivityLog& log);
 struct MarkerPlace {
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
+  std::string block;  // the marker line and the separator behind it, as written from `begin`
+  // Where a line end of the run's own lies in front of the marker, ending a piece of a line
+  // that the board had not ended after every wait: the board may write the rest over it.
+  std::optional<std::uint64_t> ourLineEnd{};
+  // The tries before it that stayed in the log inside a line of the board's, where each
+  // landed and as written.
+  std::vector<std::pair<std::uint64_t, std::string>> tries{};
 };
 
 // Appends the finish marker and a separator as a line of their own behind what the board
@@ -59,7 +68,9 @@ MarkerPlace markLog(Counting& c, ActivityLog& log, Commit& commit,
 // copy, where the copy's point has it counted whole), or the line's piece lies in front of a
 // block of ours that the board has written nothing behind yet.
 // A marker in front of the reader's place means the log was cut back meanwhile (logrotate's
-// copytruncate): everything in front of the marker was written after the cut.
+// copytruncate): everything in front of the marker was written after the cut. A piece of the
+// board's that only a line end of ours in front of the marker ends is held too, and no run
+// counts it until the board has ended it (`Counting::heldLine`).
 // Whether there was a line.
 bool countInFrontOf(Counting& c, ActivityLog& log, const MarkerPlace& marker,
                     std::vector<OwnBlock> ownBlocks);

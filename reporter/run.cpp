@@ -116,6 +116,9 @@ namespace tallyx::reporter {
 namespace {
 
 constexpr double kFirstPassPause = 1.0;
+// How often the count in front of the marker is looked at again beside a board that writes
+// over what the reader read.
+constexpr int kLooksForTheBoard = 3;
 
 void stampFirstRun(StatsRecord& record, Clock& clock) {
   if (record.TotalLogons < 1 && isUnsetDate(text(record.SetupDate))) {
@@ -140,6 +143,8 @@ struct LogCount {
   LogPlace stretchStart;
   std::uint64_t countingEnd = 0;  // the log's end when the stretch's count began
   StretchEnd end;
+  // What the reader read near the stretch's end, for the resume point.
+  std::optional<CountedBytes> countedBytes;
 };
 
 // Checked to Separated: the first separator appended, behind the board's line it broke.
@@ -180,15 +185,39 @@ void startCounting(LogCount& count, ActivityLog& log, const std::optional<Journa
       std::make_unique<LogReader>(log.file(), resume.resume.offset), resume, resume.resume.line,
       count.record, console, settings.pacing, settings.threads, classifier});
   counting.counter.noteUnmatchedSpeeds(counting.unmatched);
+  counting.heldLine = count.first.heldLine;
+  CountedBytes& kept = count.countedBytes.emplace(count.separated.at);
+  kept.seen(count.first.keptFrom, count.first.inFrontOfTheStart);
+  keepCountedBytes(counting, kept);
   if (count.first.countedAhead) take(counting, *count.first.countedAhead);
   count.stretchStart = resume.resume;
+}
+
+// A log cut back (copytruncate) between the look at its end and the reads of the bytes in
+// front of it leaves bytes that name neither the copy nor the log begun anew: the end is then
+// looked at again, in the log begun anew. Each look more takes another cut, so a few suffice.
+constexpr int kLooksAtTheEnd = 4;
+
+// The log's end now, and in `end` its bytes in front of it as one look found them.
+std::uint64_t endWithItsBytes(ActivityLog& log, StretchEnd& end) {
+  std::uint64_t size = log.size();
+  end = bytesInFront(log.file(), size);
+  for (int look = 1; look < kLooksAtTheEnd && !end.whole(size); ++look) {
+    size = log.size();
+    end = bytesInFront(log.file(), size);
+  }
+  return size;
 }
 
 // The stretch: up to the end the log has now.
 void countStretch(LogCount& count, ActivityLog& log) {
   Counting& counting = *count.counting;
-  const std::uint64_t countingEnd = count.countingEnd = log.size();
-  if (countingEnd < counting.reader->offset()) {
+  const std::uint64_t countingEnd = count.countingEnd = endWithItsBytes(log, count.end);
+  // A board only lengthens the log or writes at its own place: a log shorter than where this
+  // run's first separator landed was cut back, even where the board has written the log begun
+  // anew up to the start the first pass found or past it (cut while that pass read, its start
+  // taken from the copy's bytes and the new log's both).
+  if (countingEnd < counting.reader->offset() || countingEnd < count.separated.at) {
     // Cut back since the first pass (copytruncate): what lay behind the start is in the copy,
     // and the log begun anew is counted whole, as the journal says should the run stop.
     counting.reader = std::make_unique<LogReader>(log.file());
@@ -197,7 +226,6 @@ void countStretch(LogCount& count, ActivityLog& log) {
     count.ownBlocks.clear();
     count.stretchLimit = countingEnd;
   }
-  count.end = bytesInFront(log.file(), countingEnd);
   countTheStretch(counting, {count.stretchStart.offset, std::min(countingEnd, count.stretchLimit)});
   // The board's line the separator broke, ended by the count's start, is counted now by the
   // reader that reads past the run's own bytes: a log cut back behind the marker leaves that
@@ -239,6 +267,12 @@ void noteCutBehindMarker(LogCount& count, ActivityLog& log, const MarkerPlace& m
   noteStretchEnd(counting, count.end, true);
 }
 
+// Where the bytes this run's point keeps may begin at the earliest: where the last run's point
+// began to keep them, in front of this run's start, else where this run's count began.
+std::uint64_t keptFrom(const LogCount& count) {
+  return count.first.inFrontOfTheStart.empty() ? count.stretchStart.offset : count.first.keptFrom;
+}
+
 // One log counted into the record, through the states of reporter/commit.h. `journal` is the
 // stopped run this one finishes in this log, if any; `fromTheStart` counts the whole log,
 // reading past its markers: the log that took the place of a stopped run's log, finished
@@ -268,8 +302,8 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   const auto resumePoint = [&] {
     if (pointLeft) return;
     pointLeft = true;
-    commitResumePoint(disk, newFiles, log, counting, std::move(points), count.separated.at, marker,
-                      count.end);
+    commitResumePoint(disk, newFiles, log, counting, std::move(points), keptFrom(count),
+                      count.separated.at, marker, count.end, *count.countedBytes);
   };
   // A log cut back (copytruncate) once the journal names the stretch, before the marker: the
   // marker goes into the log begun anew, behind the board's first lines there, which only this
@@ -287,8 +321,8 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
       counting.lineNumbersKnown = false;
       if (countedWithLineNumbers) {
         pointLeft = true;
-        if (!commitResumePoint(disk, newFiles, log, counting, points, count.separated.at, marker,
-                               count.end))
+        if (!commitResumePoint(disk, newFiles, log, counting, points, keptFrom(count),
+                               count.separated.at, marker, count.end, *count.countedBytes))
           return false;
       }
       return writeJournal(disk, newLogsJournal(log, upTo, settled), newFiles);
@@ -310,7 +344,14 @@ void countLog(ActivityLog& log, const std::optional<Journal>& journal, bool from
   if (commit.mayHandOver() && namesAnotherLog() && log.size() > 0) handOver(log.size());
   marker = markLog(counting, log, commit, count.ownBlocks);
   commit.marked();
-  const bool inFront = countInFrontOf(counting, log, marker, count.ownBlocks);
+  // Counted in front of the marker, then looked at again: where a board holding the log wrote
+  // over bytes the reader read, the count goes back and counts them again, a few times at most.
+  const auto countInFront = [&] { return countInFrontOf(counting, log, marker, count.ownBlocks); };
+  bool inFront = countInFront();
+  for (int look = 0; look < kLooksForTheBoard &&
+                     rereadWhatTheBoardWroteOver(counting, log, *count.countedBytes, marker.begin);
+       ++look)
+    inFront = countInFront() || inFront;
   // Cut between the look and the append, or while the new log was still empty: the marker
   // landed behind the cut, the lines in front of it in the new log are counted already, and
   // the journal is handed over all the same, naming the new log up to the marker's end.

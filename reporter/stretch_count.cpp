@@ -1,5 +1,6 @@
 #include "reporter/stretch_count.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tallyx::reporter {
@@ -75,8 +76,13 @@ void take(Counting& c, const StretchCount& count) {
 }
 
 void countTheStretch(Counting& c, ByteRange range) {
-  if (!c.pacing.pauses() && c.threads > 1 && c.reader->offset() < range.end)
-    countOnThreads(c, range);
+  const std::uint64_t threadsEnd = std::min(range.end, c.readAloneFrom);
+  if (!c.pacing.pauses() && c.threads > 1 && c.reader->offset() < threadsEnd)
+    countOnThreads(c, {range.begin, threadsEnd});
+  // Where the reader stands now (the stretch's start, or behind what the threads counted) is
+  // where the count can go back to.
+  c.rewind = {true,        c.reader->offset(), c.reader->afterCarriageReturn(),
+              c.linesRead, c.record,           c.end};
   c.reader->stopAt(range.end);
   c.reader->holdUnendedLine(true);
   countEndedLines(c);

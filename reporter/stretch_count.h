@@ -90,6 +90,22 @@ struct Counting {
   LineCounter counter{classifier, kShownLineLength};
   StretchSummary end{};          // of the lines counted so far
   bool lineNumbersKnown = true;  // false once the log was cut back under the reader
+  // The bytes from here on are read by `reader` alone, never on other threads: the run keeps
+  // what it read of them for the resume point (run_resume_point.h CountedBytes).
+  std::uint64_t readAloneFrom = ~std::uint64_t{0};
+  // Where a line of the board's begins that no run has counted yet: its piece ended only by a
+  // line end of a run's own in front of its marker (marking.h countInFrontOf). None: all ones.
+  std::uint64_t heldLine = ~std::uint64_t{0};
+  // The count as it stood where the reader began the stretch's lines on this thread: what the
+  // run goes back to where a board holding the log wrote over bytes the reader had read.
+  struct Rewind {
+    bool taken = false;
+    std::uint64_t offset = 0;
+    bool afterCarriageReturn = false;
+    std::int64_t linesRead = 0;
+    StatsRecord record{};
+    StretchSummary end{};
+  } rewind{};
 };
 
 // Counts every line the board has ended by now, up to where the reader is told to stop;

@@ -7,15 +7,18 @@
 namespace tallyx {
 namespace {
 
-// The first version knew no paths; it is read, never written.
+// The versions before this one are read, never written: the first knew no paths, the second
+// no counted bytes.
 constexpr std::string_view kFirstMagic = "TLYXPOS1";
-constexpr std::string_view kMagic = "TLYXPOS2";
-constexpr std::size_t kFixedPointSize = 4 * 3 * 8 + 8;
+constexpr std::string_view kSecondMagic = "TLYXPOS2";
+constexpr std::string_view kMagic = "TLYXPOS3";
+constexpr std::size_t kFixedPointSize = 4 * 3 * 8 + 8 + 8 + 8 + 8;
 // A path longer than this is stored cut: it then names no log, and its point is known by its
 // marker alone.
 constexpr std::size_t kLongestPath = 4096;
 constexpr std::size_t kLongestFile =
-    kMagic.size() + 8 + kMostResumePoints * (kFixedPointSize + 8 + kLongestPath) + 8;
+    kMagic.size() + 8 +
+    kMostResumePoints * (kFixedPointSize + 8 + kLongestPath + kCountedBytesKept) + 8;
 
 // The points are an aid: whatever under the name is not a whole file of ours (a link, another
 // user's file, damage) is no point at all, and the logs are searched.
@@ -28,19 +31,35 @@ constexpr SideFileReading kReading{
     /*damageRefused=*/nullptr,
 };
 
-bool takePoint(std::string_view& bytes, LogResumePoint& point, bool withPath) {
+// What a version's points hold beside the four stretches and the line.
+struct Version {
+  bool paths;
+  bool countedBytes;
+};
+
+bool takeCountedBytes(std::string_view& bytes, LogResumePoint& point) {
+  std::uint64_t length = 0;
+  if (!takeNumber(bytes, point.countedFrom) || !takeNumber(bytes, length) ||
+      length > kCountedBytesKept || length > bytes.size())
+    return false;
+  point.counted = std::string(bytes.substr(0, static_cast<std::size_t>(length)));
+  bytes.remove_prefix(static_cast<std::size_t>(length));
+  return takeNumber(bytes, point.heldLine);
+}
+
+bool takePoint(std::string_view& bytes, LogResumePoint& point, Version version) {
   std::uint64_t line = 0;
   if (!takeLogBytes(bytes, point.head) || !takeLogBytes(bytes, point.before) ||
       !takeLogBytes(bytes, point.between) || !takeLogBytes(bytes, point.marker) ||
       !takeNumber(bytes, line))
     return false;
   point.markerLine = static_cast<std::int64_t>(line);
-  if (!withPath) return true;
+  if (!version.paths) return true;
   std::uint64_t length = 0;
   if (!takeNumber(bytes, length) || length > kLongestPath || length > bytes.size()) return false;
   point.logPath = std::string(bytes.substr(0, static_cast<std::size_t>(length)));
   bytes.remove_prefix(static_cast<std::size_t>(length));
-  return true;
+  return !version.countedBytes || takeCountedBytes(bytes, point);
 }
 
 char foldedOnThisPlatform(char c) {
@@ -72,19 +91,30 @@ std::string encodeResumePoints(const std::vector<LogResumePoint>& points) {
     const std::string_view path = std::string_view(point.logPath).substr(0, kLongestPath);
     putNumber(out, path.size());
     out += path;
+    const std::string_view counted = std::string_view(point.counted).substr(0, kCountedBytesKept);
+    putNumber(out, point.countedFrom);
+    putNumber(out, counted.size());
+    out += counted;
+    putNumber(out, point.heldLine);
   }
   return sealed(std::move(out));
 }
 
 std::optional<std::vector<LogResumePoint>> decodeResumePoints(std::string_view bytes) {
-  const bool first = bytes.starts_with(kFirstMagic);
-  if ((!first && !bytes.starts_with(kMagic)) || !unseal(bytes)) return std::nullopt;
+  Version version{true, true};
+  if (bytes.starts_with(kFirstMagic))
+    version = {false, false};
+  else if (bytes.starts_with(kSecondMagic))
+    version = {true, false};
+  else if (!bytes.starts_with(kMagic))
+    return std::nullopt;
+  if (!unseal(bytes)) return std::nullopt;
   bytes.remove_prefix(kMagic.size());
   std::uint64_t count = 0;
   if (!takeNumber(bytes, count) || count > kMostResumePoints) return std::nullopt;
   std::vector<LogResumePoint> points(static_cast<std::size_t>(count));
   for (LogResumePoint& point : points)
-    if (!takePoint(bytes, point, !first)) return std::nullopt;
+    if (!takePoint(bytes, point, version)) return std::nullopt;
   if (!bytes.empty()) return std::nullopt;
   return points;
 }

@@ -5,11 +5,9 @@
 # board's position, over whatever a run appended meanwhile) while runs count, mark and
 # save; then two more runs once the board is done. Every log-on the board wrote is counted
 # exactly once, and every one stands whole in the log.
-# Not so yet: the board writes over the runs' markers from its stale position, and the next
-# run, whose resume point knows the bytes of the stretch by checksums alone, takes the
-# board's lines in front of the last marker written over as counted (a dozen of 300 here).
-# Until that is mended the test holds that none is counted twice and every line stands
-# whole, and says how many were lost.
+# The runs' resume points keep the bytes each run counted and wrote, so that the next run starts
+# where the board wrote over them, and the pieces DOSBox cuts inside lines are held until the
+# board has written their rest.
 source "$E2E_LIB"
 source "$E2E_DIR/../dosbox/dosbox_lib.sh"
 
@@ -40,11 +38,6 @@ for last in 1 2; do
 done
 echo "$run runs; $lines log-ons counted as $(total_logons)"
 check_eq "the board's lines whole in the log" $lines "$(tr '\r' '\n' < ACTIVITY.LOG | grep -c "^$board_line\$")"
-# None may be counted twice. Those lost beside the board are the open fault above: said, and
-# held to none once it is mended (drop the allowance then).
-counted=$(total_logons)
-[ "$counted" -le "$lines" ] || fail "$counted log-ons counted of $lines written: some counted twice"
-[ "$counted" -eq "$lines" ] ||
-  echo "open fault: $((lines - counted)) of $lines log-ons lost where the board wrote over the runs' markers"
+check_eq "log-ons counted once each" $lines "$(total_logons)"
 cd ..
 finish

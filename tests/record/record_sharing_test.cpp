@@ -307,6 +307,50 @@ TEST(ResumePoints, OfTheVersionWithoutPathsAreReadAndKept) {
   EXPECT_TRUE(madeFor(read[0], "/bbs/node2/ACTIVITY.LOG"));
 }
 
+// The version before the kept bytes, as it was written: magic, count, each point's four
+// stretches, line and path, the checksum. An upgrade keeps its points, which keep no bytes and
+// are judged by their checksums as before; the file is written anew in this version, and a
+// point's kept bytes and held line come back as they went.
+TEST(ResumePoints, OfTheVersionWithoutKeptBytesAreReadAndKept) {
+  TempDir dir;
+  const LogResumePoint point{{0, 1024, 11}, {0, 1024, 12}, {1024, 75, 13}, {1099, 55, 14}, 30,
+                             "ACTIVITY.LOG"};
+  std::string old = "TLYXPOS2";
+  putNumber(old, 1);
+  for (const LogBytes& bytes : {point.head, point.before, point.between, point.marker})
+    putLogBytes(old, bytes);
+  putNumber(old, 30);
+  putNumber(old, 12);
+  old += "ACTIVITY.LOG";
+  writeFile("Tallyx.pos", sealed(old));
+  const std::vector<LogResumePoint> read = readResumePoints(systemDisk());
+  ASSERT_EQ(read, std::vector<LogResumePoint>{point});
+  EXPECT_TRUE(read[0].counted.empty());
+  EXPECT_EQ(read[0].heldLine, kNoHeldLine);
+
+  LogResumePoint keeping = point;
+  keeping.countedFrom = 1024;
+  keeping.counted = std::string(73, '=') + "\r\n";
+  keeping.heldLine = 1030;
+  writeResumePoints(systemDisk(), {point, keeping}, NewFiles::Taken);
+  EXPECT_TRUE(readFile("Tallyx.pos").starts_with("TLYXPOS3"));
+  EXPECT_EQ(readResumePoints(systemDisk()), (std::vector<LogResumePoint>{point, keeping}));
+
+  // More kept bytes than a point keeps is no file of this version: the logs are searched.
+  std::string tooMany = "TLYXPOS3";
+  putNumber(tooMany, 1);
+  for (const LogBytes& bytes : {point.head, point.before, point.between, point.marker})
+    putLogBytes(tooMany, bytes);
+  putNumber(tooMany, 30);
+  putNumber(tooMany, 0);
+  putNumber(tooMany, 1024);
+  putNumber(tooMany, kCountedBytesKept + 1);
+  tooMany += std::string(kCountedBytesKept + 1, 'a');
+  putNumber(tooMany, kNoHeldLine);
+  writeFile("Tallyx.pos", sealed(tooMany));
+  EXPECT_TRUE(readResumePoints(systemDisk()).empty());
+}
+
 // Two logs that begin alike, a 1 KiB head and more, are two logs: a point goes only for a
 // later point of its own log, which holds its marker where it lay, or, at the path it was made
 // for, the bytes in front of its run (the board there wrote over its marker).
