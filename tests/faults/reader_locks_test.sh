@@ -86,7 +86,9 @@ done
 { sleep 6; printf '\033\033[21~'; } | setpriv --reuid="$user" --regid="$group" --clear-groups \
   ../bin-TLYX-SET > /dev/null 2> ../setup.err &
 setup_job=$!
-for _ in $(seq 50); do setup=$(pgrep -f -n 'bin-TLYX-SET') && break; sleep 0.1; done
+# Its own process (setpriv becomes it), not the newest of the name: other tests run one too.
+setup=$setup_job
+for _ in $(seq 50); do [[ "$(readlink "/proc/$setup/exe")" == */bin-TLYX-SET ]] && break; sleep 0.1; done
 sleep 0.5
 run TALLYX
 check_eq "TALLYX beside TLYX-SET: the report" \
