@@ -54,9 +54,11 @@
 //                              (all ones: none)
 //   checksum        FNV-1a of all the bytes in front of it
 //
-// TALLYX reads it before its first pass and writes it, flushed, after its counts are saved and
-// before its journal goes: a point lost to a power cut would have the next run compare the
-// log with an older point's bytes, which this run and the board have since written behind.
+// TALLYX reads it before its first pass and writes it after its counts are saved and its journal
+// is gone, unflushed: a point lost to a power cut leaves the older one, whose run's marker lies
+// in front of this run's, and a marker behind the kept bytes still moves the start. The point
+// of a copy cut off under its run is the only record that its stretch is counted: that one is
+// flushed before the journal goes.
 // TLYX-SET and TLYX-RPT never open it.
 
 #include <cstdint>
