@@ -430,7 +430,10 @@ void traceHeldLog(const std::string& moment) {
   const std::string file = readFile("Tallyx.dat");
   std::copy_n(file.begin(), std::min(file.size(), kRecordSize), bytes.begin());
   std::string hours;
-  for (const std::int32_t calls : decode(bytes).CallsByHour) hours += " " + std::to_string(calls);
+  for (const std::int32_t calls : decode(bytes).CallsByHour) {
+    hours += ' ';
+    hours += std::to_string(calls);
+  }
   std::fprintf(stderr, "== %s (by hour:%s)\n%s\n", moment.c_str(), hours.c_str(), shown.c_str());
 }
 
