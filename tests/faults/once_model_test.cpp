@@ -253,6 +253,28 @@ void traceFiles(const std::string& moment, const FaultyDisk& disk) {
   }
 }
 
+// The record the runs left in the current directory.
+StatsRecord countedRecord() {
+  RecordBytes bytes{};
+  const std::string file = readFile("Tallyx.dat");
+  std::copy_n(file.begin(), std::min(file.size(), kRecordSize), bytes.begin());
+  return decode(bytes);
+}
+
+// Where the record's log-ons differ from what the board wrote, hour by hour; nothing where
+// they are the same.
+std::string wrongCounts(const StatsRecord& record, const std::array<int, 24>& hours, int written) {
+  std::ostringstream wrong;
+  for (std::size_t hour = 0; hour < 24; ++hour) {
+    if (record.CallsByHour[hour] != hours[hour])
+      wrong << " hour " << hour << ": " << record.CallsByHour[hour] << " counted of " << hours[hour]
+            << ";";
+  }
+  if (record.TotalLogons != written)
+    wrong << " log-ons: " << record.TotalLogons << " counted of " << written;
+  return wrong.str();
+}
+
 // Runs the schedule in the current directory; what went wrong, or nothing.
 std::string played(const Schedule& schedule) {
   World world;
@@ -291,19 +313,7 @@ std::string played(const Schedule& schedule) {
              std::to_string(static_cast<int>(status));
   }
   if (std::filesystem::exists(kJournalName)) return "a journal is left";
-  RecordBytes bytes{};
-  const std::string file = readFile("Tallyx.dat");
-  std::copy_n(file.begin(), std::min(file.size(), kRecordSize), bytes.begin());
-  const StatsRecord record = decode(bytes);
-  std::ostringstream wrong;
-  for (std::size_t hour = 0; hour < 24; ++hour) {
-    if (record.CallsByHour[hour] != world.hours()[hour])
-      wrong << " hour " << hour << ": " << record.CallsByHour[hour] << " counted of "
-            << world.hours()[hour] << ";";
-  }
-  if (record.TotalLogons != world.written())
-    wrong << " log-ons: " << record.TotalLogons << " counted of " << world.written();
-  return wrong.str();
+  return wrongCounts(countedRecord(), world.hours(), world.written());
 }
 
 std::uint32_t fromEnvironment(const char* name, std::uint32_t otherwise) {
@@ -426,11 +436,8 @@ void traceHeldLog(const std::string& moment) {
     shown += c == '\r'   ? std::string("<CR>")
              : c == '\n' ? std::string("<LF>\n")
                          : std::string(1, c);
-  RecordBytes bytes{};
-  const std::string file = readFile("Tallyx.dat");
-  std::copy_n(file.begin(), std::min(file.size(), kRecordSize), bytes.begin());
   std::string hours;
-  for (const std::int32_t calls : decode(bytes).CallsByHour) {
+  for (const std::int32_t calls : countedRecord().CallsByHour) {
     hours += ' ';
     hours += std::to_string(calls);
   }
@@ -504,19 +511,9 @@ HeldOutcome playedBesideAHeldBoard(std::uint32_t seed, std::string& told) {
     if (runOn(kLog, disk) != ExitStatus::Done) return {"a last run failed", 0, 0, ""};
     if (tracing()) traceHeldLog("after a last run");
   }
-  RecordBytes bytes{};
-  const std::string file = readFile("Tallyx.dat");
-  std::copy_n(file.begin(), std::min(file.size(), kRecordSize), bytes.begin());
-  const StatsRecord record = decode(bytes);
-  std::ostringstream wrong;
-  for (std::size_t hour = 0; hour < 24; ++hour) {
-    if (record.CallsByHour[hour] != board.hours()[hour])
-      wrong << " hour " << hour << ": " << record.CallsByHour[hour] << " counted of "
-            << board.hours()[hour] << ";";
-  }
-  if (record.TotalLogons != board.written())
-    wrong << " log-ons: " << record.TotalLogons << " counted of " << board.written();
-  return {"", record.TotalLogons, board.written(), wrong.str()};
+  const StatsRecord record = countedRecord();
+  return {"", record.TotalLogons, board.written(),
+          wrongCounts(record, board.hours(), board.written())};
 }
 
 // Beside a board that holds the log, no schedule counts a log-on twice: the runs start where
